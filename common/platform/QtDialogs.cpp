@@ -1,0 +1,95 @@
+#include "QtDialogs.h"
+
+#include "Text.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+Dialogs* installed = nullptr;
+
+QColor fromBgr(uint32_t c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+uint32_t toBgr(const QColor& c) {
+    return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);
+}
+
+QString filterText(const FileDialogRequest& request) {
+    QStringList parts;
+    for (const auto& [description, patterns] : request.filters) {
+        QString globs = toQString(patterns);
+        globs.replace(QLatin1Char(';'), QLatin1Char(' '));
+        parts << toQString(description) + QStringLiteral(" (") + globs + QLatin1Char(')');
+    }
+    return parts.join(QStringLiteral(";;"));
+}
+} // namespace
+
+Dialogs& Dialogs::current() {
+    static QtDialogs qtDialogs;
+    return installed ? *installed : qtDialogs;
+}
+
+void Dialogs::setCurrent(Dialogs* dialogs) {
+    installed = dialogs;
+}
+
+std::string AppTitle() {
+    return fromQString(QCoreApplication::applicationName());
+}
+
+MsgResult QtDialogs::MessageBox(const std::string& text, const std::string& title, MsgIcon icon,
+                                MsgButtons buttons) {
+    static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,
+                                              QMessageBox::Warning, QMessageBox::Question,
+                                              QMessageBox::Critical};
+    QMessageBox box(icons[static_cast<int>(icon)], toQString(title), toQString(text),
+                    buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
+                                                 : QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    const int answer = box.exec();
+    if (buttons == MsgButtons::Ok)
+        return MsgResult::Ok;
+    return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
+}
+
+std::optional<std::string> QtDialogs::InputBox(const std::string& prompt, const std::string& title,
+                                               const std::string& defaultText) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, toQString(title), toQString(prompt),
+                                               QLineEdit::Normal, toQString(defaultText), &ok);
+    if (!ok)
+        return std::nullopt;
+    return fromQString(text);
+}
+
+std::optional<QString> QtDialogs::FileName(const FileDialogRequest& request) {
+    QFileDialog dialog(nullptr, toQString(request.title), request.directory, filterText(request));
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QFileDialog::Options options = QFileDialog::DontResolveSymlinks;
+    if (request.save && !request.confirmOverwrite)
+        options |= QFileDialog::DontConfirmOverwrite;
+    dialog.setOptions(options);
+    if (!request.initialName.isEmpty())
+        dialog.selectFile(request.initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<uint32_t> QtDialogs::ChooseColor(uint32_t initial, CustomColors& custom) {
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(i, fromBgr(custom[size_t(i)]));
+    const QColor chosen = QColorDialog::getColor(fromBgr(initial));
+    for (int i = 0; i < 16; ++i)
+        custom[size_t(i)] = toBgr(QColorDialog::customColor(i));
+    if (!chosen.isValid())
+        return std::nullopt;
+    return toBgr(chosen);
+}

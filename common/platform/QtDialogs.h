@@ -1,0 +1,12 @@
+#pragma once
+#include "Dialogs.h"
+
+class QtDialogs final : public Dialogs {
+public:
+    MsgResult MessageBox(const std::string& text, const std::string& title, MsgIcon icon,
+                         MsgButtons buttons) override;
+    std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText) override;
+    std::optional<QString> FileName(const FileDialogRequest& request) override;
+    std::optional<uint32_t> ChooseColor(uint32_t initial, CustomColors& custom) override;
+};

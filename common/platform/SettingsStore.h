@@ -1,0 +1,10 @@
+#pragma once
+// The per-user settings store shared by the three programs: text values addressed by
+// application, section and key. Every write reaches the disk at once and every read
+// sees what another process wrote before it.
+#include <string>
+
+std::string ReadSetting(const std::string& application, const std::string& section,
+                        const std::string& key, const std::string& defaultValue = {});
+void WriteSetting(const std::string& application, const std::string& section,
+                  const std::string& key, const std::string& value);

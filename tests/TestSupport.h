@@ -1,0 +1,48 @@
+#pragma once
+// Shared helpers of the test programs.
+#include "Dialogs.h"
+
+#include <QString>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+// Dialogs with queued answers and a record of every call. Installs itself for its
+// lifetime; a dialog without a queued answer is cancelled (message boxes answer OK).
+class ScriptedDialogs final : public Dialogs {
+public:
+    struct Message {
+        std::string text;
+        std::string title;
+        MsgIcon icon;
+        MsgButtons buttons;
+    };
+
+    ScriptedDialogs() { Dialogs::setCurrent(this); }
+    ~ScriptedDialogs() override { Dialogs::setCurrent(nullptr); }
+
+    MsgResult MessageBox(const std::string& text, const std::string& title, MsgIcon icon,
+                         MsgButtons buttons) override;
+    std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText) override;
+    std::optional<QString> FileName(const FileDialogRequest& request) override;
+    std::optional<uint32_t> ChooseColor(uint32_t initial, CustomColors& custom) override;
+
+    std::deque<MsgResult> messageAnswers;
+    std::deque<std::optional<std::string>> inputAnswers;
+    std::deque<std::optional<QString>> fileAnswers;
+    std::deque<std::optional<uint32_t>> colorAnswers;
+    std::deque<CustomColors> customColorEdits; // what the user leaves in the colour dialog
+
+    std::vector<Message> messages;
+    std::vector<std::string> inputPrompts;
+    std::vector<FileDialogRequest> fileRequests;
+    std::vector<CustomColors> colorDialogsShown;
+};
+
+// A file of tests/fixtures.
+QString fixturePath(const QString& name);
+// The bytes of a file; empty when it cannot be read.
+std::string readBytes(const QString& path);
+void writeBytes(const QString& path, const std::string& bytes);

@@ -1,0 +1,121 @@
+#include "DosPath.h"
+#include "EventWait.h"
+#include "SettingsStore.h"
+#include "Text.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+TEST(Text, Windows1252RoundTripsEveryByte) {
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    const QString wide = toQString(all);
+    ASSERT_EQ(wide.size(), 256);
+    EXPECT_EQ(wide[0x80], QChar(0x20AC)); // euro sign
+    EXPECT_EQ(wide[0x9F], QChar(0x0178));
+    EXPECT_EQ(wide[0xE9], QChar(0x00E9));
+    EXPECT_EQ(fromQString(wide), all);
+    EXPECT_EQ(fromQString(QStringLiteral("a\u4E2Db")), "a?b");
+}
+
+TEST(Wait, RunsEventsAndReturnsAfterTheTime) {
+    bool fired = false;
+    QTimer::singleShot(10, [&] { fired = true; });
+    QElapsedTimer clock;
+    clock.start();
+    Wait(0.05f);
+    EXPECT_TRUE(fired);
+    EXPECT_GE(clock.elapsed(), 49);
+    clock.restart();
+    Wait(0);
+    Wait(-1);
+    EXPECT_LT(clock.elapsed(), 20);
+}
+
+TEST(RunPendingEvents, RunsPostedWork) {
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { ran = true; }, Qt::QueuedConnection);
+    RunPendingEvents();
+    EXPECT_TRUE(ran);
+}
+
+TEST(SettingsStore, DefaultsAndOverwrites) {
+    EXPECT_EQ(ReadSetting("FragWatch", "NetWork", "qAtATime", "20"), "20");
+    WriteSetting("FragWatch", "NetWork", "qAtATime", "35");
+    EXPECT_EQ(ReadSetting("FragWatch", "NetWork", "qAtATime", "20"), "35");
+    WriteSetting("FragWatch", "NetWork", "qAtATime", "");
+    EXPECT_EQ(ReadSetting("FragWatch", "NetWork", "qAtATime", "20"), "");
+    // Section spellings are distinct; odd names stay inside one key.
+    EXPECT_EQ(ReadSetting("FragWatch", "Network", "qAtATime", "x"), "x");
+    WriteSetting("PDeck", "Prompts", "AC/DC \\ Live", "\xE9t\xE9");
+    EXPECT_EQ(ReadSetting("PDeck", "Prompts", "AC/DC \\ Live"), "\xE9t\xE9");
+}
+
+TEST(SettingsStore, SharedBetweenProcesses) {
+    auto tool = [](QStringList args) {
+        QProcess p;
+        p.start(QStringLiteral(SETTINGS_TOOL), args);
+        EXPECT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0);
+        return p.readAllStandardOutput().toStdString();
+    };
+    WriteSetting("Updater", "Files", "FragWatch", "2");
+    EXPECT_EQ(tool({"read", "Updater", "Files", "FragWatch", "none"}), "2");
+    tool({"write", "Updater", "Settings", "LoopCount", "4"});
+    EXPECT_EQ(ReadSetting("Updater", "Settings", "LoopCount", "1"), "4");
+    for (int i = 5; i < 8; ++i) {
+        tool({"write", "Updater", "Settings", "LoopCount", QString::number(i)});
+        EXPECT_EQ(ReadSetting("Updater", "Settings", "LoopCount", "1"), std::to_string(i));
+    }
+}
+
+class DosPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        root = QDir(dir.path()).canonicalPath();
+        QDir(root).mkpath(QStringLiteral("Games/Quake III Arena/baseq3"));
+        QFile f(root + QStringLiteral("/Games/Quake III Arena/quake3.exe"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QTemporaryDir dir;
+    QString root;
+};
+
+TEST_F(DosPathTest, DriveZIsTheRootAndRoundTrips) {
+    const std::string dos = DosPath(root + QStringLiteral("/Games/Quake III Arena/quake3.exe"));
+    EXPECT_EQ(dos.substr(0, 3), "Z:\\");
+    EXPECT_EQ(dos.find('/'), std::string::npos);
+    EXPECT_EQ(NativePath(dos), root + QStringLiteral("/Games/Quake III Arena/quake3.exe"));
+    EXPECT_EQ(NativePath("Z:\\"), QStringLiteral("/"));
+    EXPECT_EQ(DosPath(QStringLiteral("/")), "Z:\\");
+    EXPECT_EQ(DosPath(QStringLiteral("/opt/x")), "Z:\\opt\\x");
+}
+
+TEST_F(DosPathTest, ComponentsMatchWithoutRegardToCase) {
+    const std::string dos = DosPath(root) + "\\GAMES\\quake iii arena\\BASEQ3\\FragWatch.cfg";
+    EXPECT_EQ(NativePath(dos),
+              root + QStringLiteral("/Games/Quake III Arena/baseq3/FragWatch.cfg"));
+    EXPECT_EQ(NativePath(DosPath(root) + "\\games\\*.EXE"), root + QStringLiteral("/Games/*.EXE"));
+}
+
+TEST_F(DosPathTest, OtherDrivesFollowTheWinePrefix) {
+    const QString prefix = WinePrefix();
+    QDir(prefix).mkpath(QStringLiteral("drive_c/Program Files"));
+    QDir(prefix).mkpath(QStringLiteral("dosdevices"));
+    QFile::remove(prefix + QStringLiteral("/dosdevices/c:"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:")));
+    const QString native = NativePath("c:\\PROGRAM FILES");
+    EXPECT_EQ(native, prefix + QStringLiteral("/dosdevices/c:/Program Files"));
+    EXPECT_EQ(DosPath(native), "C:\\Program Files");
+    EXPECT_EQ(DosPath(prefix + QStringLiteral("/drive_c/Program Files")), "C:\\Program Files");
+}

@@ -1,0 +1,30 @@
+// Test programs run headless and never touch the real user's files: unless the
+// harness already did, HOME, the config and runtime folders and the Wine prefix
+// point at a fresh temporary folder.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/suite-test-XXXXXX"));
+    if (qEnvironmentVariableIsEmpty("SUITE_TEST_HOME")) {
+        const QString root = home.path();
+        for (const char* sub : {"config", "runtime", "wine"})
+            QDir(root).mkpath(QString::fromLatin1(sub));
+        QFile::setPermissions(root + QStringLiteral("/runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("SUITE_TEST_HOME", root.toLocal8Bit());
+        qputenv("HOME", root.toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toLocal8Bit());
+        qputenv("WINEPREFIX", (root + QStringLiteral("/wine")).toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("SuiteTest"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
