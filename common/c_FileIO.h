@@ -1,0 +1,41 @@
+#pragma once
+// One open text file at a time: lines, and one- and two-dimensional text arrays in a
+// delimited format of its own. Failures show a message box and give a neutral result.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A two-dimensional text array, both indexes from 0: rows[i][j].
+struct TextArray2 {
+    std::vector<std::vector<std::string>> rows;
+    int32_t ub1() const { return int32_t(rows.size()) - 1; }
+    int32_t ub2() const { return rows.empty() ? -1 : int32_t(rows.front().size()) - 1; }
+};
+
+class c_FileIO {
+public:
+    c_FileIO();
+    ~c_FileIO();
+    c_FileIO(const c_FileIO&) = delete;
+    c_FileIO& operator=(const c_FileIO&) = delete;
+
+    int16_t OpenFile(const std::string& FileName, int32_t AccessMode);
+    void WriteLine(const std::string& TXT);
+    void CloseFile();
+    int32_t WriteArray(const std::vector<std::string>& aTXT);
+    int32_t WriteArray2(const TextArray2& aTXT, int32_t lSkip = -1);
+    int32_t ReadArray(std::vector<std::string>& aTXT);
+    int32_t ReadArray2(TextArray2& aTXT, int32_t lSkip = -1);
+    int32_t ReadLines(std::vector<std::string>& aLines);
+    // Wildcards "*" and "?" allowed in the last component; directories count.
+    // A failure of the lookup throws PlatformError.
+    bool Exists(const std::string& FullName);
+    void KillFile(const std::string& FullName);
+
+    int16_t FileNumber() const { return FileNumber_; }
+    static constexpr const char* Separator = "|\\\"";
+
+private:
+    int16_t FileNumber_ = 0;
+    // implementation details are the file helper's to decide
+};

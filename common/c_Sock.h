@@ -1,0 +1,55 @@
+#pragma once
+// A table of numbered datagram and stream sockets, each with its own time-out timer,
+// receive buffer, ping and two caller tags. Events report the tags and the index so
+// one handler can serve many sockets.
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class f_Sock;
+
+// The browser's build queries over datagrams; the Updater's build downloads over streams.
+enum class SockBuild { Browser, Updater };
+
+class c_Sock final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(c_Sock)
+
+public:
+    static constexpr int32_t kStream = 0;   // UseProtocol
+    static constexpr int32_t kDatagram = 1; // UseProtocol
+
+    explicit c_Sock(SockBuild build, QObject* parent = nullptr);
+    ~c_Sock() override;
+
+    // An index outside 0 to Count - 1 throws PlatformError 9 (subscript out of range).
+    std::string Use(int32_t SockIndex) const;
+    std::string Info(int32_t SockIndex) const;
+    double Ping(int32_t SockIndex) const; // whole milliseconds
+    int16_t Count() const;
+    // The received data not yet taken, left in place (no copy).
+    const std::string& PeekData(int32_t SockIndex) const;
+
+    int16_t Create(const std::string& SockUse, const std::string& SockInfo, int32_t LocalPort,
+                   int32_t RemotePort, bool Listen, int32_t UseProtocol,
+                   const std::string& RemoteHost);
+    // TimeOut in milliseconds; 0 means none.
+    void SendData(int16_t SockIndex, const std::string& TXT, float TimeOut = 0);
+    std::string GetData(int16_t SockIndex);
+    void Free(int16_t SockIndex);
+
+    // 0 closed, 7 connected, 9 error, anything else on the way.
+    int State(int16_t SockIndex) const;
+    SockBuild Build() const { return build_; }
+
+Q_SIGNALS:
+    void DataArrival(const std::string& SockUse, const std::string& SockInfo, int sHandle);
+    void TimeOut(const std::string& SockUse, const std::string& SockInfo, int sHandle);
+
+private:
+    struct SockEntry;
+    SockBuild build_;
+    // implementation details are the socket helper's to decide
+};
