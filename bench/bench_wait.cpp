@@ -24,8 +24,7 @@ void IdleWait(benchmark::State& state) {
         cpu += cpuSeconds() - before;
     }
     state.counters["cpu_ms_per_wait"] = cpu * 1000.0 / double(state.iterations());
-    state.counters["cpu_share_pct"] =
-        100.0 * cpu / (double(seconds) * double(state.iterations()));
+    state.counters["cpu_share_pct"] = 100.0 * cpu / (double(seconds) * double(state.iterations()));
 }
 BENCHMARK(IdleWait)->Arg(2000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -35,8 +35,7 @@ public:
                                  MsgIcon icon = MsgIcon::None,
                                  MsgButtons buttons = MsgButtons::Ok) = 0;
     // The entered text, or nothing when cancelled.
-    virtual std::optional<std::string> InputBox(const std::string& prompt,
-                                                const std::string& title,
+    virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& defaultText) = 0;
     // The chosen native path, or nothing when cancelled.
     virtual std::optional<QString> FileName(const FileDialogRequest& request) = 0;

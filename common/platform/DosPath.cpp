@@ -16,8 +16,8 @@ QString matchComponent(const QString& folder, const QString& part) {
     if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") ||
         hasWildcard(part) || QFileInfo::exists(folder + QLatin1Char('/') + part))
         return part;
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries)
         if (entry.compare(part, Qt::CaseInsensitive) == 0)
             return entry;

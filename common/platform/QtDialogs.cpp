@@ -43,16 +43,24 @@ std::string AppTitle() {
     return fromQString(QCoreApplication::applicationName());
 }
 
-MsgResult QtDialogs::MessageBox(const std::string& text, const std::string& title, MsgIcon icon,
-                                MsgButtons buttons) {
+std::unique_ptr<QMessageBox> QtDialogs::buildMessageBox(const std::string& text,
+                                                        const std::string& title, MsgIcon icon,
+                                                        MsgButtons buttons) {
     static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,
                                               QMessageBox::Warning, QMessageBox::Question,
                                               QMessageBox::Critical};
-    QMessageBox box(icons[static_cast<int>(icon)], toQString(title), toQString(text),
-                    buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
-                                                 : QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    const int answer = box.exec();
+    auto box = std::make_unique<QMessageBox>(
+        icons[static_cast<int>(icon)], toQString(title), QString(),
+        buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(toQString(text));
+    return box;
+}
+
+MsgResult QtDialogs::MessageBox(const std::string& text, const std::string& title, MsgIcon icon,
+                                MsgButtons buttons) {
+    const auto box = buildMessageBox(text, title, icon, buttons);
+    const int answer = box->exec();
     if (buttons == MsgButtons::Ok)
         return MsgResult::Ok;
     return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;

@@ -1,6 +1,10 @@
 #pragma once
 #include "Dialogs.h"
 
+#include <memory>
+
+class QMessageBox;
+
 class QtDialogs final : public Dialogs {
 public:
     MsgResult MessageBox(const std::string& text, const std::string& title, MsgIcon icon,
@@ -9,4 +13,10 @@ public:
                                         const std::string& defaultText) override;
     std::optional<QString> FileName(const FileDialogRequest& request) override;
     std::optional<uint32_t> ChooseColor(uint32_t initial, CustomColors& custom) override;
+
+    // The box MessageBox shows; the text is plain, so a name from the network never
+    // becomes markup.
+    static std::unique_ptr<QMessageBox> buildMessageBox(const std::string& text,
+                                                        const std::string& title, MsgIcon icon,
+                                                        MsgButtons buttons);
 };

@@ -1,5 +1,6 @@
 #include "DosPath.h"
 #include "EventWait.h"
+#include "QtDialogs.h"
 #include "SettingsStore.h"
 #include "Text.h"
 
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -113,9 +115,20 @@ TEST_F(DosPathTest, OtherDrivesFollowTheWinePrefix) {
     QDir(prefix).mkpath(QStringLiteral("drive_c/Program Files"));
     QDir(prefix).mkpath(QStringLiteral("dosdevices"));
     QFile::remove(prefix + QStringLiteral("/dosdevices/c:"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:")));
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:")));
     const QString native = NativePath("c:\\PROGRAM FILES");
     EXPECT_EQ(native, prefix + QStringLiteral("/dosdevices/c:/Program Files"));
     EXPECT_EQ(DosPath(native), "C:\\Program Files");
     EXPECT_EQ(DosPath(prefix + QStringLiteral("/drive_c/Program Files")), "C:\\Program Files");
+}
+
+TEST(QtDialogs, MessageTextStaysPlain) {
+    const std::string name = "<b>^1Evil</b> & <img src=x>";
+    const auto box =
+        QtDialogs::buildMessageBox(name, "FragWatch", MsgIcon::Critical, MsgButtons::YesNo);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text(), toQString(name));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("FragWatch"));
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
 }
