@@ -487,3 +487,20 @@ TEST(SockStream, UpdaterTimeOutEndsTheWaitForAConnection) {
         EXPECT_LT(cpuUsed, 100'000) << "the wait must sleep, not spin";
     }
 }
+
+TEST(SockBrowser, HandlerThatDestroysTheWrapperInsideArrivalIsSafe) {
+    UdpPeer peer("127.0.4.13");
+    peer.onDatagram = [&](const QNetworkDatagram&) {
+        peer.reply("r1");
+        peer.reply("r2");
+    };
+    auto s = std::make_unique<c_Sock>(SockBuild::Browser);
+    Recorder events(*s);
+    events.onArrival = [&](int) { s.reset(); };
+    const int16_t i = s->Create("Q3Query", "1", 0, peer.port(), false, 1, "127.0.4.13");
+    s->SendData(i, "x", 100);
+    Wait(0.2f);
+    EXPECT_EQ(events.arrivals.size(), 1u);
+    EXPECT_TRUE(events.timeOuts.empty());
+    EXPECT_EQ(f_Sock::ProgramWide(), nullptr);
+}
