@@ -94,6 +94,12 @@ TEST(ColorDialog, CustomColorsAreReadAndAlwaysSaved) {
     EXPECT_EQ(storedColors(), again);
     EXPECT_EQ(dialog.PickColor(), -1);
     EXPECT_EQ(dialogs.colorDialogsShown.back(), again);
+
+    // A negative stored value keeps its colour bytes and is saved back readable.
+    WriteSetting("Temp", "CustomColors", "2", "-1");
+    EXPECT_EQ(dialog.PickColor(), -1);
+    EXPECT_EQ(dialogs.colorDialogsShown.back()[2], 0x00FFFFFFu);
+    EXPECT_EQ(ReadSetting("Temp", "CustomColors", "2"), "16777215");
 }
 
 TEST(ColorDialog, AStoredColourThatIsNoNumberFails) {
