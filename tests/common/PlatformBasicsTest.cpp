@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -51,13 +52,15 @@ TEST(RunPendingEvents, RunsPostedWork) {
 }
 
 TEST(SettingsStore, DefaultsAndOverwrites) {
-    EXPECT_EQ(ReadSetting("FragWatch", "NetWork", "qAtATime", "20"), "20");
-    WriteSetting("FragWatch", "NetWork", "qAtATime", "35");
-    EXPECT_EQ(ReadSetting("FragWatch", "NetWork", "qAtATime", "20"), "35");
-    WriteSetting("FragWatch", "NetWork", "qAtATime", "");
-    EXPECT_EQ(ReadSetting("FragWatch", "NetWork", "qAtATime", "20"), "");
+    // A key of its own, so the test also holds when repeated against one store.
+    const std::string key = "qAtATime" + QUuid::createUuid().toString(QUuid::Id128).toStdString();
+    EXPECT_EQ(ReadSetting("FragWatch", "NetWork", key, "20"), "20");
+    WriteSetting("FragWatch", "NetWork", key, "35");
+    EXPECT_EQ(ReadSetting("FragWatch", "NetWork", key, "20"), "35");
+    WriteSetting("FragWatch", "NetWork", key, "");
+    EXPECT_EQ(ReadSetting("FragWatch", "NetWork", key, "20"), "");
     // Section spellings are distinct; odd names stay inside one key.
-    EXPECT_EQ(ReadSetting("FragWatch", "Network", "qAtATime", "x"), "x");
+    EXPECT_EQ(ReadSetting("FragWatch", "Network", key, "x"), "x");
     WriteSetting("PDeck", "Prompts", "AC/DC \\ Live", "\xE9t\xE9");
     EXPECT_EQ(ReadSetting("PDeck", "Prompts", "AC/DC \\ Live"), "\xE9t\xE9");
 }
