@@ -46,6 +46,9 @@ QFont MakeFont(const std::string& name, float points, bool bold) {
     const double pixels = std::isfinite(points) ? std::round(double(points) * 96.0 / 72.0) : 0;
     font.setPixelSize(static_cast<int>(std::clamp(pixels, 1.0, 1000.0)));
     font.setBold(bold);
+    // Glyphs snap to whole pixels both ways: crisp small text, as on the screens the
+    // layouts were made for.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 

@@ -113,7 +113,8 @@ TEST_F(DosPathTest, OtherDrivesFollowTheWinePrefix) {
     QDir(prefix).mkpath(QStringLiteral("drive_c/Program Files"));
     QDir(prefix).mkpath(QStringLiteral("dosdevices"));
     QFile::remove(prefix + QStringLiteral("/dosdevices/c:"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:")));
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:")));
     const QString native = NativePath("c:\\PROGRAM FILES");
     EXPECT_EQ(native, prefix + QStringLiteral("/dosdevices/c:/Program Files"));
     EXPECT_EQ(DosPath(native), "C:\\Program Files");
