@@ -175,9 +175,25 @@ void DrawSurface::ThinLine(int x0, int y0, int x1, int y1) {
     const QRgb gap = ToRgb(backColor_);
     const std::int64_t minorSign = dMinor < 0 ? -1 : 1;
     const std::int64_t minorAbs = std::llabs(dMinor);
+    if (first >= last)
+        return;
+    const std::int64_t width = image_.width();
+    const std::int64_t height = image_.height();
+    uchar* bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    // The minor offset at step i is the nearest whole step, (2 i |d| + n) div 2n, kept
+    // as a quotient and remainder that grow without a division per pixel.
+    const std::int64_t den = 2 * n;
+    std::int64_t quot = (2 * first * minorAbs + n) / den;
+    std::int64_t rem = (2 * first * minorAbs + n) % den;
     for (std::int64_t i = first; i < last; ++i) {
         const std::int64_t major = major0 + step * i;
-        const std::int64_t minor = minor0 + minorSign * ((2 * i * minorAbs + n) / (2 * n));
+        const std::int64_t minor = minor0 + minorSign * quot;
+        rem += 2 * minorAbs;
+        if (rem >= den) {
+            rem -= den;
+            ++quot;
+        }
         QRgb rgb = ink;
         if (dotted && (i / 3) % 2 == 1) {
             if (state_.bkMode != BkMode::Opaque)
@@ -186,9 +202,9 @@ void DrawSurface::ThinLine(int x0, int y0, int x1, int y1) {
         }
         const std::int64_t px = xMajor ? major : minor;
         const std::int64_t py = xMajor ? minor : major;
-        if (px < 0 || py < 0 || px >= image_.width() || py >= image_.height())
+        if (px < 0 || py < 0 || px >= width || py >= height)
             continue;
-        reinterpret_cast<QRgb*>(image_.scanLine(int(py)))[px] = rgb;
+        reinterpret_cast<QRgb*>(bits + py * stride)[px] = rgb;
     }
 }
 
