@@ -83,6 +83,38 @@ TEST_F(ApiDrawTest, WidePenCoversItsWidthWithRoundEnds) {
     EXPECT_FALSE(pixels.count({9, 11}));
 }
 
+TEST_F(ApiDrawTest, OddWidePenCentresOnItsPixels) {
+    begin(3);
+    MovePen(4, 5);
+    DrawLineTo(14, 5);
+    EndDraw();
+    const auto pixels = drawn(s);
+    for (int x = 4; x <= 14; ++x)
+        for (int y = 4; y <= 6; ++y)
+            EXPECT_TRUE(pixels.count({x, y})) << x << "," << y;
+    EXPECT_FALSE(pixels.count({8, 3}));
+    EXPECT_FALSE(pixels.count({8, 7}));
+    EXPECT_TRUE(pixels.count({3, 5})); // round end
+    EXPECT_FALSE(pixels.count({2, 5}));
+}
+
+TEST_F(ApiDrawTest, DottedPenLeavesGapsOrFillsThemWithTheBackground) {
+    s.SetBackColor(RGB(0, 90, 0));
+    BeginDraw(&s, PenStyle::Dot, kInk, 1, kInk, BkMode::Transparent);
+    MovePen(0, 1);
+    DrawLineTo(12, 1);
+    ChangeBkMode(BkMode::Opaque);
+    MovePen(0, 3);
+    DrawLineTo(12, 3);
+    EndDraw();
+    for (int x = 0; x < 12; ++x) {
+        const bool ink = (x / 3) % 2 == 0;
+        EXPECT_EQ(s.Pixel(x, 1), ink ? kInk : kBack) << x;
+        EXPECT_EQ(s.Pixel(x, 3), ink ? kInk : RGB(0, 90, 0)) << x;
+    }
+    EXPECT_EQ(s.Pixel(12, 3), kBack);
+}
+
 TEST_F(ApiDrawTest, Box3DDrawsLightTopLeftAndDarkBottomRight) {
     const int light = RGB(0, 200, 0), dark = RGB(0, 0, 200), fill = RGB(90, 90, 90);
     begin();
