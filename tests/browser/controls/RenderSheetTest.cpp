@@ -1,0 +1,55 @@
+// Draws every colour set and look of the button and both label styles into one sheet,
+// saved as build/render/controls.png (and a 3x enlargement) to be checked by eye.
+#include "PictureBox.h"
+#include "c_PicButton.h"
+#include "c_PicLabel.h"
+
+#include <QDir>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+QImage buttonLook(int set, int look, const std::string& caption) {
+    PictureBox box;
+    box.Move(0, 0, 117, 28);
+    box.SetFont("Arial", 10, true);
+    c_PicButton button;
+    button.SetColors(set, false);
+    button.Create(&box, caption);
+    if (look == 1)
+        button.PicBox_MouseMove(0, 0, 10, 10);
+    if (look == 2)
+        button.PicBox_MouseDown(1, 0, 10, 10);
+    box.ReleaseCapture();
+    return box.hDC()->Image().copy();
+}
+
+QImage labelLook(int style) {
+    PictureBox box;
+    box.Move(0, 0, 655, 30);
+    box.SetFont("Arial", 12, true);
+    c_PicLabel label;
+    label.Create(&box, style == 0 ? "Welcome to FragWatch" : "Player Selected:Visor", style, true,
+                 true);
+    return box.hDC()->Image().copy();
+}
+} // namespace
+
+TEST(RenderSheet, WritesEveryLookAsPng) {
+    const char* captions[3] = {"Search Criteria", "Refresh", "Launch!"};
+    QImage sheet(8 + 655 + 8, 8 + 3 * 36 + 2 * 38 + 8, QImage::Format_RGB32);
+    sheet.fill(qRgb(64, 64, 64));
+    QPainter painter(&sheet);
+    for (int set = 0; set < 3; ++set)
+        for (int look = 0; look < 3; ++look)
+            painter.drawImage(8 + look * 125, 8 + set * 36, buttonLook(set, look, captions[set]));
+    painter.drawImage(8, 8 + 3 * 36 + 4, labelLook(0));
+    painter.drawImage(8, 8 + 3 * 36 + 4 + 38, labelLook(1));
+    painter.end();
+
+    const QString dir = QStringLiteral(SUITE_BUILD_DIR "/render");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_TRUE(sheet.save(dir + QStringLiteral("/controls.png")));
+    ASSERT_TRUE(sheet.scaled(sheet.size() * 3).save(dir + QStringLiteral("/controls-3x.png")));
+}

@@ -1,0 +1,30 @@
+// Draws the suite's bitmaps into a folder: assetgen <folder>
+#include "SuiteArt.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // fonts without a display
+    // The toolkit wants a private runtime folder; a build step may run without one.
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid()) {
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: assetgen <folder>\n");
+        return 2;
+    }
+    if (!SuiteArt::WriteAll(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "assetgen: cannot write the bitmaps under %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
