@@ -1,6 +1,7 @@
 #include "Q3Protocol.h"
 
 #include "PatternMatch.h"
+#include "TextNumber.h"
 
 #include <cmath>
 #include <cstdio>
@@ -187,38 +188,11 @@ bool HasLineBreak(std::string_view text) {
 }
 
 double TextNumber(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    double value = 0;
-    bool any = false;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        value = value * 10 + (text[i] - '0');
-        ++i;
-        any = true;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        double scale = 0.1;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            value += (text[i] - '0') * scale;
-            scale /= 10;
-            ++i;
-            any = true;
-        }
-    }
-    if (!any)
-        return 0;
-    return negative ? -value : value;
+    return Val(text);
 }
 
 int64_t WholeNumber(std::string_view text) {
-    const double value = std::nearbyint(TextNumber(text)); // ties to even
+    const double value = RoundHalfEven(TextNumber(text));
     constexpr double lo = double(std::numeric_limits<int64_t>::min());
     constexpr double hi = 9.2e18;
     if (!(value > lo))

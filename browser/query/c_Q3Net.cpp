@@ -7,6 +7,8 @@
 #include "SettingsStore.h"
 #include "c_Sock.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -137,10 +139,17 @@ void c_Q3Net::Sock_DataArrival(const std::string& SockUse, const std::string&, i
     const auto i = static_cast<int16_t>(sHandle);
     if (sameTag(SockUse, kListUse)) {
         masterAnswered_ = true;
-        Wait(1); // later datagrams of the reply gather in the buffer meanwhile
-        // The refresh may have ended during the wait and the index gone to a query.
-        if (i < Sock_->Count() && sameTag(Sock_->Use(i), kListUse))
-            ParseServerList(i);
+        // The rest of the reply gathers in the socket's buffer for a second, then it is
+        // read at once. A timer rather than a nested wait, so the socket keeps taking
+        // datagrams meanwhile and a long list does not overrun its receive buffer.
+        if (!listWaits_.insert(i).second)
+            return;
+        QTimer::singleShot(1000, this, [this, i] {
+            listWaits_.erase(i);
+            // The refresh may have ended meanwhile and the index gone to a query.
+            if (i < Sock_->Count() && sameTag(Sock_->Use(i), kListUse))
+                ParseServerList(i);
+        });
     } else if (sameTag(SockUse, kQueryUse)) {
         ParseStatus(i);
     }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -112,4 +113,5 @@ private:
     float retryWaitSeconds_ = 10;
     bool masterAnswered_ = false; // since the latest list request
     bool finishing_ = false;
+    std::set<int16_t> listWaits_; // master sockets whose reply is gathering
 };

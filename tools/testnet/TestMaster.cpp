@@ -43,7 +43,8 @@ void TestMaster::sendSome() {
             return;
         }
         const Outgoing& out = outgoing_[nextOut_++];
-        socket_.writeDatagram(out.data.data(), qint64(out.data.size()), out.to, out.port);
+        QUdpSocket& from = options_.answerFromOtherPort ? other_ : socket_;
+        from.writeDatagram(out.data.data(), qint64(out.data.size()), out.to, out.port);
         ++sent;
     }
     outgoing_.clear();
@@ -56,6 +57,12 @@ bool TestMaster::start(const MasterOptions& options, std::string* error) {
         if (error)
             *error = "cannot listen on " + options.address + ":" + std::to_string(options.port) +
                      ": " + socket_.errorString().toStdString();
+        return false;
+    }
+    if (options.answerFromOtherPort &&
+        !other_.bind(QHostAddress(QString::fromStdString(options.address)), 0)) {
+        if (error)
+            *error = "cannot bind a second socket: " + other_.errorString().toStdString();
         return false;
     }
     return true;

@@ -20,6 +20,7 @@ struct MasterOptions {
     // Datagrams sent in one go before a pause of a millisecond, so that a long reply
     // does not overrun the receiver's buffer; 0 sends them all at once.
     int burst = 32;
+    bool answerFromOtherPort = false; // a reply the asker must not take
 };
 
 // The datagrams of a master reply for these records.
@@ -51,5 +52,6 @@ private:
     size_t nextOut_ = 0;
     QTimer pacer_;
     QUdpSocket socket_;
+    QUdpSocket other_;
     std::vector<std::string> requests_;
 };
