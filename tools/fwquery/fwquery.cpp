@@ -131,8 +131,8 @@ std::string serverLine(const c_Q3Net& net, int16_t s) {
 std::vector<std::string> readServerFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(kUsageError, "cannot read " + path.toStdString() + ": " +
-                              file.errorString().toStdString());
+        fail(kUsageError,
+             "cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
     std::vector<std::string> records;
     int lineNumber = 0;
     while (!file.atEnd()) {
@@ -141,9 +141,8 @@ std::vector<std::string> readServerFile(const QString& path) {
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const int colon = line.lastIndexOf(QLatin1Char(':'));
-        const auto port =
-            colon < 0 ? std::optional<long>(Q3::kStandardServerPort)
-                      : wholeNumber(line.mid(colon + 1), 1, 65535);
+        const auto port = colon < 0 ? std::optional<long>(Q3::kStandardServerPort)
+                                    : wholeNumber(line.mid(colon + 1), 1, 65535);
         const std::string record =
             port ? Q3::MakeRecord((colon < 0 ? line : line.left(colon)).toStdString(),
                                   uint16_t(*port))
@@ -188,7 +187,8 @@ int main(int argc, char** argv) {
     if (parser.isSet(help))
         parser.showHelp(0);
     if (!parser.positionalArguments().isEmpty())
-        fail(kUsageError, "unexpected argument: " + parser.positionalArguments().front().toStdString());
+        fail(kUsageError,
+             "unexpected argument: " + parser.positionalArguments().front().toStdString());
 
     const auto protocol = wholeNumber(parser.value(QStringLiteral("protocol")), 0, 1000000);
     const auto atATime = wholeNumber(parser.value(QStringLiteral("at-a-time")), 1, 32767);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -10,6 +11,10 @@ struct Case {
     const char* pattern;
     bool match;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << '"' << c.text << "\" ~ \"" << c.pattern << '"';
+}
 
 class PatternMatchCases : public ::testing::TestWithParam<Case> {};
 
