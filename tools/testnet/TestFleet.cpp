@@ -79,6 +79,45 @@ std::string TestFleet::WithHostName(const std::string& capture, const std::strin
     return capture.substr(0, start) + name + capture.substr(end);
 }
 
+namespace {
+// The value of key in the info line of a status reply.
+std::string infoValue(const std::string& status, const std::string& key) {
+    const std::string needle = "\\" + key + "\\";
+    const size_t line = status.find('\n');
+    const size_t end = status.find('\n', line == std::string::npos ? 0 : line + 1);
+    size_t at = status.find(needle);
+    while (at != std::string::npos && at < end) {
+        // A key sits at an even piece: count the backslashes before it.
+        size_t slashes = 0;
+        for (size_t i = line + 1; i < at; ++i)
+            slashes += status[i] == '\\';
+        if (slashes % 2 == 0) {
+            const size_t start = at + needle.size();
+            return status.substr(start, status.find_first_of("\\\n", start) - start);
+        }
+        at = status.find(needle, at + 1);
+    }
+    return {};
+}
+} // namespace
+
+std::string TestFleet::InfoFor(const std::string& status) {
+    size_t players = 0;
+    const size_t line = status.find('\n');
+    const size_t infoEnd = line == std::string::npos ? line : status.find('\n', line + 1);
+    if (infoEnd != std::string::npos)
+        for (size_t i = infoEnd + 1; i < status.size(); ++i)
+            players += status[i] == '\n';
+    std::string protocol = infoValue(status, "protocol");
+    if (protocol.empty())
+        protocol = infoValue(status, "com_protocol");
+    return "\xFF\xFF\xFF\xFFinfoResponse\n\\voip\\opus\\g_needpass\\0\\pure\\1\\gametype\\" +
+           infoValue(status, "g_gametype") + "\\sv_maxclients\\" +
+           infoValue(status, "sv_maxclients") + "\\g_humanplayers\\0\\clients\\" +
+           std::to_string(players) + "\\mapname\\" + infoValue(status, "mapname") + "\\hostname\\" +
+           infoValue(status, "sv_hostname") + "\\protocol\\" + protocol + "\\gamename\\Quake3Arena";
+}
+
 TestFleet::TestFleet(QObject* parent)
     : QObject(parent) {
     dueTimer_.setSingleShot(true);
@@ -153,6 +192,7 @@ bool TestFleet::start(const FleetOptions& options, std::string* error) {
             s.delayMs = options.delayMaxMs;
         const double kind = spread(options.seed, uint32_t(i), 2);
         const std::string good = WithHostName(capture, "^2Fleet^7 server " + std::to_string(i));
+        s.info = InfoFor(good);
         if (kind < options.silentShare)
             s.reply.clear();
         else if (kind < options.silentShare + options.malformedShare)
@@ -199,6 +239,13 @@ int64_t TestFleet::totalDelayMs() const {
     return total;
 }
 
+int TestFleet::silentCount() const {
+    int silent = 0;
+    for (const Server& s : servers_)
+        silent += s.reply.empty();
+    return silent;
+}
+
 void TestFleet::readReady() {
     epoll_event events[256];
     while (true) {
@@ -217,18 +264,28 @@ void TestFleet::readReady() {
                 if (got < 0)
                     break;
                 const std::string_view request(buffer, size_t(got));
-                if (request.substr(0, 13) != "\xFF\xFF\xFF\xFFgetstatus")
+                Due due{0, index, ntohl(from.sin_addr.s_addr), ntohs(from.sin_port), {}, false};
+                if (request.substr(0, 11) == "\xFF\xFF\xFF\xFFgetinfo") {
+                    due.info = true;
+                    std::string_view challenge = request.substr(11);
+                    while (!challenge.empty() && (challenge.front() == ' '))
+                        challenge.remove_prefix(1);
+                    while (!challenge.empty() &&
+                           (challenge.back() == '\n' || challenge.back() == ' '))
+                        challenge.remove_suffix(1);
+                    due.challenge.assign(challenge);
+                } else if (request.substr(0, 13) != "\xFF\xFF\xFF\xFFgetstatus") {
                     continue;
+                }
                 ++requests_;
                 Q_EMIT requestReceived(index);
                 if (s.reply.empty())
                     continue;
-                const uint32_t toAddress = ntohl(from.sin_addr.s_addr);
-                const uint16_t toPort = ntohs(from.sin_port);
                 if (s.delayMs <= 0) {
-                    sendReply(index, toAddress, toPort);
+                    sendReply(due);
                 } else {
-                    due_.push({nowMs() + s.delayMs, index, toAddress, toPort});
+                    due.atMs = nowMs() + s.delayMs;
+                    due_.push(std::move(due));
                     const int64_t wait = std::max<int64_t>(due_.top().atMs - nowMs(), 0);
                     if (!dueTimer_.isActive() || dueTimer_.remainingTime() > wait)
                         dueTimer_.start(int(wait));
@@ -243,21 +300,28 @@ void TestFleet::sendDue() {
     while (!due_.empty() && due_.top().atMs <= now) {
         const Due d = due_.top();
         due_.pop();
-        sendReply(d.index, d.toAddress, d.toPort);
+        sendReply(d);
     }
     if (!due_.empty())
         dueTimer_.start(int(std::max<int64_t>(due_.top().atMs - now, 0)));
 }
 
-void TestFleet::sendReply(int index, uint32_t toAddress, uint16_t toPort) {
-    const Server& s = servers_[size_t(index)];
+void TestFleet::sendReply(const Due& due) {
+    const Server& s = servers_[size_t(due.index)];
     if (s.reply.empty())
         return;
+    std::string info;
+    if (due.info) {
+        info = s.info;
+        if (!due.challenge.empty())
+            info += "\\challenge\\" + due.challenge;
+    }
+    const std::string& reply = due.info ? info : s.reply;
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(toAddress);
-    to.sin_port = htons(toPort);
-    if (::sendto(s.fd, s.reply.data(), s.reply.size(), 0, reinterpret_cast<sockaddr*>(&to),
+    to.sin_addr.s_addr = htonl(due.toAddress);
+    to.sin_port = htons(due.toPort);
+    if (::sendto(s.fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&to),
                  sizeof to) >= 0)
         ++replies_;
 }

@@ -45,10 +45,13 @@ public:
     uint64_t replies() const { return replies_; }
     // The sum of every answering server's delay, for the ideal schedule.
     int64_t totalDelayMs() const;
+    int silentCount() const;
 
     // The built-in capture, and a reply from it with another host name.
     static std::string BuiltInCapture();
     static std::string WithHostName(const std::string& capture, const std::string& name);
+    // The "getinfo" reply that goes with a status reply (other query tools ask it first).
+    static std::string InfoFor(const std::string& status);
 
 Q_SIGNALS:
     void requestReceived(int index);
@@ -60,17 +63,20 @@ private:
         uint16_t port = 0;
         int delayMs = 0;
         std::string reply;
+        std::string info; // the reply to "getinfo", after its challenge
     };
     struct Due {
         int64_t atMs;
         int index;
         uint32_t toAddress;
         uint16_t toPort;
+        std::string challenge; // of a "getinfo"; empty for a status request
+        bool info = false;
         bool operator>(const Due& o) const { return atMs > o.atMs; }
     };
     void readReady();
     void sendDue();
-    void sendReply(int index, uint32_t toAddress, uint16_t toPort);
+    void sendReply(const Due& due);
     void closeAll();
 
     std::vector<Server> servers_;

@@ -86,9 +86,9 @@ int main(int argc, char** argv) {
     }
     if (parser.isSet(QStringLiteral("exit-on-eof")))
         quitOnInputEnd(&app);
-    std::printf("ready %d servers from %s:%u, ideal total wait %lld ms\n", fleet.count(),
+    std::printf("ready %d servers from %s:%u, total wait %lld ms, silent %d\n", fleet.count(),
                 fleet.addressOf(0).c_str(), unsigned(fleet.portOf(0)),
-                static_cast<long long>(fleet.totalDelayMs()));
+                static_cast<long long>(fleet.totalDelayMs()), fleet.silentCount());
     std::fflush(stdout);
     return app.exec();
 }
