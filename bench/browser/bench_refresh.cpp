@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <queue>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -152,16 +154,35 @@ bool installed(const char* program) {
 }
 
 void report(const std::string& fleet, const std::string& tool, int servers, int atATime,
-            const Measure& m, double idealS) {
+            const Measure& m, double idealS, double boundS = 0) {
     std::printf("%-30s %-16s %5d %4d %6d %8.3f %8.1f %8.1f %7.1f", fleet.c_str(), tool.c_str(),
                 servers, atATime, m.lines, m.wallS, m.cpuS * 1000,
                 servers ? m.cpuS * 1e6 / servers : 0.0, m.peakMB);
     if (idealS > 0)
         std::printf(" %8.3f %+6.1f%%", idealS, (m.wallS / idealS - 1) * 100);
+    if (boundS > 0)
+        std::printf("  in-order bound %.3f s (%+.1f%%)", boundS, (m.wallS / boundS - 1) * 100);
     if (m.exitCode != 0)
         std::printf("  (exit %d)", m.exitCode);
     std::printf("\n");
     std::fflush(stdout);
+}
+
+// The end of the best schedule that keeps the server order: each query goes out the moment
+// a place in the window is free (list scheduling). No refresh can end before it.
+double inOrderMakespanS(const std::vector<int>& waitsMs, int atATime) {
+    std::priority_queue<long long, std::vector<long long>, std::greater<long long>> ends;
+    long long last = 0;
+    for (const int wait : waitsMs) {
+        long long start = 0;
+        if (int(ends.size()) == atATime) {
+            start = ends.top();
+            ends.pop();
+        }
+        ends.push(start + wait);
+        last = std::max(last, start + wait);
+    }
+    return double(last) / 1000;
 }
 
 // "ready N servers from A:P, total wait W ms, silent S"
@@ -252,7 +273,15 @@ int main(int argc, char** argv) {
     Server fleet =
         startServer({TESTFLEET, "--address", kFleetAddress, "--port", std::to_string(kFirstPort),
                      "--count", std::to_string(servers), "--delay", "20-120", "--silent", "10",
-                     "--malformed", "2", "--list", list});
+                     "--malformed", "2", "--list", list, "--waits", dir + "/waits.txt"});
+    std::vector<int> waits;
+    {
+        std::ifstream in(dir + "/waits.txt");
+        std::string line;
+        while (std::getline(in, line))
+            waits.push_back(line == "silent" ? timeOutMs : std::atoi(line.c_str()));
+    }
+    unlink((dir + "/waits.txt").c_str());
     long long totalWaitMs = 0;
     int silent = 0;
     fleetFigures(fleet.ready, totalWaitMs, silent);
@@ -263,11 +292,11 @@ int main(int argc, char** argv) {
                median({FWQUERY, "--servers", list, "--at-a-time", n, "--timeout",
                        std::to_string(timeOutMs), "--protocol", protocol},
                       1),
-               ideal);
+               ideal, inOrderMakespanS(waits, atATime));
         if (qstat)
             report("realistic 1000", "qstat", servers, atATime,
                    median({"quakestat", "-default", "q3s", "-f", list, "-maxsim", n, "-P", "-R",
-                           "-raw", ",", "-retry", "0", "-interval", "1"},
+                           "-raw", ",", "-retry", "1", "-interval", "1"},
                           1),
                    ideal);
     }

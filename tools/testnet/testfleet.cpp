@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
          QStringLiteral("N"), QStringLiteral("1")},
         {QStringLiteral("list"), QStringLiteral("Write the servers to FILE, IP:PORT a line."),
          QStringLiteral("FILE")},
+        {QStringLiteral("waits"),
+         QStringLiteral("Write each server's reply delay in ms to FILE, \"silent\" for none."),
+         QStringLiteral("FILE")},
         {QStringLiteral("exit-on-eof"), QStringLiteral("End when standard input closes.")},
     });
     parser.process(app);
@@ -83,6 +86,14 @@ int main(int argc, char** argv) {
             usageError("cannot write " + file.fileName().toStdString());
         for (int i = 0; i < fleet.count(); ++i)
             file.write((fleet.addressOf(i) + ":" + std::to_string(fleet.portOf(i)) + "\n").c_str());
+    }
+    if (parser.isSet(QStringLiteral("waits"))) {
+        QFile file(parser.value(QStringLiteral("waits")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            usageError("cannot write " + file.fileName().toStdString());
+        for (int i = 0; i < fleet.count(); ++i)
+            file.write(fleet.reply(i).empty() ? "silent\n"
+                                              : (std::to_string(fleet.delayOf(i)) + "\n").c_str());
     }
     if (parser.isSet(QStringLiteral("exit-on-eof")))
         quitOnInputEnd(&app);
