@@ -90,10 +90,7 @@ void c_Q3Net::setMasterTiming(float timeOutMs, float retryWaitSeconds) {
 void c_Q3Net::QueryServerList(bool& ForceRefresh) {
     NextServer_ = 0;
     InFlight_ = 0;
-    // Queries left over from a stopped refresh would count against the new one.
-    for (int16_t i = 0; i < Sock_->Count(); ++i)
-        if (sameTag(Sock_->Use(i), kQueryUse))
-            Sock_->Free(i);
+    FreeQueries();
     if (ServerCount_ == 0)
         LoadServerList();
     if (qStopAll_) {
@@ -115,9 +112,17 @@ void c_Q3Net::QueryServerList(bool& ForceRefresh) {
                     true);
 }
 
+void c_Q3Net::FreeQueries() {
+    // Queries left over from a stopped refresh would count against the new one.
+    for (int16_t i = 0; i < Sock_->Count(); ++i)
+        if (sameTag(Sock_->Use(i), kQueryUse))
+            Sock_->Free(i);
+}
+
 void c_Q3Net::QueryKnownServers() {
     NextServer_ = 0;
     InFlight_ = 0;
+    FreeQueries();
     qStopAll_ = false;
     QueryNext();
 }

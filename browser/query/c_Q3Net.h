@@ -89,6 +89,7 @@ private:
     void QueryNext();
     void ParseStatus(int16_t i);
     void FinishRefresh();
+    void FreeQueries();
     // Makes room for columns 0 to upper (at least), keeping what they hold.
     void GrowTable(int32_t upper);
     bool TakeRecord(const std::string& record);

@@ -190,6 +190,30 @@ TEST_F(Q3NetTest, TwentyAtATimeOverFiftyServers) {
     EXPECT_EQ(fleet.requests(), 50u);
 }
 
+TEST_F(Q3NetTest, StopFreezesTheRefresh) {
+    startFleet("127.0.3.13", 31000, 50);
+    for (int i = 0; i < 50; ++i)
+        fleet.setDelay(i, 50);
+    addFleet();
+    QObject::connect(net.get(), &c_Q3Net::QueryingServer, [this] { net->setqStopAll(true); });
+    net->setqfGameType("*");
+    net->setqfModName("*");
+    net->QueryKnownServers();
+    Wait(0.5f);
+    EXPECT_TRUE(done.empty());
+    EXPECT_EQ(queried.size(), 20u); // the queries in flight still end
+    EXPECT_EQ(fleet.requests(), 20u);
+    EXPECT_EQ(net->InFlight(), 0);
+
+    // The next refresh starts anew.
+    QObject::disconnect(net.get(), &c_Q3Net::QueryingServer, nullptr, nullptr);
+    queried.clear();
+    net->QueryKnownServers();
+    ASSERT_TRUE(refreshEnds());
+    EXPECT_EQ(done, std::vector<int16_t>{50});
+    EXPECT_EQ(queried.size(), 50u);
+}
+
 TEST_F(Q3NetTest, FiltersSilentServersAndLimitsBelowOne) {
     startFleet("127.0.3.4", 31000, 3);
     // Server 1 plays FFA; server 2 never answers.
