@@ -213,7 +213,9 @@ bool c_Sock::waitConnected(int Index) {
             return true;
         if (state == f_Sock::sckClosed)
             return false;
-        if (state == f_Sock::sckError || state == f_Sock::sckClosing)
+        // A failed, closed or listening socket will never connect.
+        if (state == f_Sock::sckError || state == f_Sock::sckClosing ||
+            state == f_Sock::sckListening)
             throw fSock->LastError(Index);
         // Sleeps until an event comes; every change of this socket quits the loop.
         if (loop.exec() < 0)

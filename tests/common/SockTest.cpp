@@ -2,6 +2,7 @@
 #include "EventWait.h"
 #include "PlatformError.h"
 #include "c_Sock.h"
+#include "f_Sock.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
@@ -109,6 +110,7 @@ int errorNumber(const std::function<void()>& call) {
 
 TEST(Sock, IndexesAreReusedAndNeverShrink) {
     c_Sock s(SockBuild::Browser);
+    EXPECT_NE(f_Sock::ProgramWide(), nullptr); // the browser's host is program-wide
     EXPECT_EQ(s.Count(), 1);
     EXPECT_EQ(s.Create("A", "a", 0, 27960, false, 1, "127.0.4.1"), 0);
     EXPECT_EQ(s.Create("B", "b", 0, 27960, false, 1, "127.0.4.1"), 1);
@@ -323,4 +325,182 @@ TEST(SockFailures, BrowserSkipsFailedStepsUpdaterReportsThem) {
         10048);
     EXPECT_EQ(updater.Use(0), "");
     EXPECT_EQ(updater.Create("U", "2", 0, 9, false, 1, "127.0.4.8"), 0);
+    // A listening stream socket never connects: sending on it fails at once.
+    const int16_t l = updater.Create("U", "3", 0, 0, true, 0, "");
+    EXPECT_EQ(updater.State(l), 2);
+    EXPECT_EQ(errorNumber([&] { updater.SendData(l, "x", 1000); }), 40006);
+}
+
+namespace {
+
+int64_t cpuMicroseconds() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1'000'000LL + r.ru_utime.tv_usec +
+           r.ru_stime.tv_usec;
+}
+
+// A stream peer that answers every request with a fixed response, in pieces.
+struct HttpPeer {
+    QTcpServer server;
+    std::vector<std::string> requests;
+    std::vector<std::pair<int, QByteArray>> pieces; // delay in ms, bytes
+    bool closeAfter = true;
+
+    explicit HttpPeer(const char* address) {
+        EXPECT_TRUE(server.listen(addr(address), 0));
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket* c = server.nextPendingConnection();
+            QObject::connect(c, &QTcpSocket::readyRead, c, [this, c] {
+                requests.push_back(c->readAll().toStdString());
+                for (const auto& [delay, data] : pieces)
+                    QTimer::singleShot(delay, c, [c, data] { c->write(data); });
+                if (closeAfter && !pieces.empty())
+                    QTimer::singleShot(pieces.back().first + 20, c,
+                                       [c] { c->disconnectFromHost(); });
+            });
+        });
+    }
+    quint16 port() const { return server.serverPort(); }
+};
+
+// A listener that never accepts, its one-place queue already filled: the kernel
+// leaves any further connection attempt unanswered, so it stays pending.
+struct FullListener {
+    int fd = -1;
+    quint16 port = 0;
+    QTcpSocket filler;
+
+    explicit FullListener(const char* address) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        inet_pton(AF_INET, address, &a.sin_addr);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(::listen(fd, 0), 0);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        filler.connectToHost(addr(address), port);
+        EXPECT_TRUE(waitUntil([&] { return filler.state() == QAbstractSocket::ConnectedState; }));
+    }
+    ~FullListener() { ::close(fd); }
+};
+
+} // namespace
+
+TEST(SockStream, UpdaterSendsOnceConnectedAndTakesTheResponse) {
+    HttpPeer peer("127.0.4.9");
+    peer.pieces = {{0, "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n"}, {40, "body"}};
+    c_Sock s(SockBuild::Updater);
+    Recorder events(s);
+    const int16_t i =
+        s.Create("HTTPDownload", "updates.txt", 0, peer.port(), false, 0, "127.0.4.9");
+    EXPECT_NE(s.State(i), 7); // still on the way
+    s.SendData(i, "GET /updates/updates.txt HTTP/1.0\r\n\r\n", 0);
+    EXPECT_EQ(s.State(i), 7);
+    ASSERT_TRUE(waitUntil([&] { return s.State(i) == 8; })); // the peer closed
+    ASSERT_EQ(peer.requests.size(), 1u);
+    EXPECT_EQ(peer.requests[0], "GET /updates/updates.txt HTTP/1.0\r\n\r\n");
+    ASSERT_GE(events.arrivals.size(), 2u);
+    EXPECT_EQ(events.arrivals[0].use, "HTTPDownload");
+    EXPECT_EQ(events.arrivals[0].info, "updates.txt");
+    const std::string& peeked = s.PeekData(i);
+    EXPECT_EQ(peeked, "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nbody");
+    EXPECT_EQ(&peeked, &s.PeekData(i)); // the buffer itself, no copy
+    EXPECT_EQ(s.GetData(i), "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nbody");
+    EXPECT_TRUE(events.timeOuts.empty());
+    s.Free(i);
+    EXPECT_EQ(s.State(i), 0);
+}
+
+// Updater: the time-out runs from the send and every arrival restarts it.
+TEST(SockStream, UpdaterTimeOutCountsFromTheLastArrival) {
+    HttpPeer peer("127.0.4.10");
+    peer.closeAfter = false;
+    peer.pieces = {{120, "a"}, {240, "b"}};
+    c_Sock s(SockBuild::Updater);
+    Recorder events(s);
+    size_t arrivalsAtTimeOut = 0;
+    events.onTimeOut = [&](int) { arrivalsAtTimeOut = events.arrivals.size(); };
+    const int16_t i = s.Create("HTTPDownload", "f", 0, peer.port(), false, 0, "127.0.4.10");
+    s.SendData(i, "GET", 200);
+    ASSERT_TRUE(waitUntil([&] { return !events.timeOuts.empty(); }));
+    EXPECT_EQ(arrivalsAtTimeOut, 2u);
+    EXPECT_EQ(s.GetData(i), "ab");
+}
+
+TEST(SockStream, UpdaterRefusedConnectionFailsAtOnce) {
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(addr("127.0.4.11"), 0));
+        closedPort = probe.serverPort();
+    }
+    c_Sock s(SockBuild::Updater);
+    Recorder events(s);
+    const int16_t i = s.Create("HTTPDownload", "f", 0, closedPort, false, 0, "127.0.4.11");
+    int number = 0;
+    std::string description;
+    try {
+        s.SendData(i, "GET", 10000);
+    } catch (const PlatformError& e) {
+        number = e.number();
+        description = e.description();
+    }
+    EXPECT_EQ(number, 10061);
+    EXPECT_FALSE(description.empty());
+    EXPECT_EQ(s.State(i), 9);
+    EXPECT_TRUE(events.timeOuts.empty());
+    s.Free(i);
+    EXPECT_EQ(s.State(i), 0);
+}
+
+// A connection that never completes: the time-out ends the waiting SendData, which
+// sends nothing, whether or not the handler frees the socket; the wait sleeps.
+TEST(SockStream, UpdaterTimeOutEndsTheWaitForAConnection) {
+    enum class Handler { Frees, KeepsSocket, DestroysWrapper };
+    for (Handler handler : {Handler::Frees, Handler::KeepsSocket, Handler::DestroysWrapper}) {
+        SCOPED_TRACE(static_cast<int>(handler));
+        FullListener listener("127.0.4.12");
+        auto s = std::make_unique<c_Sock>(SockBuild::Updater);
+        Recorder events(*s);
+        events.onTimeOut = [&](int h) {
+            if (handler == Handler::Frees)
+                s->Free(static_cast<int16_t>(h));
+            else if (handler == Handler::DestroysWrapper)
+                s.reset();
+        };
+        const int16_t i = s->Create("HTTPDownload", "f", 0, listener.port, false, 0, "127.0.4.12");
+        QElapsedTimer clock;
+        clock.start();
+        const int64_t cpuBefore = cpuMicroseconds();
+        c_Sock* raw = s.get();
+        EXPECT_NO_THROW(raw->SendData(i, "GET", 300));
+        const int64_t cpuUsed = cpuMicroseconds() - cpuBefore;
+        EXPECT_GE(clock.elapsed(), 300);
+        ASSERT_EQ(events.timeOuts.size(), 1u);
+        EXPECT_EQ(events.timeOuts[0].use, "HTTPDownload");
+        if (handler != Handler::DestroysWrapper) {
+            EXPECT_EQ(s->State(i), handler == Handler::Frees ? 0 : 6);
+        }
+        EXPECT_LT(cpuUsed, 100'000) << "the wait must sleep, not spin";
+    }
+}
+
+TEST(SockBrowser, HandlerThatDestroysTheWrapperInsideArrivalIsSafe) {
+    UdpPeer peer("127.0.4.13");
+    peer.onDatagram = [&](const QNetworkDatagram&) {
+        peer.reply("r1");
+        peer.reply("r2");
+    };
+    auto s = std::make_unique<c_Sock>(SockBuild::Browser);
+    Recorder events(*s);
+    events.onArrival = [&](int) { s.reset(); };
+    const int16_t i = s->Create("Q3Query", "1", 0, peer.port(), false, 1, "127.0.4.13");
+    s->SendData(i, "x", 100);
+    Wait(0.2f);
+    EXPECT_EQ(events.arrivals.size(), 1u);
+    EXPECT_TRUE(events.timeOuts.empty());
+    EXPECT_EQ(f_Sock::ProgramWide(), nullptr);
 }
