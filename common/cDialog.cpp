@@ -72,9 +72,11 @@ std::string cDialog::GetSaveName(std::string WindowTitle, std::string FilterStr)
 
 int32_t cDialog::PickColor() {
     CustomColors custom{};
+    // Only the colour bytes count, so what is saved back always reads again.
     for (size_t i = 0; i < custom.size(); ++i)
         custom[i] =
-            uint32_t(TextToLong(ReadSetting(kColorApp, kColorSection, std::to_string(i), "0")));
+            uint32_t(TextToLong(ReadSetting(kColorApp, kColorSection, std::to_string(i), "0"))) &
+            0x00FFFFFFu;
     const std::optional<uint32_t> chosen = Dialogs::current().ChooseColor(0, custom);
     for (size_t i = 0; i < custom.size(); ++i)
         WriteSetting(kColorApp, kColorSection, std::to_string(i), std::to_string(custom[i]));
