@@ -1,0 +1,296 @@
+#include "Q3Protocol.h"
+
+#include "PatternMatch.h"
+#include "TextNumber.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace Q3 {
+
+namespace {
+constexpr std::string_view kPrefix = "\xFF\xFF\xFF\xFF";
+constexpr std::string_view kEndMarker{"EOT\0\0\0", 6};
+constexpr std::string_view kStatusHeader = "\xFF\xFF\xFF\xFFstatusResponse\n";
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(static_cast<unsigned char>(a[i])) !=
+            FoldCase(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool containsNoCase(std::string_view text, std::string_view part) {
+    if (part.size() > text.size())
+        return false;
+    for (size_t i = 0; i + part.size() <= text.size(); ++i)
+        if (equalsNoCase(text.substr(i, part.size()), part))
+            return true;
+    return false;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string gameTypeName(std::string_view value) {
+    if (value == "0")
+        return "FFA";
+    if (value == "1")
+        return "1v1";
+    if (value == "3")
+        return "DeathMatch";
+    if (value == "4")
+        return "CTF";
+    return std::string(value);
+}
+
+// The property a key of the info line sets, or -1.
+int propertyOfKey(std::string_view key) {
+    struct KeyProperty {
+        std::string_view key;
+        int property;
+    };
+    static constexpr KeyProperty table[] = {
+        {"sv_hostname", pName},
+        {"mapname", pMap},
+        {"g_gametype", pGameType},
+        {"gamename", pMod},
+        {"sv_maxclients", pPublicSlots},
+        {"sv_privateclients", pPrivateSlots},
+        {"administrator:", pAdmin},
+        {"email", pEmail},
+        {"location", pLocation},
+        {"g_motd", pMotd},
+        {"sv_allowdownload", pAllowDownload},
+        {"g_allowvote", pAllowVote},
+        {"gamestartup", pGameStartup},
+        {"protocol", pProtocol},
+    };
+    for (const auto& entry : table)
+        if (equalsNoCase(key, entry.key))
+            return entry.property;
+    return -1;
+}
+} // namespace
+
+std::string ListRequest(int protocol, bool empty, bool full) {
+    std::string request(kPrefix);
+    request += "getservers ";
+    request += std::to_string(protocol);
+    request += ' ';
+    if (empty)
+        request += "empty ";
+    if (full)
+        request += "full ";
+    request += "\r\n";
+    return request;
+}
+
+const std::string& StatusRequest() {
+    static const std::string request = std::string(kPrefix) + "getstatus";
+    return request;
+}
+
+void MasterRecords(std::string_view data, std::vector<std::string>& records) {
+    size_t p = 0;
+    while (p < data.size()) {
+        if (data[p] != '\\') {
+            // A header or damage: records go on at the next backslash.
+            p = data.find('\\', p);
+            if (p == std::string_view::npos)
+                return;
+            continue;
+        }
+        if (data.size() - p < 1 + kAddressRecordSize)
+            return; // a cut-off record
+        const std::string_view record = data.substr(p + 1, kAddressRecordSize);
+        p += 1 + kAddressRecordSize;
+        if (record == kEndMarker) {
+            // Whatever follows the marker belongs to the next datagram, if any.
+            p = data.find(kPrefix, p);
+            if (p == std::string_view::npos)
+                return;
+            continue;
+        }
+        records.emplace_back(record);
+    }
+}
+
+std::string RecordAddress(std::string_view record) {
+    std::string text;
+    for (size_t i = 0; i < 4 && i < record.size(); ++i) {
+        if (i)
+            text += '.';
+        text += std::to_string(static_cast<unsigned char>(record[i]));
+    }
+    return text;
+}
+
+std::string RecordPort(std::string_view record) {
+    if (record.size() < kAddressRecordSize)
+        return std::to_string(kStandardServerPort);
+    const unsigned port =
+        static_cast<unsigned char>(record[4]) * 256u + static_cast<unsigned char>(record[5]);
+    return std::to_string(port == 0 ? kStandardServerPort : port);
+}
+
+std::string MakeRecord(uint32_t address, uint16_t port) {
+    std::string record(kAddressRecordSize, '\0');
+    record[0] = static_cast<char>(address >> 24);
+    record[1] = static_cast<char>(address >> 16);
+    record[2] = static_cast<char>(address >> 8);
+    record[3] = static_cast<char>(address);
+    record[4] = static_cast<char>(port >> 8);
+    record[5] = static_cast<char>(port);
+    return record;
+}
+
+std::string MakeRecord(std::string_view dotted, uint16_t port) {
+    uint32_t address = 0;
+    int parts = 0;
+    size_t i = 0;
+    while (parts < 4) {
+        if (i >= dotted.size() || dotted[i] < '0' || dotted[i] > '9')
+            return {};
+        unsigned value = 0;
+        size_t digits = 0;
+        while (i < dotted.size() && dotted[i] >= '0' && dotted[i] <= '9' && digits < 4) {
+            value = value * 10 + unsigned(dotted[i] - '0');
+            ++i;
+            ++digits;
+        }
+        if (value > 255)
+            return {};
+        address = (address << 8) | value;
+        ++parts;
+        if (parts < 4) {
+            if (i >= dotted.size() || dotted[i] != '.')
+                return {};
+            ++i;
+        }
+    }
+    if (i != dotted.size())
+        return {};
+    return MakeRecord(address, port);
+}
+
+bool HasLineBreak(std::string_view text) {
+    return !text.empty() && text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+double TextNumber(std::string_view text) {
+    return Val(text);
+}
+
+int64_t WholeNumber(std::string_view text) {
+    const double value = RoundHalfEven(TextNumber(text));
+    constexpr double lo = double(std::numeric_limits<int64_t>::min());
+    constexpr double hi = 9.2e18;
+    if (!(value > lo))
+        return std::numeric_limits<int64_t>::min();
+    if (value > hi)
+        return std::numeric_limits<int64_t>::max();
+    return static_cast<int64_t>(value);
+}
+
+std::string NumberText(double value) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+        return std::to_string(static_cast<int64_t>(value));
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return buffer;
+}
+
+bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t ping,
+                      ServerRecord& record) {
+    if (data.size() < 20)
+        return false;
+    // The first piece (up to the first backslash) must be the header line itself.
+    const size_t firstSlash = data.find('\\');
+    if (firstSlash == std::string_view::npos)
+        return false;
+    if (!equalsNoCase(data.substr(0, firstSlash), kStatusHeader))
+        return false;
+    const std::string_view rest = data.substr(kStatusHeader.size() + 1);
+    const size_t lineEnd = rest.find('\n');
+    std::string_view info = rest;
+    if (lineEnd == std::string_view::npos) {
+        record[pPlayers].clear();
+    } else {
+        record[pPlayers].assign(rest.substr(lineEnd + 1));
+        info = rest.substr(0, lineEnd);
+    }
+
+    size_t p = 0;
+    while (p <= info.size()) {
+        const size_t keyEnd = info.find('\\', p);
+        if (keyEnd == std::string_view::npos)
+            break; // a last piece without a partner
+        const std::string_view key = info.substr(p, keyEnd - p);
+        size_t valueEnd = info.find('\\', keyEnd + 1);
+        if (valueEnd == std::string_view::npos)
+            valueEnd = info.size();
+        const std::string_view value = info.substr(keyEnd + 1, valueEnd - keyEnd - 1);
+        p = valueEnd + 1;
+
+        if (HasLineBreak(key) || HasLineBreak(value))
+            return false;
+        const int property = propertyOfKey(key);
+        switch (property) {
+        case -1:
+            break;
+        case pName:
+            if (trimBlanks(value).empty())
+                return false;
+            record[pName].assign(value);
+            break;
+        case pProtocol:
+            if (!equalsNoCase(value, protocol))
+                return false;
+            record[pProtocol].assign(value);
+            break;
+        case pGameType:
+            record[pGameType] = gameTypeName(value);
+            break;
+        case pMod:
+            if (containsNoCase(value, "baseq3"))
+                record[pMod] = "None";
+            else
+                record[pMod].assign(value);
+            break;
+        case pPublicSlots: {
+            const double slots = TextNumber(value);
+            if (slots > 0 && slots < 256)
+                record[pPublicSlots].assign(value);
+            break;
+        }
+        case pAllowDownload:
+        case pAllowVote:
+            record[property] = TextNumber(value) == 1 ? "Yes" : "No";
+            break;
+        default:
+            record[property].assign(value);
+            break;
+        }
+    }
+
+    record[pPublicSlots] =
+        NumberText(TextNumber(record[pPublicSlots]) - TextNumber(record[pPrivateSlots]));
+    record[pPing] = std::to_string(ping);
+    size_t players = 0;
+    for (const char c : record[pPlayers])
+        players += c == '\n';
+    record[pPlayerCount] = std::to_string(players);
+    return true;
+}
+
+} // namespace Q3

@@ -1,0 +1,80 @@
+#pragma once
+// The game's connectionless datagram protocol as pure functions over bytes: the master
+// server's list request and reply, the status request and reply. No sockets here, so
+// the parsers can be tested and fuzzed on their own.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Q3 {
+
+constexpr int kPropertyCount = 20;
+// Properties 0 to 19 of one server (see c_Q3Net).
+using ServerRecord = std::array<std::string, kPropertyCount>;
+
+enum Property : int {
+    pAddress = 0,
+    pPort = 1,
+    pName = 2,
+    pPing = 3,
+    pMap = 4,
+    pGameType = 5,
+    pMod = 6,
+    pPublicSlots = 7,
+    pPrivateSlots = 8,
+    pPlayerCount = 9,
+    pPlayers = 10,
+    pAdmin = 11,
+    pEmail = 12,
+    pLocation = 13,
+    pMotd = 14,
+    pAllowDownload = 15,
+    pAllowVote = 16,
+    pGameStartup = 17,
+    pRecord = 18,
+    pProtocol = 19,
+};
+
+constexpr size_t kAddressRecordSize = 6;
+constexpr uint16_t kStandardServerPort = 27960;
+constexpr uint16_t kMasterPort = 27950;
+
+// FF FF FF FF "getservers <protocol> [empty ][full ]" CR LF
+std::string ListRequest(int protocol, bool empty, bool full);
+// FF FF FF FF "getstatus"
+const std::string& StatusRequest();
+
+// The 6-byte address records of master replies, in order. data may hold several
+// datagrams one after the other. Records are a backslash and 6 bytes, read one by
+// one, so bytes 92 inside a record are fine; the end marker "\EOT\0\0\0" closes a
+// datagram's records and is never a record; headers and damage are skipped.
+void MasterRecords(std::string_view data, std::vector<std::string>& records);
+
+// "a.b.c.d" of a 6-byte record.
+std::string RecordAddress(std::string_view record);
+// The port in decimal, "27960" when it is 0.
+std::string RecordPort(std::string_view record);
+// The 6-byte record of an IPv4 address (host order) and port.
+std::string MakeRecord(uint32_t address, uint16_t port);
+// The record of "a.b.c.d" and a port; empty when the text is no IPv4 address.
+std::string MakeRecord(std::string_view dottedAddress, uint16_t port);
+
+// Parses one status reply into record, updating it in place. Returns true when the
+// reply was taken whole (the caller then reports the server); false when it was
+// dropped, in which case the properties read before the fault stay set.
+bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t ping,
+                      ServerRecord& record);
+
+// True when text is not empty and holds CR or LF.
+bool HasLineBreak(std::string_view text);
+
+// The leading decimal number of a text, leading blanks skipped; 0 when there is none.
+double TextNumber(std::string_view text);
+// A whole number from TextNumber, halves rounded to the even neighbour.
+int64_t WholeNumber(std::string_view text);
+// A number in decimal without a trailing ".0".
+std::string NumberText(double value);
+
+} // namespace Q3

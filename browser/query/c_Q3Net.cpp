@@ -1,0 +1,352 @@
+#include "c_Q3Net.h"
+
+#include "DosPath.h"
+#include "EventWait.h"
+#include "PatternMatch.h"
+#include "PlatformError.h"
+#include "SettingsStore.h"
+#include "c_Sock.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const char* const kListUse = "Q3ServerList";
+const char* const kQueryUse = "Q3Query";
+constexpr int kListSkip = 10; // the player lines are never stored
+constexpr int kRetryProtocol = 66;
+
+bool sameTag(const std::string& a, const char* b) {
+    const std::string_view other(b);
+    if (a.size() != other.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(static_cast<unsigned char>(a[i])) !=
+            FoldCase(static_cast<unsigned char>(other[i])))
+            return false;
+    return true;
+}
+
+const std::string& emptyText() {
+    static const std::string empty;
+    return empty;
+}
+} // namespace
+
+c_Q3Net::c_Q3Net(QObject* parent)
+    : QObject(parent)
+    , Sock_(std::make_unique<c_Sock>(SockBuild::Browser))
+    , listFile_(AppPath() + "\\slist.txt") {
+    connect(Sock_.get(), &c_Sock::DataArrival, this, &c_Q3Net::Sock_DataArrival,
+            Qt::DirectConnection);
+    connect(Sock_.get(), &c_Sock::TimeOut, this, &c_Q3Net::Sock_TimeOut, Qt::DirectConnection);
+    ClearList();
+}
+
+c_Q3Net::~c_Q3Net() = default;
+
+const std::string& c_Q3Net::ServerProp(int16_t ServNum, int32_t property) const {
+    if (property < 0 || property >= Q3::kPropertyCount || ServNum < 0 ||
+        size_t(property) >= Servers.rows.size() ||
+        size_t(ServNum) >= Servers.rows[size_t(property)].size())
+        return emptyText();
+    return Servers.rows[size_t(property)][size_t(ServNum)];
+}
+
+std::pair<std::string, uint16_t> c_Q3Net::MasterAddress() const {
+    std::string address = masterOverride_;
+    if (address.empty())
+        address = ReadSetting("FragWatch", "NetWork", "Master", kDefaultMaster);
+    while (!address.empty() && (address.front() == ' ' || address.front() == '\t'))
+        address.erase(address.begin());
+    while (!address.empty() && (address.back() == ' ' || address.back() == '\t'))
+        address.pop_back();
+    if (address.empty())
+        address = kDefaultMaster;
+    uint16_t port = Q3::kMasterPort;
+    const size_t colon = address.rfind(':');
+    if (colon != std::string::npos) {
+        const std::string portText = address.substr(colon + 1);
+        const bool digits = !portText.empty() && portText.size() <= 5 &&
+                            std::all_of(portText.begin(), portText.end(),
+                                        [](char c) { return c >= '0' && c <= '9'; });
+        const long value = digits ? std::stol(portText) : 0;
+        if (value > 0 && value <= 65535)
+            port = static_cast<uint16_t>(value);
+        address.erase(colon);
+        if (address.empty())
+            address = kDefaultMaster;
+    }
+    return {address, port};
+}
+
+void c_Q3Net::setMasterTiming(float timeOutMs, float retryWaitSeconds) {
+    masterTimeOutMs_ = timeOutMs;
+    retryWaitSeconds_ = retryWaitSeconds;
+}
+
+void c_Q3Net::QueryServerList(bool& ForceRefresh) {
+    NextServer_ = 0;
+    InFlight_ = 0;
+    FreeQueries();
+    if (ServerCount_ == 0)
+        LoadServerList();
+    if (qStopAll_) {
+        qStopAll_ = false;
+        ForceRefresh = true;
+    }
+    if (!ForceRefresh && ServerCount_ >= kKnownEnough) {
+        QueryNext();
+        return;
+    }
+    qfGameType_ = "*";
+    qfModName_ = "*";
+    ServerCount_ = 0;
+    SeenAddresses.clear();
+    const auto [host, port] = MasterAddress();
+    const int64_t protocol = Q3::WholeNumber(qfProtocol_);
+    SendListRequest(host, port,
+                    static_cast<int>(std::clamp<int64_t>(protocol, INT32_MIN, INT32_MAX)), true,
+                    true);
+}
+
+void c_Q3Net::FreeQueries() {
+    // Queries left over from a stopped refresh would count against the new one.
+    for (int16_t i = 0; i < Sock_->Count(); ++i)
+        if (sameTag(Sock_->Use(i), kQueryUse))
+            Sock_->Free(i);
+}
+
+void c_Q3Net::QueryKnownServers() {
+    NextServer_ = 0;
+    InFlight_ = 0;
+    FreeQueries();
+    qStopAll_ = false;
+    QueryNext();
+}
+
+void c_Q3Net::SendListRequest(const std::string& Host, uint16_t Port, int Protocol, bool Empty,
+                              bool Full) {
+    try {
+        const int16_t idx = Sock_->Create(kListUse, Host, 0, Port, false, c_Sock::kDatagram, Host);
+        masterAnswered_ = false;
+        const std::string request = Q3::ListRequest(Protocol, Empty, Full);
+        Q_EMIT QueryingMaster();
+        Sock_->SendData(idx, request, masterTimeOutMs_);
+    } catch (const PlatformError&) {
+        // The browser's sockets skip a failing step; the time-out never comes then.
+    }
+}
+
+void c_Q3Net::Sock_DataArrival(const std::string& SockUse, const std::string&, int sHandle) {
+    const auto i = static_cast<int16_t>(sHandle);
+    if (sameTag(SockUse, kListUse)) {
+        masterAnswered_ = true;
+        // The rest of the reply gathers in the socket's buffer for a second, then it is
+        // read at once. A timer rather than a nested wait, so the socket keeps taking
+        // datagrams meanwhile and a long list does not overrun its receive buffer.
+        if (!listWaits_.insert(i).second)
+            return;
+        QTimer::singleShot(1000, this, [this, i] {
+            listWaits_.erase(i);
+            // The refresh may have ended meanwhile and the index gone to a query.
+            if (i < Sock_->Count() && sameTag(Sock_->Use(i), kListUse))
+                ParseServerList(i);
+        });
+    } else if (sameTag(SockUse, kQueryUse)) {
+        ParseStatus(i);
+    }
+}
+
+void c_Q3Net::Sock_TimeOut(const std::string& SockUse, const std::string&, int sHandle) {
+    const auto i = static_cast<int16_t>(sHandle);
+    if (sameTag(SockUse, kListUse)) {
+        Q_EMIT NoResponseFromMaster();
+        Wait(retryWaitSeconds_);
+        // A late answer to an earlier request makes asking again pointless.
+        if (masterAnswered_)
+            return;
+        const auto [host, port] = MasterAddress();
+        SendListRequest(host, port, kRetryProtocol, true, true);
+    } else if (sameTag(SockUse, kQueryUse)) {
+        Sock_->Free(i);
+        if (InFlight_ > 0)
+            --InFlight_;
+        QueryNext();
+    }
+}
+
+void c_Q3Net::GrowTable(int32_t upper) {
+    upper = std::min<int32_t>(upper, kMaxServers);
+    Servers.rows.resize(Q3::kPropertyCount);
+    const size_t columns = size_t(upper) + 1;
+    for (auto& row : Servers.rows)
+        if (row.size() < columns)
+            row.resize(columns);
+}
+
+bool c_Q3Net::TakeRecord(const std::string& record) {
+    if (ServerCount_ >= kMaxServers || record.size() != Q3::kAddressRecordSize)
+        return false;
+    if (!SeenAddresses.insert(record).second)
+        return false;
+    const auto s = size_t(ServerCount_);
+    GrowTable(ServerCount_ + 1);
+    Servers.rows[Q3::pAddress][s] = Q3::RecordAddress(record);
+    Servers.rows[Q3::pPort][s] = Q3::RecordPort(record);
+    Servers.rows[Q3::pRecord][s] = record;
+    ++ServerCount_;
+    return true;
+}
+
+bool c_Q3Net::AddServer(const std::string& record) {
+    return TakeRecord(record);
+}
+
+void c_Q3Net::ParseServerList(int16_t i) {
+    const std::string data = Sock_->GetData(i);
+    if (data.empty())
+        return;
+    std::vector<std::string> records;
+    Q3::MasterRecords(data, records);
+    const int16_t old = ServerCount_;
+    // One spare column beyond the servers, as the stored table has it.
+    GrowTable(int32_t(std::min<size_t>(size_t(old) + records.size(), size_t(kMaxServers))));
+    for (const std::string& record : records)
+        if (!TakeRecord(record) && ServerCount_ >= kMaxServers)
+            break;
+    if (ServerCount_ != old)
+        QueryNext();
+}
+
+void c_Q3Net::QueryNext() {
+    if (qStopAll_ || finishing_)
+        return;
+    if (NextServer_ >= ServerCount_ && InFlight_ <= 0) {
+        FinishRefresh();
+        return;
+    }
+    // A window below one or a time-out of none would never end the refresh.
+    const int16_t limit = std::max<int16_t>(qAtATime_, 1);
+    const float timeOut = qTimeOut_ > 0 ? qTimeOut_ : 1000.0f;
+    while (true) {
+        if (InFlight_ >= limit) {
+            Q_EMIT QueryingServer(NextServer_, ServerCount_);
+            return;
+        }
+        if (NextServer_ >= ServerCount_) {
+            if (InFlight_ <= 0)
+                FinishRefresh();
+            return;
+        }
+        const auto s = size_t(NextServer_);
+        if (PatternMatch(Servers.rows[Q3::pGameType][s], qfGameType_) &&
+            PatternMatch(Servers.rows[Q3::pMod][s], qfModName_)) {
+            const int64_t port = std::clamp<int64_t>(Q3::WholeNumber(Servers.rows[Q3::pPort][s]),
+                                                     INT32_MIN, INT32_MAX);
+            try {
+                const int16_t idx = Sock_->Create(kQueryUse, std::to_string(NextServer_), 0,
+                                                  static_cast<int32_t>(port), false,
+                                                  c_Sock::kDatagram, Servers.rows[Q3::pAddress][s]);
+                Sock_->SendData(idx, Q3::StatusRequest(), timeOut);
+                ++InFlight_;
+            } catch (const PlatformError&) {
+                // No socket: the server is passed over like a silent one.
+            }
+        }
+        ++NextServer_;
+    }
+}
+
+void c_Q3Net::ParseStatus(int16_t i) {
+    const int64_t s = Q3::WholeNumber(Sock_->Info(i));
+    const std::string data = Sock_->GetData(i);
+    bool taken = false;
+    if (s >= 0 && s < ServerCount_ && size_t(s) < Servers.rows[0].size()) {
+        Q3::ServerRecord record;
+        for (int p = 0; p < Q3::kPropertyCount; ++p)
+            record[size_t(p)] = std::move(Servers.rows[size_t(p)][size_t(s)]);
+        taken = Q3::ParseStatusReply(data, qfProtocol_,
+                                     static_cast<int64_t>(std::floor(Sock_->Ping(i))), record);
+        for (int p = 0; p < Q3::kPropertyCount; ++p)
+            Servers.rows[size_t(p)][size_t(s)] = std::move(record[size_t(p)]);
+    }
+    // The socket is done with before anyone hears of the reply, so a second datagram
+    // on it cannot finish the same query twice.
+    Sock_->Free(i);
+    if (InFlight_ > 0)
+        --InFlight_;
+    if (taken)
+        Q_EMIT ServerQueried(static_cast<int16_t>(s));
+    QueryNext();
+}
+
+void c_Q3Net::FinishRefresh() {
+    finishing_ = true;
+    // Master sockets first: a late list datagram must not start queries while the
+    // table is saved.
+    for (const char* use : {kListUse, kQueryUse})
+        for (int16_t i = 0; i < Sock_->Count(); ++i)
+            if (sameTag(Sock_->Use(i), use))
+                Sock_->Free(i);
+    SaveServerList();
+    finishing_ = false;
+    Q_EMIT QueryingDone(NextServer_);
+}
+
+void c_Q3Net::LoadServerList() {
+    if (listFile_.empty())
+        return;
+    c_FileIO file;
+    try {
+        if (!file.Exists(listFile_))
+            return;
+    } catch (const PlatformError&) {
+        return;
+    }
+    if (file.OpenFile(listFile_, 2) == 0)
+        return;
+    TextArray2 table;
+    const int32_t upper = file.ReadArray2(table, kListSkip);
+    if (upper == -1) {
+        ClearList();
+        file.CloseFile();
+        file.KillFile(listFile_);
+        return;
+    }
+    file.CloseFile();
+    Servers = std::move(table);
+    ServerCount_ = static_cast<int16_t>(std::clamp<int32_t>(upper, 0, kMaxServers));
+    GrowTable(ServerCount_);
+    RunPendingEvents();
+    for (auto& lines : Servers.rows[Q3::pPlayers])
+        lines = "Refresh List to See\n";
+}
+
+void c_Q3Net::SaveServerList() {
+    if (ServerCount_ == 0 || listFile_.empty())
+        return;
+    // The stored table has exactly one column beyond the servers, so its upper index
+    // reads back as the number of servers.
+    GrowTable(ServerCount_);
+    const size_t columns = size_t(ServerCount_) + 1;
+    for (auto& row : Servers.rows) {
+        row.resize(columns);
+        row.back().clear();
+    }
+    c_FileIO file;
+    if (file.OpenFile(listFile_, 1) == 0)
+        return;
+    file.WriteArray2(Servers, kListSkip);
+    file.CloseFile();
+    RunPendingEvents();
+}
+
+void c_Q3Net::ClearList() {
+    ServerCount_ = 0;
+    NextServer_ = 0;
+    Servers.rows.assign(Q3::kPropertyCount, std::vector<std::string>(1));
+    SeenAddresses = {};
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The browser's query-protocol object: the table of known game servers, the master
+// server's list and the status query of every server, reported through signals.
+#include "Q3Protocol.h"
+#include "c_FileIO.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_set>
+
+class c_Sock;
+
+class c_Q3Net final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(c_Q3Net)
+
+public:
+    // The counters are 16-bit: the table never holds more servers than this.
+    static constexpr int16_t kMaxServers = 32767;
+    static constexpr int kKnownEnough = 300; // known servers that spare asking the master
+    static constexpr const char* kDefaultMaster = "master.quake3arena.com";
+
+    explicit c_Q3Net(QObject* parent = nullptr);
+    ~c_Q3Net() override;
+
+    int16_t qAtATime() const { return qAtATime_; }
+    void setqAtATime(int16_t value) { qAtATime_ = value; }
+    float qTimeOut() const { return qTimeOut_; }
+    void setqTimeOut(float value) { qTimeOut_ = value; }
+    const std::string& qfGameType() const { return qfGameType_; }
+    void setqfGameType(const std::string& value) { qfGameType_ = value; }
+    const std::string& qfModName() const { return qfModName_; }
+    void setqfModName(const std::string& value) { qfModName_ = value; }
+    const std::string& qfProtocol() const { return qfProtocol_; }
+    void setqfProtocol(const std::string& value) { qfProtocol_ = value; }
+    bool qStopAll() const { return qStopAll_; }
+    void setqStopAll(bool value) { qStopAll_ = value; }
+
+    int16_t ServerCount() const { return ServerCount_; }
+    // Empty for a server number or property outside the table.
+    const std::string& ServerProp(int16_t ServNum, int32_t property) const;
+
+    void QueryServerList(bool& ForceRefresh);
+    void LoadServerList();
+    void SaveServerList();
+    void ClearList();
+
+    // Where the master is asked: "host" or "host:port". Empty (the default) reads the
+    // setting "FragWatch"/"NetWork"/"Master" at every request, with the built-in
+    // master as its default.
+    void setMasterAddress(const std::string& address) { masterOverride_ = address; }
+    // Host and port of the master a request goes to now.
+    std::pair<std::string, uint16_t> MasterAddress() const;
+    // The table's file as a DOS path; empty keeps no file. AppPath + "\slist.txt" by default.
+    void setListFile(const std::string& dosPath) { listFile_ = dosPath; }
+    const std::string& ListFile() const { return listFile_; }
+    // Time a master has for its first reply, and the pause before asking again.
+    void setMasterTiming(float timeOutMs, float retryWaitSeconds);
+
+    // Adds a known server as if the master had listed it; false when the table is full
+    // or it is known already.
+    bool AddServer(const std::string& record);
+    // Queries the servers of the table without asking the master.
+    void QueryKnownServers();
+
+    int16_t NextServer() const { return NextServer_; }
+    int16_t InFlight() const { return InFlight_; }
+    c_Sock& Sock() { return *Sock_; }
+
+Q_SIGNALS:
+    void QueryingServer(int16_t ServNumber, int16_t OutOf);
+    void QueryingDone(int16_t Total);
+    void ServerQueried(int16_t ServNum);
+    void NoResponseFromMaster();
+    void QueryingMaster();
+
+private Q_SLOTS:
+    void Sock_DataArrival(const std::string& SockUse, const std::string& SockInfo, int sHandle);
+    void Sock_TimeOut(const std::string& SockUse, const std::string& SockInfo, int sHandle);
+
+private:
+    void SendListRequest(const std::string& Host, uint16_t Port, int Protocol, bool Empty,
+                         bool Full);
+    void ParseServerList(int16_t i);
+    void QueryNext();
+    void ParseStatus(int16_t i);
+    void FinishRefresh();
+    void FreeQueries();
+    // Makes room for columns 0 to upper (at least), keeping what they hold.
+    void GrowTable(int32_t upper);
+    bool TakeRecord(const std::string& record);
+
+    int16_t qAtATime_ = 20;
+    float qTimeOut_ = 1000;
+    std::string qfGameType_;
+    std::string qfModName_;
+    std::string qfProtocol_;
+    bool qStopAll_ = false;
+
+    TextArray2 Servers; // rows[property][server]
+    std::unordered_set<std::string> SeenAddresses;
+    int16_t ServerCount_ = 0;
+    int16_t NextServer_ = 0;
+    int16_t InFlight_ = 0;
+    std::unique_ptr<c_Sock> Sock_;
+
+    std::string masterOverride_;
+    std::string listFile_;
+    float masterTimeOutMs_ = 10000;
+    float retryWaitSeconds_ = 10;
+    bool masterAnswered_ = false; // since the latest list request
+    bool finishing_ = false;
+    std::set<int16_t> listWaits_; // master sockets whose reply is gathering
+};

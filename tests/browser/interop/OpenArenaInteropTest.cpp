@@ -1,0 +1,183 @@
+// A refresh over real OpenArena dedicated servers on loopback. Skipped when they are
+// not installed (scripts/setup --peers installs them).
+#include "DosPath.h"
+#include "EventWait.h"
+#include "TestMaster.h"
+#include "c_Q3Net.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+const char* const kEngine = "/usr/lib/ioquake3/ioq3ded";
+const char* const kData = "/usr/lib/openarena-server";
+const char* const kAddress = "127.0.6.1";
+
+struct Peer {
+    std::string name;
+    int gameType;
+    const char* map;
+    int maxClients;
+    int privateClients;
+    int bots;
+    uint16_t port;
+};
+
+const Peer kPeers[] = {
+    {"^1Interop^7 FFA", 0, "oa_dm1", 8, 0, 0, 27961},
+    {"^2Interop^7 CTF", 4, "oa_ctf2", 12, 0, 2, 27962},
+    {"^3Interop^7 Duel", 1, "oa_dm1", 4, 2, 0, 27963},
+};
+
+class OpenArenaInterop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFileInfo::exists(QLatin1String(kEngine)) ||
+            !QFileInfo::exists(QLatin1String(kData) + QStringLiteral("/baseoa")))
+            GTEST_SKIP() << "OpenArena dedicated server not installed (" << kEngine << ", " << kData
+                         << "): scripts/setup --peers installs openarena-server and "
+                            "ioquake3-server";
+        ASSERT_TRUE(home.isValid());
+        for (const Peer& peer : kPeers) {
+            const QString dir = home.filePath(QString::number(peer.port));
+            QStringList args;
+            auto set = [&](const char* key, const QString& value) {
+                args << QStringLiteral("+set") << QLatin1String(key) << value;
+            };
+            set("com_basegame", QStringLiteral("baseoa"));
+            set("fs_basepath", QLatin1String(kData));
+            set("fs_homepath", dir);
+            set("com_protocol", QStringLiteral("71"));
+            set("net_ip", QLatin1String(kAddress));
+            set("net_port", QString::number(peer.port));
+            set("dedicated", QStringLiteral("1"));
+            for (const char* master :
+                 {"sv_master1", "sv_master2", "sv_master3", "sv_master4", "sv_master5"})
+                set(master, QString());
+            set("sv_hostname", QString::fromStdString(peer.name));
+            set("g_gametype", QString::number(peer.gameType));
+            set("sv_maxclients", QString::number(peer.maxClients));
+            set("sv_privateClients", QString::number(peer.privateClients));
+            set("bot_minplayers", QString::number(peer.bots));
+            args << QStringLiteral("+sets") << QStringLiteral("Location")
+                 << QStringLiteral("Loopback");
+            args << QStringLiteral("+map") << QLatin1String(peer.map);
+            auto process = std::make_unique<QProcess>();
+            process->setProcessChannelMode(QProcess::MergedChannels);
+            process->setStandardOutputFile(QProcess::nullDevice());
+            process->start(QLatin1String(kEngine), args);
+            ASSERT_TRUE(process->waitForStarted(10000)) << "cannot start " << kEngine;
+            servers.push_back(std::move(process));
+        }
+        net.setListFile(DosPath(home.path()) + "\\slist.txt");
+        net.setqfProtocol("71");
+        net.setqTimeOut(700);
+        QObject::connect(&net, &c_Q3Net::ServerQueried,
+                         [this](int16_t s) { answered.push_back(s); });
+        QObject::connect(&net, &c_Q3Net::QueryingDone, [this](int16_t) { ++finished; });
+    }
+
+    void TearDown() override {
+        for (auto& process : servers) {
+            process->terminate();
+            if (!process->waitForFinished(3000))
+                process->kill();
+            process->waitForFinished(3000);
+        }
+    }
+
+    // One refresh of the known servers; true when it finished.
+    bool refreshKnown() {
+        answered.clear();
+        const int before = finished;
+        net.setqfGameType("*");
+        net.setqfModName("*");
+        net.QueryKnownServers();
+        const QDeadlineTimer deadline(5000);
+        while (finished == before && !deadline.hasExpired())
+            Wait(0.02f);
+        return finished > before;
+    }
+
+    QTemporaryDir home;
+    std::vector<std::unique_ptr<QProcess>> servers;
+    c_Q3Net net;
+    std::vector<int16_t> answered;
+    int finished = 0;
+};
+
+TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
+    for (const Peer& peer : kPeers)
+        ASSERT_TRUE(net.AddServer(Q3::MakeRecord(kAddress, peer.port)));
+    // The servers start in a second or two; their bots join some seconds later. One
+    // refresh every two seconds stays far below their limit of queries per address.
+    const QDeadlineTimer ready(60000);
+    bool allIn = false;
+    while (!allIn && !ready.hasExpired()) {
+        ASSERT_TRUE(refreshKnown());
+        allIn = answered.size() == 3 && net.ServerProp(1, Q3::pPlayerCount) == "2";
+        if (!allIn)
+            Wait(2);
+    }
+    ASSERT_TRUE(allIn) << "servers answered: " << answered.size()
+                       << ", players on the CTF server: " << net.ServerProp(1, Q3::pPlayerCount);
+
+    struct Expected {
+        const char* type;
+        const char* publicSlots;
+        const char* privateSlots;
+        const char* players;
+    };
+    const Expected expected[] = {
+        {"FFA", "8", "0", "0"}, {"CTF", "12", "0", "2"}, {"1v1", "2", "2", "0"}};
+    for (int16_t s = 0; s < 3; ++s) {
+        const Peer& peer = kPeers[s];
+        SCOPED_TRACE(peer.name);
+        EXPECT_EQ(net.ServerProp(s, Q3::pName), peer.name);
+        EXPECT_EQ(net.ServerProp(s, Q3::pAddress), kAddress);
+        EXPECT_EQ(net.ServerProp(s, Q3::pPort), std::to_string(peer.port));
+        EXPECT_EQ(net.ServerProp(s, Q3::pMap), peer.map);
+        EXPECT_EQ(net.ServerProp(s, Q3::pGameType), expected[s].type);
+        EXPECT_EQ(net.ServerProp(s, Q3::pMod), "baseoa");
+        EXPECT_EQ(net.ServerProp(s, Q3::pPublicSlots), expected[s].publicSlots);
+        EXPECT_EQ(net.ServerProp(s, Q3::pPrivateSlots), expected[s].privateSlots);
+        EXPECT_EQ(net.ServerProp(s, Q3::pPlayerCount), expected[s].players);
+        EXPECT_EQ(net.ServerProp(s, Q3::pLocation), "Loopback");
+        EXPECT_LT(std::stoi(net.ServerProp(s, Q3::pPing)), 700);
+    }
+    // Bot lines: score, ping and the quoted name.
+    const std::string players = net.ServerProp(1, Q3::pPlayers);
+    EXPECT_EQ(std::count(players.begin(), players.end(), '"'), 4) << players;
+
+    // The same servers through a master of the test network.
+    TestMaster master;
+    MasterOptions options;
+    options.address = kAddress;
+    options.port = 27950;
+    for (const Peer& peer : kPeers)
+        options.records.push_back(Q3::MakeRecord(kAddress, peer.port));
+    std::string error;
+    ASSERT_TRUE(master.start(options, &error)) << error;
+    net.setMasterAddress(std::string(kAddress) + ":27950");
+    answered.clear();
+    const int before = finished;
+    Wait(1.5f);
+    bool force = true;
+    net.QueryServerList(force);
+    const QDeadlineTimer deadline(10000);
+    while (finished == before && !deadline.hasExpired())
+        Wait(0.02f);
+    EXPECT_EQ(finished, before + 1);
+    EXPECT_EQ(net.ServerCount(), 3);
+    EXPECT_EQ(answered.size(), 3u);
+    EXPECT_EQ(net.ServerProp(2, Q3::pName), kPeers[2].name);
+}
+} // namespace

@@ -1,0 +1,253 @@
+#include "Q3Protocol.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+const std::string kListHeader = "\xFF\xFF\xFF\xFFgetserversResponse";
+const std::string kEot = "\\EOT\0\0\0"s;
+const std::string kStatusHeader = "\xFF\xFF\xFF\xFFstatusResponse\n";
+
+std::string rec(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t p1, uint8_t p2) {
+    return std::string{char(a), char(b), char(c), char(d), char(p1), char(p2)};
+}
+
+std::vector<std::string> records(const std::string& data) {
+    std::vector<std::string> out;
+    Q3::MasterRecords(data, out);
+    return out;
+}
+
+std::string capture(const char* name) {
+    return readBytes(fixturePath(QStringLiteral("openarena/") + QLatin1String(name)));
+}
+
+TEST(MasterReply, RecordsAreReadOneByOneAndEndMarkerIsNoServer) {
+    const std::string r1 = rec(10, 0, 0, 1, 0x6D, 0x38);
+    const std::string r2 = rec(92, 92, 92, 92, 0x6D, 0x5C); // 92.92.92.92:27996
+    const std::string r3 = rec(1, 2, 3, 4, 0, 0);
+    const auto got = records(kListHeader + "\\" + r1 + "\\" + r2 + "\\" + r3 + kEot);
+    ASSERT_EQ(got, (std::vector<std::string>{r1, r2, r3}));
+    EXPECT_EQ(Q3::RecordAddress(r2), "92.92.92.92");
+    EXPECT_EQ(Q3::RecordPort(r2), "27996");
+}
+
+TEST(MasterReply, PortBytes) {
+    EXPECT_EQ(Q3::RecordPort(rec(1, 2, 3, 4, 0, 0)), "27960");
+    EXPECT_EQ(Q3::RecordPort(rec(1, 2, 3, 4, 109, 56)), "27960");
+    EXPECT_EQ(Q3::RecordPort(rec(1, 2, 3, 4, 255, 255)), "65535");
+    EXPECT_EQ(Q3::RecordAddress(rec(255, 0, 7, 92, 0, 1)), "255.0.7.92");
+}
+
+TEST(MasterReply, SeveralDatagramsJoinedInOneBuffer) {
+    const std::string a = rec(10, 0, 0, 1, 1, 1), b = rec(10, 0, 0, 2, 2, 2),
+                      c = rec(10, 0, 0, 3, 3, 3);
+    // Older masters close every datagram with the marker, newer ones only the last.
+    const std::string everyOne =
+        kListHeader + "\\" + a + kEot + kListHeader + "\\" + b + "\\" + c + kEot;
+    const std::string lastOnly = kListHeader + "\\" + a + kListHeader + "\\" + b + "\\" + c + kEot;
+    EXPECT_EQ(records(everyOne), (std::vector<std::string>{a, b, c}));
+    EXPECT_EQ(records(lastOnly), (std::vector<std::string>{a, b, c}));
+}
+
+TEST(MasterReply, DamageIsSkippedWithoutCrash) {
+    const std::string a = rec(10, 0, 0, 1, 1, 1);
+    EXPECT_TRUE(records("").empty());
+    EXPECT_TRUE(records(kListHeader).empty());
+    EXPECT_TRUE(records(kListHeader + "\\abc").empty()); // cut-off record
+    EXPECT_EQ(records("junk\\" + a + "\\ab"), (std::vector<std::string>{a}));
+    // The bytes after the marker up to the next datagram are no records.
+    EXPECT_EQ(records(kListHeader + kEot + "\\zzzzzz"), std::vector<std::string>{});
+}
+
+TEST(MasterReply, ListRequestBytes) {
+    EXPECT_EQ(Q3::ListRequest(68, true, true), "\xFF\xFF\xFF\xFFgetservers 68 empty full \r\n");
+    EXPECT_EQ(Q3::ListRequest(66, false, false), "\xFF\xFF\xFF\xFFgetservers 66 \r\n");
+    EXPECT_EQ(Q3::StatusRequest(), "\xFF\xFF\xFF\xFFgetstatus");
+    EXPECT_EQ(Q3::StatusRequest().size(), 13u);
+}
+
+TEST(MasterReply, MakeRecordRoundTrip) {
+    const std::string r = Q3::MakeRecord("92.1.2.255", 27996);
+    EXPECT_EQ(r, rec(92, 1, 2, 255, 0x6D, 0x5C));
+    for (const char* bad : {"", "1.2.3", "1.2.3.256", "1.2.3.4.5", "a.b.c.d", "1..2.3"})
+        EXPECT_TRUE(Q3::MakeRecord(bad, 1).empty()) << bad;
+}
+
+// The reply of the example: Alpha, CTF, protocol 68, two players.
+std::string alphaReply(const std::string& players) {
+    return kStatusHeader + "\\sv_hostname\\Alpha\\g_gametype\\4\\protocol\\68\n" + players;
+}
+
+TEST(StatusReply, ExampleWithTwoPlayers) {
+    Q3::ServerRecord r;
+    ASSERT_TRUE(Q3::ParseStatusReply(alphaReply("5 40 \"One\"\n7 60 \"Two\"\n"), "68", 45, r));
+    EXPECT_EQ(r[Q3::pName], "Alpha");
+    EXPECT_EQ(r[Q3::pGameType], "CTF");
+    EXPECT_EQ(r[Q3::pProtocol], "68");
+    EXPECT_EQ(r[Q3::pPlayers], "5 40 \"One\"\n7 60 \"Two\"\n");
+    EXPECT_EQ(r[Q3::pPlayerCount], "2");
+    EXPECT_EQ(r[Q3::pPing], "45");
+    EXPECT_EQ(r[Q3::pPublicSlots], "0");
+}
+
+TEST(StatusReply, WithoutPlayersAndOtherProtocol) {
+    Q3::ServerRecord r;
+    r[Q3::pPlayers] = "old\n";
+    ASSERT_TRUE(Q3::ParseStatusReply(alphaReply(""), "68", 0, r));
+    EXPECT_EQ(r[Q3::pPlayers], "");
+    EXPECT_EQ(r[Q3::pPlayerCount], "0");
+
+    Q3::ServerRecord other;
+    EXPECT_FALSE(Q3::ParseStatusReply(alphaReply("1 2 \"x\"\n"), "67", 0, other));
+    EXPECT_EQ(other[Q3::pName], "Alpha"); // taken before the fault
+    EXPECT_EQ(other[Q3::pProtocol], "");
+    EXPECT_EQ(other[Q3::pPlayerCount], "");
+}
+
+TEST(StatusReply, ValuesOfTheTable) {
+    Q3::ServerRecord r;
+    r[Q3::pPublicSlots] = "20";
+    const std::string reply =
+        kStatusHeader +
+        "\\SV_HOSTNAME\\ Beta \\mapname\\q3dm17\\g_gametype\\2\\gamename\\BaseQ3-x\\"
+        "sv_maxclients\\300\\sv_privateClients\\2\\Administrator:\\Ann\\Email\\a@b\\"
+        "Location\\Here\\g_motd\\Hi\\sv_allowDownload\\1\\g_allowVote\\1.0x\\GameStartup\\"
+        "noon\\unknown\\7\n";
+    ASSERT_TRUE(Q3::ParseStatusReply(reply, "68", 3, r));
+    EXPECT_EQ(r[Q3::pName], " Beta ");
+    EXPECT_EQ(r[Q3::pMap], "q3dm17");
+    EXPECT_EQ(r[Q3::pGameType], "2");
+    EXPECT_EQ(r[Q3::pMod], "None");
+    EXPECT_EQ(r[Q3::pPublicSlots], "18"); // 300 not taken: the earlier 20 minus 2
+    EXPECT_EQ(r[Q3::pPrivateSlots], "2");
+    EXPECT_EQ(r[Q3::pAdmin], "Ann");
+    EXPECT_EQ(r[Q3::pEmail], "a@b");
+    EXPECT_EQ(r[Q3::pLocation], "Here");
+    EXPECT_EQ(r[Q3::pMotd], "Hi");
+    EXPECT_EQ(r[Q3::pAllowDownload], "Yes");
+    EXPECT_EQ(r[Q3::pAllowVote], "Yes");
+    EXPECT_EQ(r[Q3::pGameStartup], "noon");
+}
+
+TEST(StatusReply, GameTypesAndSlots) {
+    struct Case {
+        const char* pairs;
+        int property;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"g_gametype\\0", Q3::pGameType, "FFA"},
+        {"g_gametype\\1", Q3::pGameType, "1v1"},
+        {"g_gametype\\3", Q3::pGameType, "DeathMatch"},
+        {"g_gametype\\4", Q3::pGameType, "CTF"},
+        {"g_gametype\\12", Q3::pGameType, "12"},
+        {"gamename\\baseq3", Q3::pMod, "None"},
+        {"gamename\\baseoa", Q3::pMod, "baseoa"},
+        {"sv_maxclients\\16\\sv_privateClients\\2", Q3::pPublicSlots, "14"},
+        {"sv_maxclients\\255", Q3::pPublicSlots, "255"},
+        {"sv_maxclients\\0", Q3::pPublicSlots, "0"},
+        {"sv_allowdownload\\0", Q3::pAllowDownload, "No"},
+        {"sv_allowdownload\\yes", Q3::pAllowDownload, "No"},
+    };
+    for (const Case& c : cases) {
+        Q3::ServerRecord r;
+        ASSERT_TRUE(Q3::ParseStatusReply(kStatusHeader + "\\" + c.pairs + "\n", "68", 0, r))
+            << c.pairs;
+        EXPECT_EQ(r[size_t(c.property)], c.expected) << c.pairs;
+    }
+}
+
+TEST(StatusReply, MalformedRepliesAreDropped) {
+    const std::string cases[] = {
+        "",
+        "\xFF\xFF\xFF\xFFstatusResponse",   // too short
+        "\xFF\xFF\xFF\xFFstatusResponse\n", // no backslash: one piece
+        "\xFF\xFF\xFF\xFFinfoResponse\n\\sv_hostname\\x\\a\\b",
+        kStatusHeader + "\\sv_hostname\\   \n",
+        kStatusHeader + "\\sv_hostname\\A\\map\rname\\x\n",
+        kStatusHeader + "\\sv_hostname\\A\\mapname\\x\ry\n",
+        kStatusHeader + "\\protocol\\71\n",
+    };
+    for (const std::string& reply : cases) {
+        Q3::ServerRecord r;
+        EXPECT_FALSE(Q3::ParseStatusReply(reply, "68", 0, r)) << reply;
+        EXPECT_EQ(r[Q3::pPing], "");
+    }
+    // Letters of the header compare without regard to case; an unpaired last piece is ignored.
+    Q3::ServerRecord r;
+    EXPECT_TRUE(
+        Q3::ParseStatusReply("\xFF\xFF\xFF\xFFSTATUSRESPONSE\n\\mapname\\m\\lonely", "68", 0, r));
+    EXPECT_EQ(r[Q3::pMap], "m");
+}
+
+TEST(StatusReply, OverlongKeysAndValues) {
+    Q3::ServerRecord r;
+    const std::string big(60000, 'k');
+    ASSERT_TRUE(Q3::ParseStatusReply(
+        kStatusHeader + "\\" + big + "\\" + big + "\\sv_hostname\\" + big + "\n", "68", 0, r));
+    EXPECT_EQ(r[Q3::pName].size(), big.size());
+}
+
+TEST(StatusReply, RealCaptures) {
+    struct Case {
+        const char* file;
+        const char* name;
+        const char* map;
+        const char* type;
+        const char* publicSlots;
+        const char* players;
+    };
+    const Case cases[] = {
+        {"oa-getstatus-ffa-empty.bin", "^1OA FFA^7 test 0", "oa_dm1", "FFA", "8", "0"},
+        {"oa-getstatus-ctf-4bots.bin", "^2OA CTF^7 test 1", "oa_ctf2", "CTF", "16", "2"},
+        {"oa-getstatus-ctf-challenge.bin", "^2OA CTF^7 test 1", "oa_ctf2", "CTF", "16", "4"},
+        {"oa-getstatus-tourney-needpass.bin", "^3OA Tourney^7 test 2", "pul1duel-oa", "1v1", "2",
+         "1"},
+    };
+    for (const Case& c : cases) {
+        const std::string data = capture(c.file);
+        ASSERT_FALSE(data.empty()) << c.file;
+        Q3::ServerRecord r;
+        // A status reply of this engine names its protocol "com_protocol", not "protocol".
+        ASSERT_TRUE(Q3::ParseStatusReply(data, "71", 12, r)) << c.file;
+        EXPECT_EQ(r[Q3::pName], c.name);
+        EXPECT_EQ(r[Q3::pMap], c.map);
+        EXPECT_EQ(r[Q3::pGameType], c.type);
+        EXPECT_EQ(r[Q3::pMod], "baseoa");
+        EXPECT_EQ(r[Q3::pPublicSlots], c.publicSlots);
+        EXPECT_EQ(r[Q3::pPlayerCount], c.players);
+        EXPECT_EQ(r[Q3::pProtocol], "");
+    }
+    Q3::ServerRecord r;
+    ASSERT_TRUE(Q3::ParseStatusReply(capture("oa-getstatus-ctf-4bots.bin"), "71", 12, r));
+    EXPECT_EQ(r[Q3::pPlayers], "0 0 \"Gargoyle\"\n0 0 \"Sarge\"\n");
+    EXPECT_EQ(r[Q3::pAdmin], "Test Admin 1");
+    EXPECT_EQ(r[Q3::pEmail], "admin1@example.invalid");
+    EXPECT_EQ(r[Q3::pLocation], "Loopback");
+    EXPECT_EQ(r[Q3::pMotd], "Welcome to test server 1");
+    EXPECT_EQ(r[Q3::pGameStartup], "2024-01-02 12:00:00");
+    EXPECT_EQ(r[Q3::pAllowVote], "Yes");
+    EXPECT_EQ(r[Q3::pAllowDownload], "No");
+    // An info reply is not a status reply.
+    Q3::ServerRecord info;
+    EXPECT_FALSE(Q3::ParseStatusReply(capture("oa-getinfo-ffa.bin"), "71", 0, info));
+}
+
+TEST(TextNumbers, LeadingNumberAndEvenRounding) {
+    EXPECT_EQ(Q3::TextNumber("  16abc"), 16);
+    EXPECT_EQ(Q3::TextNumber("-2.5"), -2.5);
+    EXPECT_EQ(Q3::TextNumber("x1"), 0);
+    EXPECT_EQ(Q3::TextNumber(""), 0);
+    EXPECT_EQ(Q3::WholeNumber("2.5"), 2);
+    EXPECT_EQ(Q3::WholeNumber("3.5"), 4);
+    EXPECT_EQ(Q3::WholeNumber("27960"), 27960);
+    EXPECT_EQ(Q3::NumberText(14), "14");
+    EXPECT_EQ(Q3::NumberText(-1.5), "-1.5");
+}
+} // namespace

@@ -1,0 +1,389 @@
+#include "c_Q3Net.h"
+#include "DosPath.h"
+#include "EventWait.h"
+#include "SettingsStore.h"
+#include "TestFleet.h"
+#include "TestMaster.h"
+#include "TestSupport.h"
+#include "c_Sock.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+const std::string kStatusHeader = "\xFF\xFF\xFF\xFFstatusResponse\n";
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        Wait(0.01f);
+    }
+    return true;
+}
+
+std::string recordOf(const std::string& address, uint16_t port) {
+    return Q3::MakeRecord(address, port);
+}
+
+// One c_Q3Net with everything it reports written down, a master and a fleet on a
+// loopback address of the test's own.
+class Q3NetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        net = std::make_unique<c_Q3Net>();
+        net->setListFile(DosPath(dir.path()) + "\\slist.txt");
+        net->setqfProtocol("71");
+        QObject::connect(net.get(), &c_Q3Net::QueryingServer, [this](int16_t n, int16_t of) {
+            querying.push_back({n, of});
+        });
+        QObject::connect(net.get(), &c_Q3Net::QueryingDone,
+                         [this](int16_t total) { done.push_back(total); });
+        QObject::connect(net.get(), &c_Q3Net::ServerQueried,
+                         [this](int16_t s) { queried.push_back(s); });
+        QObject::connect(net.get(), &c_Q3Net::NoResponseFromMaster, [this] { ++noResponse; });
+        QObject::connect(net.get(), &c_Q3Net::QueryingMaster, [this] { ++askingMaster; });
+    }
+
+    void startFleet(const std::string& address, uint16_t port, int count) {
+        FleetOptions options;
+        options.address = address;
+        options.firstPort = port;
+        options.count = count;
+        std::string error;
+        ASSERT_TRUE(fleet.start(options, &error)) << error;
+    }
+
+    std::vector<std::string> fleetRecords() const {
+        std::vector<std::string> records;
+        for (int i = 0; i < fleet.count(); ++i)
+            records.push_back(recordOf(fleet.addressOf(i), fleet.portOf(i)));
+        return records;
+    }
+
+    void startMaster(MasterOptions options) {
+        std::string error;
+        ASSERT_TRUE(master.start(options, &error)) << error;
+        net->setMasterAddress(options.address + ":" + std::to_string(options.port));
+    }
+
+    void addFleet() {
+        for (const std::string& record : fleetRecords())
+            ASSERT_TRUE(net->AddServer(record));
+    }
+
+    bool refreshEnds(int ms = 10000) {
+        return waitFor([this] { return !done.empty(); }, ms);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<c_Q3Net> net;
+    TestMaster master;
+    TestFleet fleet;
+    std::vector<std::pair<int16_t, int16_t>> querying;
+    std::vector<int16_t> done;
+    std::vector<int16_t> queried;
+    int noResponse = 0;
+    int askingMaster = 0;
+};
+
+TEST_F(Q3NetTest, MasterListThenStatusOfEveryServer) {
+    startFleet("127.0.3.1", 31000, 5);
+    MasterOptions options;
+    options.address = "127.0.3.1";
+    options.records = fleetRecords();
+    options.records.push_back(options.records[2]); // twice in one reply
+    startMaster(options);
+
+    bool force = true;
+    net->QueryServerList(force);
+    ASSERT_TRUE(refreshEnds());
+    ASSERT_EQ(master.requests().size(), 1u);
+    EXPECT_EQ(master.requests()[0], "\xFF\xFF\xFF\xFFgetservers 71 empty full \r\n");
+    EXPECT_EQ(askingMaster, 1);
+    EXPECT_EQ(net->ServerCount(), 5);
+    EXPECT_EQ(done, std::vector<int16_t>{5});
+    EXPECT_TRUE(querying.empty()); // fewer servers than the window
+    std::sort(queried.begin(), queried.end());
+    EXPECT_EQ(queried, (std::vector<int16_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(net->qfGameType(), "*");
+    EXPECT_EQ(net->ServerProp(3, 0), "127.0.3.1");
+    EXPECT_EQ(net->ServerProp(3, 1), "31003");
+    EXPECT_EQ(net->ServerProp(3, 18), fleetRecords()[3]);
+    EXPECT_EQ(net->ServerProp(3, 2), "^2Fleet^7 server 3");
+    EXPECT_EQ(net->ServerProp(3, 4), "oa_ctf2");
+    EXPECT_EQ(net->ServerProp(3, 5), "CTF");
+    EXPECT_EQ(net->ServerProp(3, 6), "baseoa");
+    EXPECT_EQ(net->ServerProp(3, 7), "16");
+    EXPECT_EQ(net->ServerProp(3, 9), "2");
+    EXPECT_EQ(net->ServerProp(3, 10), "0 0 \"Gargoyle\"\n0 0 \"Sarge\"\n");
+    EXPECT_EQ(net->ServerProp(5, 0), "");  // beyond the servers
+    EXPECT_EQ(net->ServerProp(0, 20), ""); // no such property
+    EXPECT_EQ(net->ServerProp(-1, 0), "");
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("slist.txt"))));
+    for (int16_t i = 0; i < net->Sock().Count(); ++i)
+        EXPECT_EQ(net->Sock().Use(i), "") << "socket " << i << " still in use";
+}
+
+TEST_F(Q3NetTest, RecordsHoldingByte92AndDuplicatesAcrossDatagrams) {
+    // 127.92.92.92 port 27996 (6D 5C) and port 23644 (5C 5C): every backslash a record can hold.
+    FleetOptions fo;
+    fo.address = "127.92.92.92";
+    fo.firstPort = 23644;
+    fo.count = 1;
+    std::string error;
+    ASSERT_TRUE(fleet.start(fo, &error)) << error;
+    TestFleet second;
+    fo.firstPort = 27996;
+    ASSERT_TRUE(second.start(fo, &error)) << error;
+
+    MasterOptions options;
+    options.address = "127.0.3.2";
+    const std::string a = recordOf("127.92.92.92", 23644), b = recordOf("127.92.92.92", 27996);
+    ASSERT_EQ(a, "\x7F\\\\\\\\\\"s);
+    options.records = {a, b, a, b, a};
+    options.maxDatagram = 40; // two records a datagram
+    options.endMarkerOnEveryDatagram = true;
+    startMaster(options);
+
+    bool force = true;
+    net->QueryServerList(force);
+    ASSERT_TRUE(refreshEnds());
+    EXPECT_EQ(net->ServerCount(), 2);
+    EXPECT_EQ(net->ServerProp(0, 1), "23644");
+    EXPECT_EQ(net->ServerProp(1, 1), "27996");
+    EXPECT_EQ(net->ServerProp(1, 0), "127.92.92.92");
+    EXPECT_EQ(queried.size(), 2u);
+}
+
+TEST_F(Q3NetTest, TwentyAtATimeOverFiftyServers) {
+    startFleet("127.0.3.3", 31000, 50);
+    for (int i = 0; i < 50; ++i)
+        fleet.setDelay(i, 30);
+    addFleet();
+    int maxOutstanding = 0;
+    QObject::connect(&fleet, &TestFleet::requestReceived, [&] {
+        maxOutstanding = std::max<int>(maxOutstanding, int(fleet.requests() - queried.size()));
+    });
+    net->setqfGameType("*");
+    net->setqfModName("*");
+    net->QueryKnownServers();
+    ASSERT_TRUE(refreshEnds());
+    ASSERT_FALSE(querying.empty());
+    EXPECT_EQ(querying.front(), (std::pair<int16_t, int16_t>{20, 50}));
+    EXPECT_EQ(done, std::vector<int16_t>{50});
+    EXPECT_EQ(queried.size(), 50u);
+    EXPECT_LE(maxOutstanding, 20);
+    EXPECT_EQ(fleet.requests(), 50u);
+}
+
+TEST_F(Q3NetTest, StopFreezesTheRefresh) {
+    startFleet("127.0.3.13", 31000, 50);
+    for (int i = 0; i < 50; ++i)
+        fleet.setDelay(i, 50);
+    addFleet();
+    QObject::connect(net.get(), &c_Q3Net::QueryingServer, [this] { net->setqStopAll(true); });
+    net->setqfGameType("*");
+    net->setqfModName("*");
+    net->QueryKnownServers();
+    Wait(0.5f);
+    EXPECT_TRUE(done.empty());
+    EXPECT_EQ(queried.size(), 20u); // the queries in flight still end
+    EXPECT_EQ(fleet.requests(), 20u);
+    EXPECT_EQ(net->InFlight(), 0);
+
+    // The next refresh starts anew.
+    QObject::disconnect(net.get(), &c_Q3Net::QueryingServer, nullptr, nullptr);
+    queried.clear();
+    net->QueryKnownServers();
+    ASSERT_TRUE(refreshEnds());
+    EXPECT_EQ(done, std::vector<int16_t>{50});
+    EXPECT_EQ(queried.size(), 50u);
+}
+
+TEST_F(Q3NetTest, FiltersSilentServersAndLimitsBelowOne) {
+    startFleet("127.0.3.4", 31000, 3);
+    // Server 1 plays FFA; server 2 never answers.
+    fleet.setReply(1, TestFleet::WithHostName(fleet.reply(0), "ffa"));
+    std::string ffa = fleet.reply(1);
+    ffa.replace(ffa.find("\\g_gametype\\4"), 13, "\\g_gametype\\0");
+    fleet.setReply(1, ffa);
+    fleet.setReply(2, "");
+    addFleet();
+    net->setqfGameType("*");
+    net->setqfModName("*");
+    net->setqAtATime(0);  // counts as one
+    net->setqTimeOut(-5); // counts as 1000 ms
+    net->QueryKnownServers();
+    ASSERT_TRUE(refreshEnds(5000));
+    EXPECT_EQ(done, std::vector<int16_t>{3});
+    EXPECT_EQ(queried, (std::vector<int16_t>{0, 1}));
+    EXPECT_EQ(net->ServerProp(1, 5), "FFA");
+    EXPECT_EQ(net->ServerProp(2, 2), "");
+
+    // Only the CTF server is asked now.
+    done.clear();
+    queried.clear();
+    const uint64_t before = fleet.requests();
+    net->setqfGameType("ctf");
+    net->setqAtATime(20);
+    net->setqTimeOut(300);
+    net->QueryKnownServers();
+    ASSERT_TRUE(refreshEnds(5000));
+    EXPECT_EQ(fleet.requests() - before, 1u);
+    EXPECT_EQ(queried, std::vector<int16_t>{0});
+    EXPECT_EQ(done, std::vector<int16_t>{3});
+}
+
+TEST_F(Q3NetTest, MalformedAndOversizedRepliesAreDropped) {
+    startFleet("127.0.3.5", 31000, 4);
+    fleet.setReply(0, std::string(65000, '\\'));
+    fleet.setReply(1, kStatusHeader + "\\sv_hostname\\Alpha\\protocol\\68\n");
+    fleet.setReply(2, kStatusHeader + "\\" + std::string(30000, 'k') + "\\" +
+                          std::string(30000, 'v') + "\\sv_hostname\\Long\n");
+    addFleet();
+    net->setqfGameType("*");
+    net->setqfModName("*");
+    net->setqTimeOut(500);
+    net->QueryKnownServers();
+    ASSERT_TRUE(refreshEnds());
+    EXPECT_EQ(queried, (std::vector<int16_t>{2, 3}));
+    EXPECT_EQ(net->ServerProp(1, 2), "Alpha"); // taken before the other protocol showed
+    EXPECT_EQ(net->ServerProp(2, 2), "Long");
+}
+
+TEST_F(Q3NetTest, KnownServersSpareTheMasterUntilForced) {
+    startFleet("127.0.3.6", 31000, 300);
+    MasterOptions options;
+    options.address = "127.0.3.6";
+    options.records = fleetRecords();
+    startMaster(options);
+    addFleet();
+    bool force = false;
+    net->QueryServerList(force);
+    ASSERT_TRUE(refreshEnds());
+    EXPECT_TRUE(master.requests().empty());
+    EXPECT_EQ(done, std::vector<int16_t>{300});
+    EXPECT_FALSE(force);
+
+    // After a stop the master is asked again, and the caller learns it.
+    done.clear();
+    net->setqStopAll(true);
+    net->QueryServerList(force);
+    EXPECT_TRUE(force);
+    EXPECT_FALSE(net->qStopAll());
+    ASSERT_TRUE(refreshEnds(20000));
+    EXPECT_EQ(master.requests().size(), 1u);
+    EXPECT_EQ(net->ServerCount(), 300);
+}
+
+TEST_F(Q3NetTest, TableStopsAt32767Servers) {
+    MasterOptions options;
+    options.address = "127.0.3.7";
+    for (int i = 0; i < 40000; ++i)
+        options.records.push_back(Q3::MakeRecord(0x7F030000u + uint32_t(i), 40000));
+    startMaster(options);
+    bool force = true;
+    net->QueryServerList(force);
+    net->setqStopAll(true); // nothing listens there: keep the queries in
+    ASSERT_TRUE(waitFor([this] { return net->ServerCount() == c_Q3Net::kMaxServers; }, 15000));
+    Wait(1.5f);
+    EXPECT_EQ(net->ServerCount(), 32767);
+    EXPECT_EQ(net->ServerProp(32766, 0), "127.3.127.254");
+    EXPECT_EQ(net->ServerProp(32766, 1), "40000");
+    EXPECT_TRUE(done.empty());
+}
+
+TEST_F(Q3NetTest, MasterSilenceRetriesWithProtocol66) {
+    startFleet("127.0.3.8", 31000, 2);
+    MasterOptions options;
+    options.address = "127.0.3.8";
+    options.records = fleetRecords();
+    options.ignoreRequests = 1;
+    startMaster(options);
+    net->setMasterTiming(300, 0.2f);
+    net->setqfProtocol("68");
+    bool force = true;
+    net->QueryServerList(force);
+    ASSERT_TRUE(refreshEnds());
+    EXPECT_EQ(noResponse, 1);
+    EXPECT_EQ(askingMaster, 2);
+    ASSERT_EQ(master.requests().size(), 2u);
+    EXPECT_EQ(master.requests()[0], "\xFF\xFF\xFF\xFFgetservers 68 empty full \r\n");
+    EXPECT_EQ(master.requests()[1], "\xFF\xFF\xFF\xFFgetservers 66 empty full \r\n");
+    EXPECT_EQ(done, std::vector<int16_t>{2});
+}
+
+TEST_F(Q3NetTest, OnlyTheMastersAddressAnswersForIt) {
+    MasterOptions options;
+    options.address = "127.0.3.9";
+    options.records = {recordOf("127.0.3.9", 31000)};
+    options.answerFromOtherPort = true;
+    startMaster(options);
+    net->setMasterTiming(500, 0.1f);
+    bool force = true;
+    net->QueryServerList(force);
+    ASSERT_TRUE(waitFor([this] { return noResponse > 0; }, 5000));
+    EXPECT_EQ(net->ServerCount(), 0);
+}
+
+TEST_F(Q3NetTest, MasterAddressFromTheSettings) {
+    EXPECT_EQ(net->MasterAddress(),
+              (std::pair<std::string, uint16_t>{"master.quake3arena.com", 27950}));
+    WriteSetting("FragWatch", "NetWork", "Master", "127.0.3.10:27999");
+    EXPECT_EQ(net->MasterAddress(), (std::pair<std::string, uint16_t>{"127.0.3.10", 27999}));
+    WriteSetting("FragWatch", "NetWork", "Master", " community.example ");
+    EXPECT_EQ(net->MasterAddress(), (std::pair<std::string, uint16_t>{"community.example", 27950}));
+    WriteSetting("FragWatch", "NetWork", "Master", "host:99999");
+    EXPECT_EQ(net->MasterAddress(), (std::pair<std::string, uint16_t>{"host", 27950}));
+    net->setMasterAddress("127.0.3.11:1234");
+    EXPECT_EQ(net->MasterAddress(), (std::pair<std::string, uint16_t>{"127.0.3.11", 1234}));
+    WriteSetting("FragWatch", "NetWork", "Master", "");
+}
+
+TEST_F(Q3NetTest, SavedTableComesBackWithoutPlayerLines) {
+    ScriptedDialogs dialogs;
+    net->SaveServerList(); // no servers: no file
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("slist.txt"))));
+
+    startFleet("127.0.3.12", 31000, 3);
+    addFleet();
+    net->setqfGameType("*");
+    net->setqfModName("*");
+    net->QueryKnownServers();
+    ASSERT_TRUE(refreshEnds());
+    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("slist.txt"))));
+
+    c_Q3Net again;
+    again.setListFile(net->ListFile());
+    again.LoadServerList();
+    ASSERT_EQ(again.ServerCount(), 3);
+    for (int16_t s = 0; s < 3; ++s)
+        for (int p = 0; p < 20; ++p)
+            EXPECT_EQ(again.ServerProp(s, p),
+                      p == 10 ? "Refresh List to See\n" : net->ServerProp(s, p))
+                << s << "/" << p;
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // A table stored with no columns is thrown away with its file.
+    writeBytes(dir.filePath(QStringLiteral("slist.txt")), "19|\\\"-1|\\\"");
+    c_Q3Net third;
+    third.setListFile(net->ListFile());
+    third.LoadServerList();
+    EXPECT_EQ(third.ServerCount(), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("slist.txt"))));
+}
+} // namespace

@@ -1,0 +1,156 @@
+// fwquery end to end: a fleet and a master of the test network in this process, fwquery
+// as a child process.
+#include "EventWait.h"
+#include "TestFleet.h"
+#include "TestMaster.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct ToolRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+// Runs fwquery while this process keeps serving the test network.
+ToolRun fwquery(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(FWQUERY), arguments);
+    ToolRun run;
+    if (!process.waitForStarted(5000))
+        return run;
+    const QDeadlineTimer deadline(20000);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
+        Wait(0.01f);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromLatin1(process.readAllStandardOutput());
+    run.err = QString::fromLatin1(process.readAllStandardError());
+    return run;
+}
+
+TEST(Fwquery, ThroughTheMasterAsLines) {
+    TestFleet fleet;
+    FleetOptions fo;
+    fo.address = "127.0.4.1";
+    fo.firstPort = 32000;
+    fo.count = 30;
+    std::string error;
+    ASSERT_TRUE(fleet.start(fo, &error)) << error;
+    fleet.setReply(7, ""); // silent
+    TestMaster master;
+    MasterOptions mo;
+    mo.address = "127.0.4.1";
+    mo.port = 27951;
+    for (int i = 0; i < fleet.count(); ++i)
+        mo.records.push_back(std::string{char(127), char(0), char(4), char(1),
+                                         char(fleet.portOf(i) >> 8), char(fleet.portOf(i) & 255)});
+    ASSERT_TRUE(master.start(mo, &error)) << error;
+
+    const ToolRun run =
+        fwquery({QStringLiteral("--master"), QStringLiteral("127.0.4.1:27951"),
+                 QStringLiteral("--protocol"), QStringLiteral("71"), QStringLiteral("--at-a-time"),
+                 QStringLiteral("7"), QStringLiteral("--timeout"), QStringLiteral("300")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 29);
+    const QStringList fields = lines[0].split(QLatin1Char('\t'));
+    ASSERT_EQ(fields.size(), 7);
+    EXPECT_EQ(fields[0], QStringLiteral("127.0.4.1:32000"));
+    EXPECT_EQ(fields[2], QStringLiteral("2/16"));
+    EXPECT_EQ(fields[3], QStringLiteral("CTF"));
+    EXPECT_EQ(fields[4], QStringLiteral("baseoa"));
+    EXPECT_EQ(fields[5], QStringLiteral("oa_ctf2"));
+    EXPECT_EQ(fields[6], QStringLiteral("Fleet server 0"));
+    EXPECT_FALSE(run.out.contains(QStringLiteral("32007")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("29 of 30 servers answered")));
+    ASSERT_EQ(master.requests().size(), 1u);
+    EXPECT_EQ(master.requests()[0], "\xFF\xFF\xFF\xFFgetservers 71 empty full \r\n");
+}
+
+TEST(Fwquery, KnownServersAsJson) {
+    TestFleet fleet;
+    FleetOptions fo;
+    fo.address = "127.0.4.2";
+    fo.firstPort = 32000;
+    fo.count = 3;
+    std::string error;
+    ASSERT_TRUE(fleet.start(fo, &error)) << error;
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("servers.txt"));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# the fleet\n127.0.4.2:32000\n127.0.4.2:32001\n\n127.0.4.2:32002\n");
+    file.close();
+
+    const ToolRun run = fwquery({QStringLiteral("--servers"), list, QStringLiteral("--json"),
+                                 QStringLiteral("--protocol"), QStringLiteral("71")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonArray servers = QJsonDocument::fromJson(run.out.toLatin1()).array();
+    ASSERT_EQ(servers.size(), 3);
+    const QJsonObject s = servers[1].toObject();
+    EXPECT_EQ(s[QStringLiteral("address")].toString(), QStringLiteral("127.0.4.2"));
+    EXPECT_EQ(s[QStringLiteral("port")].toInt(), 32001);
+    EXPECT_EQ(s[QStringLiteral("name")].toString(), QStringLiteral("^2Fleet^7 server 1"));
+    EXPECT_EQ(s[QStringLiteral("name_plain")].toString(), QStringLiteral("Fleet server 1"));
+    EXPECT_EQ(s[QStringLiteral("gametype")].toString(), QStringLiteral("CTF"));
+    EXPECT_EQ(s[QStringLiteral("mod")].toString(), QStringLiteral("baseoa"));
+    EXPECT_EQ(s[QStringLiteral("players")].toInt(), 2);
+    EXPECT_EQ(s[QStringLiteral("slots")].toInt(), 16);
+    const QJsonArray players = s[QStringLiteral("player_lines")].toArray();
+    ASSERT_EQ(players.size(), 2);
+    EXPECT_EQ(players[1].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Sarge"));
+    EXPECT_EQ(fleet.requests(), 3u);
+}
+
+TEST(Fwquery, ClearErrors) {
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.txt"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("127.0.4.3:32000\nnot-an-address:1\n");
+    file.close();
+    struct Case {
+        QStringList arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--bogus")}, "Unknown option"},
+        {{QStringLiteral("--at-a-time"), QStringLiteral("0")}, "--at-a-time"},
+        {{QStringLiteral("--timeout"), QStringLiteral("x")}, "--timeout"},
+        {{QStringLiteral("--master"), QStringLiteral("127.0.4.3:99999")}, "bad port"},
+        {{QStringLiteral("--servers"), bad}, "bad.txt:2: not an IPv4 address"},
+        {{QStringLiteral("--servers"), dir.filePath(QStringLiteral("missing.txt"))}, "cannot read"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = fwquery(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    const ToolRun help = fwquery({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--at-a-time")));
+}
+
+TEST(Fwquery, EmptyServerFileFinishesAtOnce) {
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.txt"));
+    QFile file(empty);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const ToolRun run = fwquery({QStringLiteral("--servers"), empty});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.isEmpty());
+}
+} // namespace

@@ -1,0 +1,96 @@
+#include "TestMaster.h"
+
+#include <QNetworkDatagram>
+#include <QTimer>
+
+namespace {
+const std::string kHeader = "\xFF\xFF\xFF\xFFgetserversResponse";
+const std::string kEndMarker("\\EOT\0\0\0", 7);
+} // namespace
+
+std::vector<std::string> BuildMasterReply(const std::vector<std::string>& records, int maxDatagram,
+                                          bool endMarkerOnEveryDatagram) {
+    std::vector<std::string> datagrams;
+    const size_t limit = size_t(std::max<int>(maxDatagram, int(kHeader.size() + 14)));
+    std::string current = kHeader;
+    for (const std::string& record : records) {
+        if (current.size() + 7 + kEndMarker.size() > limit) {
+            if (endMarkerOnEveryDatagram)
+                current += kEndMarker;
+            datagrams.push_back(current);
+            current = kHeader;
+        }
+        current += '\\';
+        current += record;
+    }
+    current += kEndMarker;
+    datagrams.push_back(current);
+    return datagrams;
+}
+
+TestMaster::TestMaster(QObject* parent)
+    : QObject(parent) {
+    connect(&socket_, &QUdpSocket::readyRead, this, &TestMaster::readPending);
+    pacer_.setSingleShot(true);
+    connect(&pacer_, &QTimer::timeout, this, &TestMaster::sendSome);
+}
+
+void TestMaster::sendSome() {
+    int sent = 0;
+    while (nextOut_ < outgoing_.size()) {
+        if (options_.burst > 0 && sent == options_.burst) {
+            pacer_.start(1);
+            return;
+        }
+        const Outgoing& out = outgoing_[nextOut_++];
+        QUdpSocket& from = options_.answerFromOtherPort ? other_ : socket_;
+        from.writeDatagram(out.data.data(), qint64(out.data.size()), out.to, out.port);
+        ++sent;
+    }
+    outgoing_.clear();
+    nextOut_ = 0;
+}
+
+bool TestMaster::start(const MasterOptions& options, std::string* error) {
+    options_ = options;
+    if (!socket_.bind(QHostAddress(QString::fromStdString(options.address)), options.port)) {
+        if (error)
+            *error = "cannot listen on " + options.address + ":" + std::to_string(options.port) +
+                     ": " + socket_.errorString().toStdString();
+        return false;
+    }
+    if (options.answerFromOtherPort &&
+        !other_.bind(QHostAddress(QString::fromStdString(options.address)), 0)) {
+        if (error)
+            *error = "cannot bind a second socket: " + other_.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+void TestMaster::readPending() {
+    while (socket_.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket_.receiveDatagram();
+        const QByteArray data = datagram.data();
+        std::string request(data.constData(), size_t(data.size()));
+        requests_.push_back(request);
+        Q_EMIT requestReceived(request);
+        if (request.rfind("\xFF\xFF\xFF\xFFgetservers ", 0) != 0)
+            continue;
+        if (int(requests_.size()) <= options_.ignoreRequests)
+            continue;
+        const QHostAddress to = datagram.senderAddress();
+        const quint16 toPort = quint16(datagram.senderPort());
+        auto send = [this, to, toPort] {
+            for (std::string& part : BuildMasterReply(options_.records, options_.maxDatagram,
+                                                      options_.endMarkerOnEveryDatagram))
+                outgoing_.push_back({std::move(part), to, toPort});
+            if (!pacer_.isActive())
+                sendSome();
+        };
+        if (options_.delayMs > 0)
+            QTimer::singleShot(options_.delayMs, this, send);
+        else
+            send();
+    }
+}

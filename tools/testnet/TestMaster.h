@@ -1,0 +1,57 @@
+#pragma once
+// A master server on loopback for tests and benchmarks: answers "getservers" with the
+// real reply format, records of a backslash and 6 bytes in datagrams of a bounded size.
+#include <QObject>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MasterOptions {
+    std::string address = "127.0.0.1";
+    uint16_t port = 27950;
+    std::vector<std::string> records;      // 6 bytes each, in the order they are sent
+    bool endMarkerOnEveryDatagram = false; // older masters; newer ones mark only the last
+    int maxDatagram = 1400;
+    int ignoreRequests = 0; // the first requests go unanswered
+    int delayMs = 0;        // before the reply
+    // Datagrams sent in one go before a pause of a millisecond, so that a long reply
+    // does not overrun the receiver's buffer; 0 sends them all at once.
+    int burst = 32;
+    bool answerFromOtherPort = false; // a reply the asker must not take
+};
+
+// The datagrams of a master reply for these records.
+std::vector<std::string> BuildMasterReply(const std::vector<std::string>& records, int maxDatagram,
+                                          bool endMarkerOnEveryDatagram);
+
+class TestMaster final : public QObject {
+    Q_OBJECT
+public:
+    explicit TestMaster(QObject* parent = nullptr);
+    bool start(const MasterOptions& options, std::string* error);
+    // Every request received, as sent.
+    const std::vector<std::string>& requests() const { return requests_; }
+    uint16_t port() const { return socket_.localPort(); }
+
+Q_SIGNALS:
+    void requestReceived(const std::string& request);
+
+private:
+    void readPending();
+    void sendSome();
+    struct Outgoing {
+        std::string data;
+        QHostAddress to;
+        quint16 port;
+    };
+    MasterOptions options_;
+    std::vector<Outgoing> outgoing_;
+    size_t nextOut_ = 0;
+    QTimer pacer_;
+    QUdpSocket socket_;
+    QUdpSocket other_;
+    std::vector<std::string> requests_;
+};
