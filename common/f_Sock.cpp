@@ -1,6 +1,7 @@
 #include "f_Sock.h"
 
 #include <QHostInfo>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -125,6 +126,9 @@ void f_Sock::makeUdp(int Index) {
         return;
     e.udp = new QUdpSocket;
     QUdpSocket* udp = e.udp;
+    // Sockets talk to their peer directly; asking for a proxy on every send costs more
+    // than the query itself.
+    udp->setProxy(QNetworkProxy::NoProxy);
     connect(udp, &QUdpSocket::readyRead, this,
             [this, Index, udp] { Q_EMIT DataArrival(Index, udp->pendingDatagramSize()); });
     connect(udp, &QUdpSocket::errorOccurred, this,
@@ -140,6 +144,7 @@ void f_Sock::makeTcp(int Index) {
         return;
     e.tcp = new QTcpSocket;
     QTcpSocket* tcp = e.tcp;
+    tcp->setProxy(QNetworkProxy::NoProxy);
     connect(tcp, &QTcpSocket::readyRead, this,
             [this, Index, tcp] { Q_EMIT DataArrival(Index, tcp->bytesAvailable()); });
     connect(tcp, &QTcpSocket::connected, this, [this, Index] { Q_EMIT Connected(Index); });

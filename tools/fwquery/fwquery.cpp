@@ -13,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkProxy>
 #include <QTimer>
 
 #include <algorithm>
@@ -201,9 +200,6 @@ int main(int argc, char** argv) {
     if (!timeOut)
         fail(kUsageError, "--timeout takes milliseconds from 1 to 3600000");
 
-    // Game queries never go through a proxy; asking the system for one costs more than
-    // the query itself.
-    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     c_Q3Net net;
     net.setListFile({}); // a one-off refresh leaves the browser's table alone
     net.setqfProtocol(std::to_string(*protocol));
