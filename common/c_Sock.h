@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class f_Sock;
 
@@ -50,6 +51,16 @@ Q_SIGNALS:
 
 private:
     struct SockEntry;
+    SockEntry& entry(int32_t SockIndex) const; // throws PlatformError 9 when out of range
+    void restartTimer(int Index, float TimeOut);
+    bool waitConnected(int Index);
+    void fSock_DataArrival(int Index, qint64 bytesTotal);
+    void fSock_TimeOut(int Index);
+    void fSock_StateChange(int Index);
+    void fSock_QueueSent(int Index);
+
     SockBuild build_;
-    // implementation details are the socket helper's to decide
+    std::unique_ptr<f_Sock> fSock;
+    // Entries keep their address while the table grows inside a nested handler.
+    std::vector<std::unique_ptr<SockEntry>> Sockets;
 };

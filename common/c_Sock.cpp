@@ -1,0 +1,323 @@
+#include "c_Sock.h"
+
+#include "EventWait.h"
+#include "PlatformError.h"
+#include "f_Sock.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace {
+// The monotonic high-resolution counter, in counts of one nanosecond.
+int64_t Counter() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+constexpr int64_t kCountsPerMs = 1'000'000;
+} // namespace
+
+struct c_Sock::SockEntry {
+    std::string SockUse; // empty: the entry is free
+    std::string SockInfo;
+    bool Loaded = false;
+    int64_t SendTime = 0;
+    int64_t ReceiveTime = 0; // 0: no arrival since the last Free
+    double Ping = 0;
+    std::string Buffer;
+
+    uint64_t use = 0;               // counts Create and Free, so a waiter sees its use end
+    uint64_t timeOuts = 0;          // counts time-outs, so a waiter sees one fire
+    QEventLoop* waitLoop = nullptr; // SendData waiting for the connection
+};
+
+c_Sock::c_Sock(SockBuild build, QObject* parent)
+    : QObject(parent)
+    , build_(build)
+    , fSock(std::make_unique<f_Sock>(build == SockBuild::Browser)) {
+    f_Sock* host = fSock.get();
+    connect(host, &f_Sock::DataArrival, this, &c_Sock::fSock_DataArrival);
+    connect(host, &f_Sock::TimeOut, this, &c_Sock::fSock_TimeOut);
+    connect(host, &f_Sock::Connected, this, &c_Sock::fSock_StateChange);
+    connect(host, &f_Sock::SockClose, this, &c_Sock::fSock_StateChange);
+    connect(host, &f_Sock::Error, this,
+            [this](int Index, int, const QString&) { fSock_StateChange(Index); });
+    connect(host, &f_Sock::QueueSent, this, &c_Sock::fSock_QueueSent);
+    auto first = std::make_unique<SockEntry>();
+    first->Loaded = true;
+    fSock->sTimeOut(0).stop();
+    Sockets.push_back(std::move(first));
+}
+
+c_Sock::~c_Sock() {
+    for (size_t i = 0; i < Sockets.size(); ++i) {
+        const int Index = static_cast<int>(i);
+        if (fSock->State(Index) >= 1)
+            fSock->Close(Index);
+        if (Sockets[i]->waitLoop)
+            Sockets[i]->waitLoop->quit();
+    }
+    Sockets.clear();
+    fSock.reset();
+}
+
+c_Sock::SockEntry& c_Sock::entry(int32_t SockIndex) const {
+    if (SockIndex < 0 || static_cast<size_t>(SockIndex) >= Sockets.size())
+        throw PlatformError(ErrNo::SubscriptOutOfRange);
+    return *Sockets[static_cast<size_t>(SockIndex)];
+}
+
+std::string c_Sock::Use(int32_t SockIndex) const {
+    return entry(SockIndex).SockUse;
+}
+
+std::string c_Sock::Info(int32_t SockIndex) const {
+    return entry(SockIndex).SockInfo;
+}
+
+double c_Sock::Ping(int32_t SockIndex) const {
+    return entry(SockIndex).Ping;
+}
+
+int16_t c_Sock::Count() const {
+    return static_cast<int16_t>(Sockets.size());
+}
+
+const std::string& c_Sock::PeekData(int32_t SockIndex) const {
+    return entry(SockIndex).Buffer;
+}
+
+int c_Sock::State(int16_t SockIndex) const {
+    entry(SockIndex);
+    return fSock->State(SockIndex);
+}
+
+int16_t c_Sock::Create(const std::string& SockUse, const std::string& SockInfo, int32_t LocalPort,
+                       int32_t RemotePort, bool Listen, int32_t UseProtocol,
+                       const std::string& RemoteHost) {
+    size_t i = 0;
+    while (i < Sockets.size() && !Sockets[i]->SockUse.empty())
+        ++i;
+    if (i == Sockets.size()) {
+        if (i >= static_cast<size_t>(std::numeric_limits<int16_t>::max()))
+            throw PlatformError(ErrNo::Overflow);
+        Sockets.push_back(std::make_unique<SockEntry>());
+    }
+    const int Index = static_cast<int>(i);
+    SockEntry& e = *Sockets[i];
+    if (!e.Loaded) {
+        fSock->Load(Index);
+        fSock->sTimeOut(Index).stop();
+        e.Loaded = true;
+    }
+    // An entry taken again without Free (its SockUse was empty) starts afresh all the same.
+    e.Buffer.clear();
+    e.SendTime = 0;
+    e.ReceiveTime = 0;
+    e.Ping = 0;
+    ++e.use;
+    e.SockUse = SockUse;
+    e.SockInfo = SockInfo;
+    try {
+        fSock->Configure(Index, UseProtocol, LocalPort, RemotePort, RemoteHost);
+        if (Listen)
+            fSock->Listen(Index);
+        if (UseProtocol == kDatagram)
+            fSock->Bind(Index);
+        else if (build_ == SockBuild::Updater && !Listen)
+            fSock->Connect(Index);
+    } catch (const PlatformError&) {
+        // The browser goes on with the socket as far as it got; its time-out ends the query.
+        if (build_ == SockBuild::Browser)
+            return static_cast<int16_t>(Index);
+        // The caller never learns the index, so the entry must not stay taken.
+        fSock->Close(Index);
+        e.SockUse.clear();
+        e.SockInfo.clear();
+        ++e.use;
+        throw;
+    }
+    return static_cast<int16_t>(Index);
+}
+
+void c_Sock::restartTimer(int Index, float TimeOut) {
+    QTimer& timer = fSock->sTimeOut(Index);
+    timer.stop();
+    // Whole milliseconds, halves to the even neighbour.
+    const double ms = std::nearbyint(static_cast<double>(TimeOut));
+    const int interval = ms >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                               : static_cast<int>(ms);
+    timer.setInterval(interval);
+    if (interval >= 1)
+        timer.start();
+}
+
+void c_Sock::SendData(int16_t SockIndex, const std::string& TXT, float TimeOut) {
+    SockEntry& e = entry(SockIndex);
+    const int Index = SockIndex;
+    if (build_ == SockBuild::Browser) {
+        try {
+            fSock->SendText(Index, TXT);
+        } catch (const PlatformError&) {
+            // Skipped: the time-out ends the query.
+        }
+        e.SendTime = Counter();
+        if (TimeOut > 0)
+            restartTimer(Index, TimeOut);
+        return;
+    }
+    if (TimeOut == 0) {
+        QTimer& timer = fSock->sTimeOut(Index);
+        timer.stop();
+        timer.setInterval(0);
+    }
+    // Only a stream connects; a datagram socket sends at once.
+    if (fSock->Protocol(Index) == kStream && fSock->State(Index) != f_Sock::sckConnected) {
+        if (TimeOut > 0)
+            restartTimer(Index, TimeOut);
+        if (!waitConnected(Index))
+            return;
+    }
+    fSock->SendText(Index, TXT);
+    e.SendTime = Counter();
+    if (TimeOut > 0)
+        restartTimer(Index, TimeOut);
+}
+
+// True once connected; false when the socket closed, its use ended or its time-out ran
+// out meanwhile; a failed connection throws its error.
+bool c_Sock::waitConnected(int Index) {
+    SockEntry& e = *Sockets[static_cast<size_t>(Index)];
+    const uint64_t use = e.use;
+    const uint64_t timeOuts = e.timeOuts;
+    QPointer<c_Sock> alive(this);
+    QEventLoop loop;
+    QEventLoop* outer = e.waitLoop;
+    e.waitLoop = &loop;
+    const auto restore = qScopeGuard([&] {
+        if (alive)
+            e.waitLoop = outer;
+    });
+    for (;;) {
+        if (e.use != use || e.timeOuts != timeOuts)
+            return false;
+        const int state = fSock->State(Index);
+        if (state == f_Sock::sckConnected)
+            return true;
+        if (state == f_Sock::sckClosed)
+            return false;
+        // A failed, closed or listening socket will never connect.
+        if (state == f_Sock::sckError || state == f_Sock::sckClosing ||
+            state == f_Sock::sckListening)
+            throw fSock->LastError(Index);
+        // Sleeps until an event comes; every change of this socket quits the loop.
+        if (loop.exec() < 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!alive)
+            return false;
+    }
+}
+
+std::string c_Sock::GetData(int16_t SockIndex) {
+    SockEntry& e = entry(SockIndex);
+    if (build_ == SockBuild::Updater) {
+        QTimer& timer = fSock->sTimeOut(SockIndex);
+        if (timer.interval() >= 1)
+            timer.start();
+    }
+    std::string data;
+    data.swap(e.Buffer);
+    return data;
+}
+
+void c_Sock::Free(int16_t SockIndex) {
+    SockEntry& e = entry(SockIndex);
+    // Closing also drops a pending look-up and datagrams waiting for it; the close is
+    // complete on return, so there are no events to wait for.
+    fSock->Close(SockIndex);
+    e.SockUse.clear();
+    e.SockInfo.clear();
+    e.Buffer.clear();
+    e.SendTime = 0;
+    e.ReceiveTime = 0;
+    e.Ping = 0;
+    ++e.use;
+    if (e.waitLoop)
+        e.waitLoop->quit();
+}
+
+void c_Sock::fSock_DataArrival(int Index, qint64 /*bytesTotal*/) {
+    if (Index < 0 || static_cast<size_t>(Index) >= Sockets.size())
+        return;
+    SockEntry& e = *Sockets[static_cast<size_t>(Index)];
+    const int64_t now = Counter();
+    const uint64_t use = e.use;
+    const bool datagram = fSock->Protocol(Index) == kDatagram;
+    QPointer<c_Sock> alive(this);
+    for (;;) {
+        if (datagram) {
+            const int64_t got = fSock->GetDatagram(Index, e.Buffer);
+            if (got == f_Sock::kNoDatagram)
+                return;
+            if (got == f_Sock::kDropped)
+                continue;
+        } else if (fSock->GetStreamData(Index, e.Buffer) <= 0) {
+            return;
+        }
+        QTimer& timer = fSock->sTimeOut(Index);
+        if (build_ == SockBuild::Browser)
+            timer.stop(); // a reply ends the time-out
+        else if (timer.isActive())
+            timer.start(); // an inactivity time-out
+        if (e.ReceiveTime == 0) {
+            e.ReceiveTime = now;
+            if (e.SendTime != 0)
+                e.Ping = static_cast<double>((e.ReceiveTime - e.SendTime) / kCountsPerMs);
+        }
+        // Copies, so the handler's arguments stay put when it frees the entry.
+        const std::string sockUse = e.SockUse;
+        const std::string sockInfo = e.SockInfo;
+        Q_EMIT DataArrival(sockUse, sockInfo, Index);
+        if (!alive || e.use != use || !datagram)
+            return;
+    }
+}
+
+void c_Sock::fSock_TimeOut(int Index) {
+    if (Index < 0 || static_cast<size_t>(Index) >= Sockets.size())
+        return;
+    QTimer& timer = fSock->sTimeOut(Index);
+    timer.stop();
+    timer.setInterval(0);
+    SockEntry& e = *Sockets[static_cast<size_t>(Index)];
+    ++e.timeOuts;
+    if (e.waitLoop)
+        e.waitLoop->quit();
+    const std::string sockUse = e.SockUse;
+    const std::string sockInfo = e.SockInfo;
+    QPointer<c_Sock> alive(this);
+    Q_EMIT TimeOut(sockUse, sockInfo, Index);
+    if (alive)
+        RunPendingEvents();
+}
+
+void c_Sock::fSock_StateChange(int Index) {
+    if (Index < 0 || static_cast<size_t>(Index) >= Sockets.size())
+        return;
+    if (QEventLoop* loop = Sockets[static_cast<size_t>(Index)]->waitLoop)
+        loop->quit();
+}
+
+void c_Sock::fSock_QueueSent(int Index) {
+    if (Index < 0 || static_cast<size_t>(Index) >= Sockets.size())
+        return;
+    // The ping runs from the moment the held datagram actually left.
+    Sockets[static_cast<size_t>(Index)]->SendTime = Counter();
+}
