@@ -37,5 +37,7 @@ public:
 
 private:
     int16_t FileNumber_ = 0;
-    // implementation details are the file helper's to decide
+
+    // Shows a failure the way every operation reports it: plain text, OK only, no icon.
+    static void Report(const std::string& text);
 };

@@ -1,0 +1,311 @@
+#include "c_FileIO.h"
+
+#include "Dialogs.h"
+#include "FileOps.h"
+#include "FileTable.h"
+#include "PlatformError.h"
+#include "TextNumber.h"
+
+#include <new>
+#include <string_view>
+
+namespace {
+const std::string kCrLf = "\r\n";
+constexpr int kOutOfMemory = 7;
+// Array pieces are collected up to this size before they go to the file.
+constexpr size_t kWriteChunk = 64 * 1024;
+
+// Runs work and turns any failure into a PlatformError.
+template <typename Work> bool attempt(Work&& work, PlatformError& failure) {
+    try {
+        work();
+        return true;
+    } catch (const PlatformError& error) {
+        failure = error;
+    } catch (const std::bad_alloc&) {
+        failure = PlatformError(kOutOfMemory, "Out of memory");
+    } catch (const std::length_error&) {
+        failure = PlatformError(kOutOfMemory, "Out of memory");
+    }
+    return false;
+}
+
+// Description ":" number, as every message but the open failure ends.
+std::string described(const PlatformError& error) {
+    return error.description() + ":" + std::to_string(error.number());
+}
+
+FileMode modeFor(int32_t accessMode) {
+    switch (accessMode) {
+    case 0:
+        return FileMode::Append;
+    case 1:
+        return FileMode::BinaryWrite;
+    case 2:
+        return FileMode::BinaryRead;
+    case 3:
+        return FileMode::Input;
+    case 4:
+        return FileMode::Output;
+    case 5:
+        return FileMode::Random;
+    default:
+        throw PlatformError(ErrNo::InvalidCall);
+    }
+}
+
+// n separators give n + 1 parts; an empty text gives none.
+std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
+    std::vector<std::string_view> parts;
+    if (text.empty())
+        return parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t found = text.find(separator, start);
+        if (found == std::string_view::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, found - start));
+        start = found + separator.size();
+    }
+}
+
+// A header number: the number of the text as a whole number. An upper bound below -1 (an
+// array with a negative count) cannot be.
+int32_t upperBound(std::string_view part) {
+    const int32_t value = ToLong(Val(part));
+    if (value < -1)
+        throw PlatformError(ErrNo::SubscriptOutOfRange);
+    return value;
+}
+
+// Collects pieces and hands them to the file in chunks.
+class ChunkWriter {
+public:
+    explicit ChunkWriter(int16_t number)
+        : number_(number) {}
+    void add(std::string_view piece) {
+        buffer_ += piece;
+        if (buffer_.size() >= kWriteChunk)
+            flush();
+    }
+    void flush() {
+        if (buffer_.empty())
+            return;
+        std::string pending;
+        pending.swap(buffer_);
+        WriteNumberedFile(number_, pending);
+    }
+
+private:
+    int16_t number_;
+    std::string buffer_;
+};
+} // namespace
+
+c_FileIO::c_FileIO() = default;
+
+c_FileIO::~c_FileIO() {
+    // A file left open would keep its number for the rest of the run.
+    if (FileNumber_ != 0) {
+        PlatformError ignored(0, {});
+        attempt([&] { CloseNumberedFile(FileNumber_); }, ignored);
+    }
+}
+
+void c_FileIO::Report(const std::string& text) {
+    Dialogs::current().MessageBox(text, AppTitle(), MsgIcon::None, MsgButtons::Ok);
+}
+
+int16_t c_FileIO::OpenFile(const std::string& FileName, int32_t AccessMode) {
+    // One file per object: a file still open from before is closed first.
+    if (FileNumber_ != 0) {
+        PlatformError ignored(0, {});
+        attempt([&] { CloseNumberedFile(FileNumber_); }, ignored);
+        FileNumber_ = 0;
+    }
+    PlatformError failure(0, {});
+    int16_t number = 0;
+    if (!attempt([&] { number = OpenNumberedFile(FileName, modeFor(AccessMode)); }, failure)) {
+        FileNumber_ = 0;
+        Report("Error Trying to open file:" + FileName + kCrLf + "Error:" + failure.description() +
+               kCrLf + "Number:" + std::to_string(failure.number()));
+        return 0;
+    }
+    FileNumber_ = number;
+    return FileNumber_;
+}
+
+void c_FileIO::WriteLine(const std::string& TXT) {
+    PlatformError failure(0, {});
+    if (!attempt([&] { WriteNumberedFile(FileNumber_, TXT + kCrLf); }, failure))
+        Report("Error Trying to write to File:" + described(failure));
+}
+
+void c_FileIO::CloseFile() {
+    if (FileNumber_ == 0)
+        return;
+    PlatformError failure(0, {});
+    const bool closed = attempt([&] { CloseNumberedFile(FileNumber_); }, failure);
+    // The number is released either way; keeping it could later close another object's file.
+    FileNumber_ = 0;
+    if (!closed)
+        Report("Error trying to close file:" + described(failure));
+}
+
+int32_t c_FileIO::WriteArray(const std::vector<std::string>& aTXT) {
+    PlatformError failure(0, {});
+    const bool written = attempt(
+        [&] {
+            ChunkWriter out(FileNumber_);
+            out.add(std::to_string(int64_t(aTXT.size()) - 1) + Separator);
+            for (const std::string& element : aTXT) {
+                out.add(element);
+                out.add(Separator);
+            }
+            out.flush();
+        },
+        failure);
+    if (!written) {
+        Report("Error writing to file in WriteArray." + kCrLf + described(failure));
+        return 0;
+    }
+    return 1;
+}
+
+int32_t c_FileIO::WriteArray2(const TextArray2& aTXT, int32_t lSkip) {
+    PlatformError failure(0, {});
+    const bool written = attempt(
+        [&] {
+            const int32_t ub1 = aTXT.ub1();
+            const int32_t ub2 = aTXT.ub2();
+            // Every row must hold the second index's full range; checked before anything is
+            // written, so a bad array leaves the file as it was.
+            for (int32_t i = 0; i <= ub1; ++i)
+                if (i != lSkip && int64_t(aTXT.rows[size_t(i)].size()) < int64_t(ub2) + 1)
+                    throw PlatformError(ErrNo::SubscriptOutOfRange);
+            ChunkWriter out(FileNumber_);
+            out.add(std::to_string(ub1) + Separator);
+            out.add(std::to_string(ub2) + Separator);
+            for (int32_t i = 0; i <= ub1; ++i) {
+                if (i == lSkip)
+                    continue;
+                const auto& row = aTXT.rows[size_t(i)];
+                for (int32_t j = 0; j <= ub2; ++j) {
+                    out.add(row[size_t(j)]);
+                    out.add(Separator);
+                }
+            }
+            out.flush();
+        },
+        failure);
+    if (!written) {
+        Report("Error writing to file in WriteArray2." + kCrLf + described(failure));
+        return 0;
+    }
+    return 1;
+}
+
+int32_t c_FileIO::ReadArray(std::vector<std::string>& aTXT) {
+    PlatformError failure(0, {});
+    int32_t ub = 0;
+    const bool read = attempt(
+        [&] {
+            const std::string text = ReadNumberedFile(FileNumber_);
+            const auto parts = split(text, Separator);
+            if (parts.empty())
+                throw PlatformError(ErrNo::SubscriptOutOfRange);
+            ub = upperBound(parts[0]);
+            // Parts beyond the announced ones are stale bytes of a longer earlier file.
+            if (int64_t(parts.size()) < int64_t(ub) + 2)
+                throw PlatformError(ErrNo::SubscriptOutOfRange);
+            std::vector<std::string> elements;
+            elements.reserve(size_t(ub + 1));
+            for (int32_t i = 0; i <= ub; ++i)
+                elements.emplace_back(parts[size_t(i) + 1]);
+            aTXT = std::move(elements);
+        },
+        failure);
+    if (!read) {
+        Report("Error reading array from file." + kCrLf + "Error:" + described(failure));
+        return 0;
+    }
+    return ub;
+}
+
+int32_t c_FileIO::ReadArray2(TextArray2& aTXT, int32_t lSkip) {
+    PlatformError failure(0, {});
+    int32_t ub2 = 0;
+    const bool read = attempt(
+        [&] {
+            const std::string text = ReadNumberedFile(FileNumber_);
+            const auto parts = split(text, Separator);
+            if (parts.size() < 2)
+                throw PlatformError(ErrNo::SubscriptOutOfRange);
+            const int32_t ub1 = upperBound(parts[0]);
+            ub2 = upperBound(parts[1]);
+            const int64_t rows = int64_t(ub1) + 1;
+            const int64_t columns = int64_t(ub2) + 1;
+            const int64_t storedRows = rows - ((lSkip >= 0 && lSkip <= ub1) ? 1 : 0);
+            if (int64_t(parts.size()) - 2 < storedRows * columns)
+                throw PlatformError(ErrNo::SubscriptOutOfRange);
+            // Rows without columns take no parts; do not let a damaged header claim billions.
+            if (columns == 0 && rows > int64_t(parts.size()) + 65536)
+                throw PlatformError(ErrNo::SubscriptOutOfRange);
+            TextArray2 result;
+            result.rows.assign(size_t(rows), std::vector<std::string>(size_t(columns)));
+            size_t k = 2;
+            for (int32_t i = 0; i <= ub1; ++i) {
+                if (i == lSkip)
+                    continue;
+                auto& row = result.rows[size_t(i)];
+                for (int32_t j = 0; j <= ub2; ++j)
+                    row[size_t(j)] = parts[k++];
+            }
+            aTXT = std::move(result);
+        },
+        failure);
+    if (!read) {
+        Report("Error reading array from file." + kCrLf + "Error:" + described(failure));
+        return 0;
+    }
+    return ub2;
+}
+
+int32_t c_FileIO::ReadLines(std::vector<std::string>& aLines) {
+    PlatformError failure(0, {});
+    int32_t upper = 0;
+    const bool read = attempt(
+        [&] {
+            const std::string text = ReadNumberedFile(FileNumber_);
+            const auto parts = split(text, kCrLf);
+            std::vector<std::string> lines(parts.begin(), parts.end());
+            upper = int32_t(lines.size()) - 1;
+            aLines = std::move(lines);
+        },
+        failure);
+    if (!read) {
+        Report("Error reading lines from file." + kCrLf + "Error:" + described(failure));
+        return 0;
+    }
+    return upper;
+}
+
+bool c_FileIO::Exists(const std::string& FullName) {
+    return PathExists(FullName);
+}
+
+void c_FileIO::KillFile(const std::string& FullName) {
+    // Nothing here is ever reported: a missing or busy file leaves it without effect.
+    try {
+        if (!PathExists(FullName))
+            return;
+        try {
+            ClearFileAttributes(FullName);
+        } catch (const PlatformError&) {
+        }
+        RemoveFile(FullName);
+    } catch (const PlatformError&) {
+    }
+}

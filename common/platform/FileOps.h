@@ -1,0 +1,27 @@
+#pragma once
+// Directory entries addressed by DOS paths. Every failure throws PlatformError with the
+// classic runtime number (53 file not found, 76 path not found, 70 permission denied,
+// 75 path/file access error, 52 bad file name, 61 disk full, 68 device unavailable).
+#include "PlatformError.h"
+
+#include <QString>
+
+#include <string>
+
+// True when at least one entry of any kind (file, folder, link, hidden or not) matches
+// path. Its last component may hold "*" and "?", matched without regard to case; a
+// missing folder simply matches nothing.
+bool PathExists(const std::string& path);
+// Makes the entry a normal, writable one.
+void ClearFileAttributes(const std::string& path);
+// Deletes one file; a folder is refused.
+void RemoveFile(const std::string& path);
+// Renames or moves an entry; an existing target is refused (58), as on Windows. A change
+// of letter case only is allowed.
+void RenameFile(const std::string& from, const std::string& to);
+
+// The native path of a DOS path that names one entry: no wildcards, no characters that DOS
+// names cannot hold, an existing drive. PlatformError 52 or 68 otherwise.
+QString NativeEntryPath(const std::string& path);
+// The runtime error for a failed system call on nativePath (errno value err).
+PlatformError SystemError(int err, const QString& nativePath);
