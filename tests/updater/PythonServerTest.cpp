@@ -45,9 +45,7 @@ public:
             process_.kill();
         process_.waitForFinished(5000);
     }
-    std::string server() const {
-        return kAddress.toStdString() + ":" + std::to_string(port_);
-    }
+    std::string server() const { return kAddress.toStdString() + ":" + std::to_string(port_); }
     // The request lines of the log, as far as it has come.
     std::vector<std::string> requests() {
         log_ += process_.readAllStandardError().toStdString();
@@ -109,11 +107,11 @@ TEST_F(PythonServerTest, SignedListBringsExactlyTheNewerFiles) {
     EXPECT_EQ(ReadSetting("Updater", "Files", "Games.ini"), "1");
     EXPECT_EQ(ReadSetting("Updater", "Files", "Playdeck.exe"), "2");
     EXPECT_TRUE(launcherStarted());
-    EXPECT_EQ(server.requests(),
-              (std::vector<std::string>{"GET /updates/updates.txt HTTP/1.0",
-                                        "GET /updates/updates.txt.sig HTTP/1.0",
-                                        "GET /updates/FragWatch.exe HTTP/1.0",
-                                        "GET /updates/Games.ini HTTP/1.0"}));
+    EXPECT_EQ(server.requests(), (std::vector<std::string>{"GET /updates/updates.txt HTTP/1.0",
+                                                           "GET /updates/updates.txt.sig HTTP/1.0",
+                                                           "GET /updates/FragWatch.exe HTTP/1.0",
+                                                           "GET /updates/Games.ini HTTP/1.0"}));
     const QStringList left = QDir(suite.path()).entryList(QDir::Files);
-    EXPECT_EQ(left.filter(QStringLiteral("tmp")).size(), 0) << left.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(left.filter(QStringLiteral("tmp")).size(), 0)
+        << left.join(QLatin1Char(' ')).toStdString();
 }

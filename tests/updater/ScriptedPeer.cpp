@@ -35,6 +35,8 @@ ScriptedPeer::Script ScriptedPeer::Files(const std::map<std::string, std::string
         const auto it = files.find(path);
         if (it == files.end())
             return Reply{{{0, Answer("<html>Not here</html>", "404 Not Found")}}};
+        if (it->second.rfind("HTTP/", 0) == 0)
+            return Reply{{{0, it->second}}};
         return Reply{{{0, Answer(it->second)}}};
     };
 }

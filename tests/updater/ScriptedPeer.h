@@ -40,7 +40,8 @@ public:
     // A complete answer: status line, optional Content-Length and the body.
     static std::string Answer(const std::string& body, const std::string& status = "200 OK",
                               bool withLength = true);
-    // Serves files[path] for "GET path", 404 for anything else.
+    // Serves files[path] for "GET path", 404 for anything else. Contents that begin with
+    // "HTTP/" go out as they stand, as a whole answer.
     static Script Files(const std::map<std::string, std::string>& files);
 
 private:

@@ -41,17 +41,16 @@ TEST_F(SignUpdatesTest, PublishedListsInstall) {
                              UpdateCrypto::Sha256Hex("[Games]") + "\r\nabc\r\n");
     EXPECT_EQ(signUpdates({QStringLiteral("verify"), list, QString::fromStdString(keys.out)}).code,
               0);
-    EXPECT_NE(signUpdates({QStringLiteral("verify"), list, QString::fromStdString(publicHex())}).code,
-              0);
+    EXPECT_NE(
+        signUpdates({QStringLiteral("verify"), list, QString::fromStdString(publicHex())}).code, 0);
     // A file that is not there cannot be vouched for.
     writeBytes(list, "Missing.txt,5,Missing\r\n");
     EXPECT_NE(signUpdates({QStringLiteral("hash"), list, web.path()}).code, 0);
 
-    ScriptedPeer peer(kAddress,
-                      ScriptedPeer::Files(
-                          {{"/updates/updates.txt", published},
-                           {"/updates/updates.txt.sig", readBytes(list + QStringLiteral(".sig"))},
-                           {"/updates/Games.ini", "[Games]"}}));
+    ScriptedPeer peer(kAddress, ScriptedPeer::Files({{"/updates/updates.txt", published},
+                                                     {"/updates/updates.txt.sig",
+                                                      readBytes(list + QStringLiteral(".sig"))},
+                                                     {"/updates/Games.ini", "[Games]"}}));
     UpdateOptions opts = options(peer.Server());
     opts.publicKeyHex = keys.out;
     mUpdate run(opts);
