@@ -4,7 +4,9 @@
 #include "UpdateList.h"
 
 #include <sodium.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -69,9 +71,13 @@ int keygen(const std::string& secretPath) {
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
     unsigned char sk[crypto_sign_SECRETKEYBYTES];
     crypto_sign_keypair(pk, sk);
-    const mode_t old = umask(077);
+#ifndef _WIN32
+    const mode_t old = umask(077); // the secret key is for its owner's eyes only
+#endif
     const bool written = writeFile(secretPath, UpdateCrypto::ToHex(sk, sizeof sk) + "\n");
+#ifndef _WIN32
     umask(old);
+#endif
     sodium_memzero(sk, sizeof sk);
     if (!written)
         return failure("cannot write " + secretPath);
