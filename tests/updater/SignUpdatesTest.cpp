@@ -32,6 +32,7 @@ TEST_F(SignUpdatesTest, PublishedListsInstall) {
     ASSERT_EQ(keys.code, 0);
     ASSERT_TRUE(UpdateCrypto::ParsePublicKey(keys.out));
     EXPECT_EQ(QFile::permissions(secret) & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_NE(signUpdates({QStringLiteral("keygen"), secret}).code, 0); // never overwritten
 
     writeBytes(web.path() + QStringLiteral("/Games.ini"), "[Games]");
     writeBytes(list, "'Suite files\nGames.ini,101,Games list\nabc\n");

@@ -68,6 +68,8 @@ std::optional<std::string> readSecretKey(const std::string& path) {
 }
 
 int keygen(const std::string& secretPath) {
+    if (std::ifstream(secretPath))
+        return failure(secretPath + " exists already; a key that signed updates must not be lost");
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
     unsigned char sk[crypto_sign_SECRETKEYBYTES];
     crypto_sign_keypair(pk, sk);
