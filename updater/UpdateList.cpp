@@ -27,8 +27,9 @@ std::vector<std::string> Fields(std::string_view line) {
 }
 
 bool SafeName(std::string_view name) {
+    // No drive, and nothing a file name cannot hold (wildcards would match other files).
     if (name.empty() || name.front() == '\\' || name.front() == '/' ||
-        name.find(':') != std::string_view::npos)
+        name.find_first_of(":*?<>|\"") != std::string_view::npos)
         return false;
     size_t start = 0;
     for (;;) {

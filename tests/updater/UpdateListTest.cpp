@@ -28,6 +28,8 @@ TEST(UpdateList, LineRules) {
         {"\\evil.exe,5,Root", false, "", "", "", ""},
         {"/etc/passwd,5,Root", false, "", "", "", ""},
         {",5,No name", false, "", "", "", ""},
+        {"*.exe,5,Wildcard", false, "", "", "", ""},
+        {"a?.txt,5,Wildcard", false, "", "", "", ""},
     };
     for (const Case& c : cases) {
         const auto entry = UpdateList::ParseLine(c.line);
