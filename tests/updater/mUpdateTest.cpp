@@ -1,0 +1,259 @@
+#include "mUpdate.h"
+
+#include "UpdateRunFixture.h"
+
+#include <QLabel>
+#include <QTcpServer>
+
+namespace {
+const QString kAddress = QStringLiteral("127.0.61.2");
+const std::string kNoKey =
+    "This Updater was built without a key to check updates with, so it installs no updates.";
+const std::string kBadSignature = "The update list is not signed with the key of this Updater; "
+                                  "no updates were installed.";
+
+class UpdateRunTest : public UpdateRunFixture {
+protected:
+    std::vector<std::string> messageTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& message : dialogs.messages) {
+            EXPECT_EQ(message.title, "Updater");
+            EXPECT_EQ(message.icon, MsgIcon::Critical);
+            texts.push_back(message.text);
+        }
+        return texts;
+    }
+};
+} // namespace
+
+TEST_F(UpdateRunTest, DownloadsWhatIsNewerRegistersItAndRestartsTheLauncher) {
+    installLauncher();
+    writeBytes(path(QStringLiteral("FragWatch.exe")), "browser 2");
+    writeBytes(path(QStringLiteral("Readme.txt")), "old notes");
+    WriteSetting("Updater", "Files", "FragWatch", "2");
+    WriteSetting("Updater", "Files", "Playdeck.exe", "2");
+    const std::string list = "'Files of the suite\r\n" +
+                             line("FragWatch.exe", "3", "Server browser", "browser 3") +
+                             line("Playdeck.exe", "2", "Game launcher", "launcher 2") +
+                             line("Readme.txt", "5", "Notes", "notes 5") +
+                             line("Games.ini", "101", "Games list", "[Games]") +
+                             line("..\\Outside.txt", "105", "Outside", "x") +
+                             line("C:\\Outside.txt", "105", "Outside", "x") + "a,b\r\nabc\r\n";
+    ScriptedPeer peer(kAddress, ScriptedPeer::Files(served(list, {{"FragWatch.exe", "browser 3"},
+                                                                  {"Playdeck.exe", "launcher 2"},
+                                                                  {"Readme.txt", "notes 5"},
+                                                                  {"Games.ini", "[Games]"},
+                                                                  {"..\\Outside.txt", "x"}})));
+    mUpdate run(options(peer.Server()));
+    run.Main();
+
+    EXPECT_TRUE(messageTexts().empty());
+    EXPECT_EQ(requestLines(peer),
+              (std::vector<std::string>{get("updates.txt"), get("updates.txt.sig"),
+                                        get("FragWatch.exe"), get("Games.ini")}));
+    EXPECT_EQ(readBytes(path(QStringLiteral("FragWatch.exe"))), "browser 3");
+    EXPECT_EQ(readBytes(path(QStringLiteral("Games.ini"))), "[Games]");
+    EXPECT_EQ(readBytes(path(QStringLiteral("Readme.txt"))), "old notes");
+    EXPECT_EQ(readBytes(path(QStringLiteral("updates.txt"))), list);
+    EXPECT_EQ(ReadSetting("Updater", "Files", "Update2.exe"), "2");
+    EXPECT_EQ(ReadSetting("Updater", "Files", "FragWatch.exe"), "3");
+    EXPECT_EQ(ReadSetting("Updater", "Files", "Games.ini"), "1");
+    EXPECT_EQ(ReadSetting("Updater", "Files", "Readme.txt", "none"), "none");
+    EXPECT_EQ(ReadSetting("Updater", "Settings", "Server"), peer.Server());
+    EXPECT_EQ(run.Window().Label1->text(), QStringLiteral("File Updated."));
+    EXPECT_EQ(run.Window().Label2->text(), QStringLiteral("Games list"));
+    EXPECT_FALSE(run.Window().isVisible());
+    EXPECT_TRUE(launcherStarted());
+    EXPECT_FALSE(QFile::exists(suite.path() + QStringLiteral("/../Outside.txt")));
+
+    // The next run finds the browser current; a version above 100 comes every time.
+    peer.requests.clear();
+    mUpdate again(options("updates.invalid"));
+    again.Main();
+    EXPECT_TRUE(messageTexts().empty());
+    EXPECT_EQ(
+        requestLines(peer),
+        (std::vector<std::string>{get("updates.txt"), get("updates.txt.sig"), get("Games.ini")}));
+}
+
+TEST_F(UpdateRunTest, AStoredServerWinsOverTheBuiltInOne) {
+    ScriptedPeer peer(kAddress, ScriptedPeer::Files(served("'nothing\r\n", {})));
+    WriteSetting("Updater", "Settings", "Server", peer.Server());
+    mUpdate run(options("updates.invalid"));
+    run.mGetList();
+    EXPECT_TRUE(messageTexts().empty());
+    EXPECT_EQ(requestLines(peer).size(), 2u);
+    EXPECT_EQ(ReadSetting("Updater", "Settings", "Server"), peer.Server());
+}
+
+TEST_F(UpdateRunTest, AListThatIsNotSignedRightInstallsNothing) {
+    const std::string list = line("Games.ini", "101", "Games list", "[Games]");
+    const std::map<std::string, std::string> files{{"Games.ini", "[Games]"}};
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> served;
+        std::string key; // empty: the fixture's
+        std::string message;
+    };
+    auto missing = served(list, files);
+    missing.erase("/updates/updates.txt.sig");
+    auto tampered = served(list, files);
+    tampered["/updates/updates.txt"] = line("Games.ini", "101", "Games list", "[Evil]");
+    auto otherKey = served(list, files);
+    otherKey["/updates/updates.txt.sig"] = sign(list, otherSecret);
+    auto truncated = served(list, files);
+    truncated["/updates/updates.txt.sig"].pop_back();
+    const Case cases[] = {
+        {"missing signature", missing, "",
+         "The update list's signature could not be fetched (Server answered: HTTP/1.0 404 Not "
+         "Found); no updates were installed."},
+        {"tampered list", tampered, "", kBadSignature},
+        {"signed with another key", otherKey, "", kBadSignature},
+        {"truncated signature", truncated, "", kBadSignature},
+        {"no key in the build", served(list, files), "-", kNoKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        QFile::remove(marker());
+        installLauncher();
+        ScriptedPeer peer(kAddress, ScriptedPeer::Files(c.served));
+        WriteSetting("Updater", "Settings", "Server", peer.Server());
+        UpdateOptions opts = options(peer.Server());
+        if (c.key == "-")
+            opts.publicKeyHex.clear();
+        mUpdate run(opts);
+        run.Main();
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{c.message});
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("Games.ini"))));
+        for (const std::string& request : requestLines(peer))
+            EXPECT_EQ(request.find("Games.ini"), std::string::npos);
+        if (c.key == "-") {
+            EXPECT_TRUE(peer.requests.empty());
+        }
+        EXPECT_TRUE(launcherStarted());
+    }
+}
+
+TEST_F(UpdateRunTest, AFailedFileEndsTheRunAndKeepsWhatWasThere) {
+    struct Case {
+        const char* what;
+        std::string first; // the first line; Second.txt follows it
+        std::map<std::string, std::string> files;
+        std::string message;
+        std::vector<std::string> requests;
+    };
+    const std::string second = line("Second.txt", "105", "Second", "second");
+    const Case cases[] = {
+        {"tampered file",
+         line("First.txt", "105", "First", "first"),
+         {{"First.txt", "firsT"}, {"Second.txt", "second"}},
+         "An error occured downloading update file:First.txt",
+         {get("First.txt")}},
+        {"status 400",
+         line("First.txt", "105", "First", "first"),
+         {{"First.txt", ScriptedPeer::Answer("first", "400 Bad Request")},
+          {"Second.txt", "second"}},
+         "An error occured downloading update file:First.txt",
+         {get("First.txt")}},
+        {"file missing on the server",
+         line("First.txt", "105", "First", "first"),
+         {{"Second.txt", "second"}},
+         "An error occured downloading update file:First.txt",
+         {get("First.txt")}},
+        {"no checksum listed",
+         "First.txt,105,First\r\n",
+         {{"First.txt", "first"}, {"Second.txt", "second"}},
+         "The update list gives no checksum for update file:First.txt",
+         {}},
+        {"version that is not a number",
+         line("First.txt", "x", "First", "first"),
+         {{"First.txt", "first"}, {"Second.txt", "second"}},
+         "Error encountered in ReadFile Subroutine of program updater.\r\nError:Type "
+         "mismatch;13",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        writeBytes(path(QStringLiteral("First.txt")), "kept");
+        QFile::remove(path(QStringLiteral("Second.txt")));
+        QFile::remove(marker());
+        installLauncher();
+        ScriptedPeer peer(kAddress, ScriptedPeer::Files(served(c.first + second, c.files)));
+        WriteSetting("Updater", "Settings", "Server", peer.Server());
+        mUpdate run(options(peer.Server()));
+        run.Main();
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{c.message});
+        std::vector<std::string> expected{get("updates.txt"), get("updates.txt.sig")};
+        expected.insert(expected.end(), c.requests.begin(), c.requests.end());
+        EXPECT_EQ(requestLines(peer), expected);
+        EXPECT_EQ(readBytes(path(QStringLiteral("First.txt"))), "kept");
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("Second.txt"))));
+        EXPECT_EQ(ReadSetting("Updater", "Files", "First.txt", "none"), "none");
+        EXPECT_TRUE(launcherStarted());
+    }
+}
+
+TEST_F(UpdateRunTest, ASilentServerTimesOutAndTheLauncherStillStarts) {
+    installLauncher();
+    ScriptedPeer peer(kAddress, [](const std::string&) { return ScriptedPeer::Reply{{}, false}; });
+    mUpdate run(options(peer.Server(), 300));
+    run.Main();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"Connection to server timed out"});
+    EXPECT_TRUE(launcherStarted());
+
+    // The same silence while a file comes.
+    dialogs.messages.clear();
+    const std::string list = line("First.txt", "105", "First", "first");
+    const auto files = served(list, {});
+    peer.script = [&files](const std::string& requestLine) {
+        if (requestLine.find("First.txt") != std::string::npos)
+            return ScriptedPeer::Reply{{}, false};
+        return ScriptedPeer::Files(files)(requestLine);
+    };
+    mUpdate second(options(peer.Server(), 300));
+    second.Main();
+    EXPECT_EQ(messageTexts(),
+              std::vector<std::string>{"Connection to server timed out updating file:First.txt"});
+}
+
+TEST_F(UpdateRunTest, ARefusedConnectionIsReportedAtOnce) {
+    installLauncher();
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress(kAddress), 0));
+    const std::string server = kAddress.toStdString() + ":" + std::to_string(closed.serverPort());
+    closed.close();
+    mUpdate run(options(server));
+    run.Main();
+    const std::vector<std::string> texts = messageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Error encountered in mGetList Subroutine of program updater.\r\n"
+                             "Error:",
+                             0),
+              0u)
+        << texts[0];
+    EXPECT_TRUE(launcherStarted());
+}
+
+TEST_F(UpdateRunTest, ReadFileOfAMissingList) {
+    mUpdate run(options("updates.invalid"));
+    run.ReadFile(folder() + "\\nolist.txt");
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"Update file:" + folder() +
+                                                       "\\nolist.txt\r\nDoes not exist!"});
+}
+
+TEST_F(UpdateRunTest, ALauncherThatCannotStartIsReportedByMain) {
+    writeBytes(path(QStringLiteral("Playdeck.exe")), "not a program");
+    QFile::setPermissions(path(QStringLiteral("Playdeck.exe")), QFile::ReadOwner);
+    ScriptedPeer peer(kAddress, ScriptedPeer::Files(served("'nothing\r\n", {})));
+    mUpdate run(options(peer.Server()));
+    run.Main();
+    const std::vector<std::string> texts = messageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(
+        texts[0].rfind("Error encountered in Main Subroutine of program updater.\r\nError:", 0), 0u)
+        << texts[0];
+    // The window stays for the user to close.
+    EXPECT_TRUE(run.Window().isVisible());
+}

@@ -1,0 +1,15 @@
+// The Updater: one run through the update, then the launcher takes over again.
+#include "mUpdate.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Updater"));
+    mUpdate run;
+    run.Main();
+    // After a failure of its own the window stays until the user closes it.
+    if (run.Window().isVisible())
+        return QApplication::exec();
+    return 0;
+}

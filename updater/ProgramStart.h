@@ -1,0 +1,7 @@
+#pragma once
+// Starting another program of the suite, detached: it is never waited for.
+#include <string>
+
+// Starts the program at a DOS path with its folder as the working folder. Throws
+// PlatformError 53 when it is missing and 75 when it cannot be started.
+void StartProgram(const std::string& dosPath);

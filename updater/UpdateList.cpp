@@ -1,0 +1,73 @@
+#include "UpdateList.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace UpdateList {
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string> Fields(std::string_view line) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = line.find(',', start);
+        fields.emplace_back(Trim(line.substr(start, comma - start)));
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    return fields;
+}
+
+bool SafeName(std::string_view name) {
+    // No drive, and nothing a file name cannot hold (wildcards would match other files).
+    if (name.empty() || name.front() == '\\' || name.front() == '/' ||
+        name.find_first_of(":*?<>|\"") != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t sep = name.find_first_of("\\/", start);
+        const std::string_view part = Trim(name.substr(start, sep - start));
+        if (part == ".." || std::any_of(part.begin(), part.end(),
+                                        [](char c) { return static_cast<unsigned char>(c) < ' '; }))
+            return false;
+        if (sep == std::string_view::npos)
+            return !part.empty();
+        start = sep + 1;
+    }
+}
+
+std::optional<std::string> Sha256Field(std::string_view field) {
+    if (field.size() != 64)
+        return std::nullopt;
+    std::string hex;
+    hex.reserve(64);
+    for (char c : field) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+        hex += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return hex;
+}
+
+std::optional<UpdateEntry> ParseLine(std::string_view line) {
+    line = Trim(line);
+    if (line.size() <= 3 || line.front() == '\'')
+        return std::nullopt;
+    std::vector<std::string> fields = Fields(line);
+    if (fields.size() < 3 || !SafeName(fields[0]))
+        return std::nullopt;
+    UpdateEntry entry{std::move(fields[0]), std::move(fields[1]), std::move(fields[2]), {}};
+    if (fields.size() > 3)
+        entry.sha256 = Sha256Field(fields[3]).value_or(std::string());
+    return entry;
+}
+
+} // namespace UpdateList

@@ -1,0 +1,9 @@
+#include "UpdaterBuild.h"
+
+std::string BuiltInUpdateServer() {
+    return UPDATER_DEFAULT_SERVER;
+}
+
+std::string BuiltInPublicKey() {
+    return UPDATER_PUBLIC_KEY;
+}

@@ -1,0 +1,284 @@
+#include "c_HTTPDownload.h"
+
+#include "Dialogs.h"
+#include "DosPath.h"
+#include "EventWait.h"
+#include "HttpProtocol.h"
+#include "PlatformError.h"
+#include "Text.h"
+#include "c_Sock.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+// An answer whose headers do not end within this many bytes is not taken for HTTP.
+constexpr size_t kMaxHeaderBytes = 64 * 1024;
+constexpr int kCloseWatchMs = 5;
+
+constexpr std::array<const char*, 15> kHeaderNames = {
+    "Accept-Ranges:",  "Cache-Control:",
+    "Connection:",     "Content-Type:",
+    "Content-Length:", "Date:",
+    "Expires:",        "",
+    "Location:",       "MicrosoftOfficeWebServer:",
+    "MIME-Version:",   "P3P:",
+    "RemoteHost:",     "Set-Cookie:",
+    "Server:"};
+
+std::filesystem::path fsPath(const std::string& dosPath) {
+    return std::filesystem::path(QFile::encodeName(NativePath(dosPath)).toStdString());
+}
+
+std::string lowercase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+} // namespace
+
+c_HTTPDownload::c_HTTPDownload(std::string folder, int timeOutMs, QObject* parent)
+    : QObject(parent)
+    , oSock(std::make_unique<c_Sock>(SockBuild::Updater))
+    , folder_(folder.empty() ? AppPath() : std::move(folder))
+    , timeOutMs_(timeOutMs) {
+    connect(oSock.get(), &c_Sock::DataArrival, this, &c_HTTPDownload::oSock_DataArrival);
+    connect(oSock.get(), &c_Sock::TimeOut, this, &c_HTTPDownload::oSock_TimeOut);
+    closeWatch_.setInterval(kCloseWatchMs);
+    connect(&closeWatch_, &QTimer::timeout, this, &c_HTTPDownload::checkClosed);
+}
+
+c_HTTPDownload::~c_HTTPDownload() {
+    closeWatch_.stop();
+    // Nothing half-fetched stays behind.
+    if (iStatus != 0 && iStatus != 4 && !CurrentFile.empty())
+        QFile::remove(NativePath(tempPath()));
+}
+
+std::string c_HTTPDownload::targetPath() const {
+    std::string name = CurrentFile;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return folder_ + "\\" + name;
+}
+
+// "tmp" goes in front of the file's own name, so a name with a folder part stays in
+// that folder.
+std::string c_HTTPDownload::tempPath() const {
+    const std::string target = targetPath();
+    const size_t cut = target.rfind('\\') + 1;
+    return target.substr(0, cut) + "tmp" + target.substr(cut);
+}
+
+void c_HTTPDownload::setStatus(std::string text) {
+    sStatus = std::move(text);
+    Q_EMIT StatusChanged();
+}
+
+void c_HTTPDownload::fail(std::string text) {
+    closeWatch_.stop();
+    QFile::remove(NativePath(tempPath()));
+    iStatus = 3;
+    setStatus(std::move(text));
+}
+
+void c_HTTPDownload::DownLoadFile(std::string sName, std::string sURL, std::string sWebPath) {
+    CurrentFile = std::move(sName);
+    closeWatch_.stop();
+    QFile::remove(NativePath(tempPath()));
+    headersRead_ = headersInBuffer_ = bodyComplete_ = false;
+    headerLength_ = headerScanned_ = 0;
+    hash_.reset();
+    sStatus = "Connecting";
+    iStatus = 1;
+    lTotalSize = lDownloaded = LFileSize = 0;
+    Q_EMIT StatusChanged();
+
+    try {
+        const std::optional<Http::ServerAddress> server = Http::ParseServer(sURL);
+        if (!server)
+            throw PlatformError(ErrNo::InvalidCall, "Bad update server address: " + sURL);
+        SockHandle = oSock->Create("HTTPDownload", CurrentFile, 0, server->port, false,
+                                   c_Sock::kStream, server->host);
+        oSock->SendData(SockHandle, Http::Request(sWebPath, CurrentFile),
+                        static_cast<float>(timeOutMs_));
+    } catch (const PlatformError& error) {
+        if (iStatus == 1)
+            fail("Could not reach the server: " + error.description());
+        throw;
+    }
+}
+
+std::string c_HTTPDownload::GetHTTPInfo(const std::string& strData, int32_t HTTP_Data_Name) {
+    switch (HTTP_Data_Name) {
+    case 7: // "HTTP/1.0" gives "1.0"
+        return strData.size() > 5 ? strData.substr(5, 3) : std::string();
+    case 15:
+        return Http::StatusCode(strData);
+    case 16: {
+        const size_t body = Http::BodyOffset(strData);
+        return body == std::string::npos ? std::string() : strData.substr(body);
+    }
+    default:
+        break;
+    }
+    const bool known = HTTP_Data_Name >= 0 && HTTP_Data_Name < int32_t(kHeaderNames.size());
+    const std::optional<std::string> value =
+        Http::HeaderValue(strData, known ? kHeaderNames[size_t(HTTP_Data_Name)] : "");
+    if (value)
+        return *value;
+    const PlatformError error(ErrNo::InvalidCall);
+    Dialogs::current().MessageBox("Error occurred in GetHTTPInfo function\r\n" +
+                                      error.description() + ";" + std::to_string(error.number()),
+                                  "HTTPParse", MsgIcon::Critical);
+    return {};
+}
+
+void c_HTTPDownload::oSock_DataArrival(const std::string&, const std::string&, int) {
+    if (iStatus != 1)
+        return;
+    const std::string& buffer = oSock->PeekData(SockHandle);
+    if (bodyComplete_) {
+        if (!buffer.empty())
+            fail("The server sent more than the " + std::to_string(lTotalSize) +
+                 " bytes it announced.");
+        return;
+    }
+    if (!headersRead_ && !readHeaders(buffer))
+        return;
+
+    const size_t held = buffer.size() - (headersInBuffer_ ? headerLength_ : 0);
+    const int64_t downloaded = int64_t(LFileSize) + int64_t(held);
+    if (downloaded > lTotalSize) {
+        fail("The server sent more than the " + std::to_string(lTotalSize) +
+             " bytes it announced.");
+        return;
+    }
+    lDownloaded = int32_t(downloaded);
+    setStatus(std::to_string(lDownloaded) + " Downloaded out of " + std::to_string(lTotalSize));
+    if ((held > 0 && held % 100000 == 0) || lDownloaded == lTotalSize)
+        writeBody();
+}
+
+// False while the headers are incomplete or when the answer is refused.
+bool c_HTTPDownload::readHeaders(const std::string& buffer) {
+    const size_t end = Http::BodyOffset(buffer, headerScanned_ > 3 ? headerScanned_ - 3 : 0);
+    if (end == std::string::npos) {
+        headerScanned_ = buffer.size();
+        if (buffer.size() > kMaxHeaderBytes)
+            fail("The server's answer is not HTTP.");
+        return false;
+    }
+    headersRead_ = headersInBuffer_ = true;
+    headerLength_ = end;
+    // Only the header block is searched: a body may hold anything.
+    const std::string head = buffer.substr(0, end);
+
+    const std::string length = GetHTTPInfo(head, 4);
+    if (!length.empty()) {
+        const std::optional<int32_t> size = Http::ContentLength(length);
+        if (!size) {
+            fail("The server announced a bad file size: " + length);
+            return false;
+        }
+        lTotalSize = *size;
+        setStatus(std::to_string(lTotalSize) + " Total file size.");
+    }
+    const std::string code = GetHTTPInfo(head, 15);
+    if (code == "400") {
+        fail("File not found on server.");
+        return false;
+    }
+    const bool success =
+        head.starts_with("HTTP/") && code.size() == 3 && code[0] == '2' &&
+        std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!success) {
+        fail("Server answered: " + GetHTTPInfo(head, -1));
+        return false;
+    }
+    if (length.empty()) {
+        fail("The server did not announce the file's size.");
+        return false;
+    }
+    hash_ = std::make_unique<UpdateCrypto::Sha256>();
+    return true;
+}
+
+void c_HTTPDownload::writeBody() {
+    const std::string data = oSock->GetData(SockHandle);
+    std::string_view body(data);
+    if (headersInBuffer_) {
+        body.remove_prefix(std::min(headerLength_, body.size()));
+        headersInBuffer_ = false;
+    }
+    QFile file(NativePath(tempPath()));
+    if (!body.empty()) {
+        setStatus("Writing buffer to file.");
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
+            file.write(body.data(), qint64(body.size())) != qint64(body.size()) || !file.flush()) {
+            fail("Could not write " + tempPath() + ": " + fromQString(file.errorString()));
+            return;
+        }
+        file.close();
+        hash_->Add(body);
+        LFileSize += int32_t(body.size());
+    }
+    if (lDownloaded != lTotalSize)
+        return;
+    if (LFileSize == 0 && !file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        fail("Could not write " + tempPath() + ": " + fromQString(file.errorString()));
+        return;
+    }
+    file.close();
+    // HTTP/1.0 ends the body by closing: only then is it known that nothing follows.
+    bodyComplete_ = true;
+    checkClosed();
+    if (iStatus == 1)
+        closeWatch_.start();
+}
+
+void c_HTTPDownload::checkClosed() {
+    if (iStatus != 1 || !bodyComplete_)
+        return;
+    if (oSock->State(SockHandle) == 7)
+        return;
+    if (!oSock->PeekData(SockHandle).empty()) {
+        fail("The server sent more than the " + std::to_string(lTotalSize) +
+             " bytes it announced.");
+        return;
+    }
+    complete();
+}
+
+void c_HTTPDownload::complete() {
+    closeWatch_.stop();
+    if (!sExpectedSHA256.empty() && hash_->HexDigest() != lowercase(sExpectedSHA256)) {
+        fail("The file " + CurrentFile + " does not match its checksum in the update list.");
+        return;
+    }
+    // One step: the target is the old file or the new one, never anything between.
+    std::error_code error;
+    std::filesystem::rename(fsPath(tempPath()), fsPath(targetPath()), error);
+    if (error) {
+        fail("Could not replace " + CurrentFile + ": " + error.message());
+        return;
+    }
+    iStatus = 4;
+    setStatus("Download Completed");
+}
+
+void c_HTTPDownload::oSock_TimeOut(const std::string&, const std::string&, int) {
+    if (iStatus != 1)
+        return; // a finished download keeps its outcome
+    closeWatch_.stop();
+    QFile::remove(NativePath(tempPath()));
+    iStatus = 2;
+    setStatus("Download Timed out");
+    // Ends a SendData that still waits for the connection.
+    oSock->Free(SockHandle);
+    RunPendingEvents();
+}

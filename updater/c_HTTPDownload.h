@@ -1,0 +1,77 @@
+#pragma once
+// Fetches one file from a web server by a single HTTP/1.0 GET into a temporary file in
+// the program folder, and puts it in place of the file of the same name once the whole
+// body has arrived, the server has closed the connection and the body checked out.
+#include "UpdateCrypto.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class c_Sock;
+
+class c_HTTPDownload final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(c_HTTPDownload)
+
+public:
+    static constexpr int kTimeOutMs = 10000;
+
+    // folder: the program folder as a DOS path (AppPath() when empty); timeOutMs: how
+    // long the server may stay silent.
+    explicit c_HTTPDownload(std::string folder = {}, int timeOutMs = kTimeOutMs,
+                            QObject* parent = nullptr);
+    ~c_HTTPDownload() override;
+
+    // 0 before the first download; 1 connecting or receiving; 2 timed out; 3 failed;
+    // 4 complete.
+    int16_t iStatus = 0;
+    std::string sStatus;
+    int32_t lTotalSize = 0;  // announced by "Content-Length:"
+    int32_t lDownloaded = 0; // body bytes received, written and still held
+    int32_t LFileSize = 0;   // body bytes written to the temporary file
+    // The SHA-256 (hex) the body must have to be put in place; empty accepts any body.
+    std::string sExpectedSHA256;
+
+    // sURL is "host" or "host:port" (port 80 when none is given). A failure of the
+    // socket while connecting or sending is thrown as PlatformError.
+    void DownLoadFile(std::string sName, std::string sURL, std::string sWebPath);
+
+    // One item of response data by selector (see the table in HttpProtocol's users).
+    std::string GetHTTPInfo(const std::string& strData, int32_t HTTP_Data_Name);
+
+Q_SIGNALS:
+    // iStatus or sStatus changed.
+    void StatusChanged();
+
+private Q_SLOTS:
+    void oSock_DataArrival(const std::string& SockUse, const std::string& SockInfo, int sHandle);
+    void oSock_TimeOut(const std::string& SockUse, const std::string& SockInfo, int sHandle);
+
+private:
+    void setStatus(std::string text);
+    void fail(std::string text);
+    bool readHeaders(const std::string& buffer);
+    void writeBody();
+    void checkClosed();
+    void complete();
+    std::string targetPath() const;
+    std::string tempPath() const;
+
+    std::unique_ptr<c_Sock> oSock;
+    int16_t SockHandle = 0;
+    std::string CurrentFile;
+
+    std::string folder_;
+    int timeOutMs_;
+    bool headersRead_ = false;
+    bool headersInBuffer_ = false; // until the first write the buffer starts with them
+    size_t headerLength_ = 0;
+    size_t headerScanned_ = 0;
+    bool bodyComplete_ = false;
+    std::unique_ptr<UpdateCrypto::Sha256> hash_;
+    QTimer closeWatch_; // after the body, until the server closes the connection
+};

@@ -1,0 +1,229 @@
+#include "mUpdate.h"
+
+#include "Dialogs.h"
+#include "DosPath.h"
+#include "PlatformError.h"
+#include "ProgramStart.h"
+#include "SettingsStore.h"
+#include "Text.h"
+#include "TextNumber.h"
+#include "UpdateCrypto.h"
+#include "UpdateList.h"
+#include "UpdaterBuild.h"
+#include "c_FileIO.h"
+#include "c_HTTPDownload.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace {
+const std::string kApp = "Updater";
+const std::string kWebPath = "/updates/";
+const std::string kNoKey =
+    "This Updater was built without a key to check updates with, so it installs no updates.";
+const std::string kBadSignature = "The update list is not signed with the key of this Updater; "
+                                  "no updates were installed.";
+
+std::string errorText(const std::string& routine, const std::string& description, int number) {
+    return "Error encountered in " + routine +
+           " Subroutine of program updater.\r\nError:" + description + ";" + std::to_string(number);
+}
+
+bool equalsNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool endsWithNoCase(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && equalsNoCase(text.substr(text.size() - tail.size()), tail);
+}
+
+std::optional<std::string> readWhole(const std::string& dosPath) {
+    QFile file(NativePath(dosPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+} // namespace
+
+UpdateOptions mUpdate::BuildOptions() {
+    return UpdateOptions{{}, BuiltInPublicKey(), BuiltInUpdateServer(), 10000};
+}
+
+mUpdate::mUpdate(UpdateOptions options)
+    : options_(std::move(options)) {
+    if (options_.folder.empty())
+        options_.folder = AppPath();
+}
+
+mUpdate::~mUpdate() = default;
+
+void mUpdate::message(const std::string& text) {
+    Dialogs::current().MessageBox(text, "Updater", MsgIcon::Critical);
+}
+
+bool mUpdate::haveKey() {
+    if (UpdateCrypto::ParsePublicKey(options_.publicKeyHex))
+        return true;
+    message(kNoKey);
+    return false;
+}
+
+void mUpdate::follow(c_HTTPDownload& download, const std::string& caption) {
+    QEventLoop loop;
+    QTimer wake;
+    wake.setSingleShot(true);
+    QObject::connect(&download, &c_HTTPDownload::StatusChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+    for (;;) {
+        window_.SetLabels(caption, download.sStatus);
+        if (download.iStatus != 1)
+            break;
+        wake.start(250);
+        loop.exec();
+    }
+}
+
+void mUpdate::Main() {
+    try {
+        WriteSetting(kApp, "Files", "Update2.exe", "2");
+        mGetList();
+        c_FileIO files;
+        if (files.Exists(options_.folder + "\\playdeck.exe"))
+            StartProgram(options_.folder + "\\Playdeck.exe");
+        window_.close();
+    } catch (const PlatformError& error) {
+        message(errorText("Main", error.description(), error.number()));
+    } catch (const std::exception& error) {
+        message(errorText("Main", error.what(), ErrNo::InvalidCall));
+    }
+}
+
+void mUpdate::mGetList() {
+    try {
+        UpdateServer = ReadSetting(kApp, "Settings", "Server", "NotSet");
+        if (equalsNoCase(UpdateServer, "NotSet")) {
+            UpdateServer = options_.defaultServer;
+            WriteSetting(kApp, "Settings", "Server", UpdateServer);
+        }
+        window_.SetLabels("Checking for Updates", "Connecting to Server.");
+        window_.show();
+        if (!haveKey())
+            return;
+
+        // A signature left from an earlier run must never vouch for this list.
+        c_FileIO files;
+        files.KillFile(options_.folder + "\\updates.txt.sig");
+        for (const std::string name : {"updates.txt", "updates.txt.sig"}) {
+            c_HTTPDownload download(options_.folder, options_.timeOutMs);
+            download.DownLoadFile(name, UpdateServer, kWebPath);
+            follow(download, "Downloading Update List");
+            if (download.iStatus == 3) {
+                message(name == "updates.txt"
+                            ? std::string("An error occured downloading update list")
+                            : "The update list's signature could not be fetched (" +
+                                  download.sStatus + "); no updates were installed.");
+                return;
+            }
+            if (download.iStatus == 2) {
+                message("Connection to server timed out");
+                return;
+            }
+            if (download.iStatus != 4)
+                return;
+        }
+        ReadFile(options_.folder + "\\updates.txt");
+    } catch (const PlatformError& error) {
+        message(errorText("mGetList", error.description(), error.number()));
+    } catch (const std::exception& error) {
+        message(errorText("mGetList", error.what(), ErrNo::InvalidCall));
+    }
+}
+
+void mUpdate::ReadFile(const std::string& sFile) {
+    try {
+        c_FileIO files;
+        if (!files.Exists(sFile)) {
+            message("Update file:" + sFile + "\r\nDoes not exist!");
+            return;
+        }
+        const std::optional<UpdateCrypto::PublicKey> key =
+            UpdateCrypto::ParsePublicKey(options_.publicKeyHex);
+        if (!key) {
+            message(kNoKey);
+            return;
+        }
+        const std::optional<std::string> listed = readWhole(sFile);
+        const std::optional<std::string> signature = readWhole(sFile + ".sig");
+        if (!listed || !signature || !UpdateCrypto::VerifySignature(*listed, *signature, *key)) {
+            message(kBadSignature);
+            return;
+        }
+
+        std::vector<std::string> lines;
+        if (files.OpenFile(sFile, 2) == 0)
+            return;
+        files.ReadLines(lines);
+        files.CloseFile();
+        // Only the bytes that were checked are used.
+        std::string joined;
+        for (size_t i = 0; i < lines.size(); ++i)
+            joined += (i ? "\r\n" : "") + lines[i];
+        if (joined != *listed) {
+            message(kBadSignature);
+            return;
+        }
+
+        for (const std::string& line : lines) {
+            const std::optional<UpdateEntry> entry = UpdateList::ParseLine(line);
+            if (!entry)
+                continue;
+            const std::string& N = entry->name;
+            const std::string& D = entry->description;
+            int32_t R = TextToLong(ReadSetting(kApp, "Files", N, "0"));
+            if (R == 0 && endsWithNoCase(N, ".exe"))
+                R = TextToLong(ReadSetting(kApp, "Files", N.substr(0, N.find('.')), "0"));
+            int32_t V = TextToLong(entry->version);
+            if (V <= 100 && R < 1)
+                continue;
+            if (R >= V)
+                continue;
+            if (entry->sha256.empty()) {
+                message("The update list gives no checksum for update file:" + N);
+                return;
+            }
+
+            window_.SetLabels("Updating File", D);
+            c_HTTPDownload download(options_.folder, options_.timeOutMs);
+            download.sExpectedSHA256 = entry->sha256;
+            download.DownLoadFile(N, UpdateServer, kWebPath);
+            follow(download, "Downloading:" + D);
+            if (download.iStatus == 3) {
+                message("An error occured downloading update file:" + N);
+                return;
+            }
+            if (download.iStatus == 2) {
+                message("Connection to server timed out updating file:" + N);
+                return;
+            }
+            if (download.iStatus != 4)
+                return;
+            window_.SetLabels("File Updated.", D);
+            if (V > 100)
+                V -= 100;
+            WriteSetting(kApp, "Files", N, std::to_string(V));
+        }
+    } catch (const PlatformError& error) {
+        message(errorText("ReadFile", error.description(), error.number()));
+    } catch (const std::exception& error) {
+        message(errorText("ReadFile", error.what(), ErrNo::InvalidCall));
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The update run: register the Updater's version, fetch the signed update list, fetch
+// every listed file that is newer than the registered version, record the new versions
+// and start the launcher again.
+#include "fUpdate.h"
+
+#include <memory>
+#include <string>
+
+class c_HTTPDownload;
+
+struct UpdateOptions {
+    std::string folder;        // the program folder as a DOS path; AppPath() when empty
+    std::string publicKeyHex;  // the key lists must be signed with; the build's by default
+    std::string defaultServer; // used when no server is stored; the build's by default
+    int timeOutMs = 10000;     // how long the server may stay silent
+};
+
+class mUpdate final {
+public:
+    static UpdateOptions BuildOptions();
+
+    explicit mUpdate(UpdateOptions options = BuildOptions());
+    ~mUpdate();
+    mUpdate(const mUpdate&) = delete;
+    mUpdate& operator=(const mUpdate&) = delete;
+
+    void Main();
+    void mGetList();
+    void ReadFile(const std::string& sFile);
+
+    fUpdate& Window() { return window_; }
+    const std::string& Folder() const { return options_.folder; }
+
+    std::string UpdateServer;
+
+private:
+    // Lets events run until the download leaves state 1, showing its progress.
+    void follow(c_HTTPDownload& download, const std::string& caption);
+    void message(const std::string& text);
+    bool haveKey();
+
+    UpdateOptions options_;
+    fUpdate window_;
+};
