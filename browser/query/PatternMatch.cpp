@@ -121,3 +121,13 @@ bool PatternMatch(std::string_view text, std::string_view pattern) {
         t = ++starT;
     }
 }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(static_cast<unsigned char>(a[i])) !=
+            FoldCase(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}

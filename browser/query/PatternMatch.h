@@ -9,3 +9,5 @@ bool PatternMatch(std::string_view text, std::string_view pattern);
 
 // Windows-1252 letters folded to lower case.
 unsigned char FoldCase(unsigned char c);
+// Whole texts equal without regard to case, as the pattern match compares letters.
+bool EqualsNoCase(std::string_view a, std::string_view b);

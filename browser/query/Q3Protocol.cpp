@@ -14,21 +14,11 @@ constexpr std::string_view kPrefix = "\xFF\xFF\xFF\xFF";
 constexpr std::string_view kEndMarker{"EOT\0\0\0", 6};
 constexpr std::string_view kStatusHeader = "\xFF\xFF\xFF\xFFstatusResponse\n";
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(static_cast<unsigned char>(a[i])) !=
-            FoldCase(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool containsNoCase(std::string_view text, std::string_view part) {
     if (part.size() > text.size())
         return false;
     for (size_t i = 0; i + part.size() <= text.size(); ++i)
-        if (equalsNoCase(text.substr(i, part.size()), part))
+        if (EqualsNoCase(text.substr(i, part.size()), part))
             return true;
     return false;
 }
@@ -76,7 +66,7 @@ int propertyOfKey(std::string_view key) {
         {"protocol", pProtocol},
     };
     for (const auto& entry : table)
-        if (equalsNoCase(key, entry.key))
+        if (EqualsNoCase(key, entry.key))
             return entry.property;
     return -1;
 }
@@ -218,7 +208,7 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
     const size_t firstSlash = data.find('\\');
     if (firstSlash == std::string_view::npos)
         return false;
-    if (!equalsNoCase(data.substr(0, firstSlash), kStatusHeader))
+    if (!EqualsNoCase(data.substr(0, firstSlash), kStatusHeader))
         return false;
     const std::string_view rest = data.substr(kStatusHeader.size() + 1);
     const size_t lineEnd = rest.find('\n');
@@ -254,7 +244,7 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
             record[pName].assign(value);
             break;
         case pProtocol:
-            if (!equalsNoCase(value, protocol))
+            if (!EqualsNoCase(value, protocol))
                 return false;
             record[pProtocol].assign(value);
             break;

@@ -19,14 +19,7 @@ constexpr int kListSkip = 10; // the player lines are never stored
 constexpr int kRetryProtocol = 66;
 
 bool sameTag(const std::string& a, const char* b) {
-    const std::string_view other(b);
-    if (a.size() != other.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(static_cast<unsigned char>(a[i])) !=
-            FoldCase(static_cast<unsigned char>(other[i])))
-            return false;
-    return true;
+    return EqualsNoCase(a, b);
 }
 
 const std::string& emptyText() {
