@@ -221,9 +221,10 @@ void c_Q3Net::QueryNext() {
         FinishRefresh();
         return;
     }
-    // A window below one or a time-out of none would never end the refresh.
+    // A window below one or a time-out of no whole millisecond (the socket rounds it)
+    // would never end the refresh.
     const int16_t limit = std::max<int16_t>(qAtATime_, 1);
-    const float timeOut = qTimeOut_ > 0 ? qTimeOut_ : 1000.0f;
+    const float timeOut = std::nearbyint(qTimeOut_) >= 1 ? qTimeOut_ : 1000.0f;
     while (true) {
         if (InFlight_ >= limit) {
             Q_EMIT QueryingServer(NextServer_, ServerCount_);

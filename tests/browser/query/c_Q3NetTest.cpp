@@ -246,6 +246,16 @@ TEST_F(Q3NetTest, FiltersSilentServersAndLimitsBelowOne) {
     EXPECT_EQ(fleet.requests() - before, 1u);
     EXPECT_EQ(queried, std::vector<int16_t>{0});
     EXPECT_EQ(done, std::vector<int16_t>{3});
+
+    // Only the silent server (no game type yet); a time-out that rounds to 0 ms counts
+    // as 1000 ms as well.
+    done.clear();
+    net->setqfGameType("");
+    net->setqTimeOut(0.4f);
+    net->QueryKnownServers();
+    ASSERT_TRUE(refreshEnds(5000));
+    EXPECT_EQ(done, std::vector<int16_t>{3});
+    EXPECT_EQ(queried, std::vector<int16_t>{0});
 }
 
 TEST_F(Q3NetTest, MalformedAndOversizedRepliesAreDropped) {
