@@ -90,7 +90,7 @@ void c_HTTPDownload::DownLoadFile(std::string sName, std::string sURL, std::stri
     CurrentFile = std::move(sName);
     closeWatch_.stop();
     QFile::remove(NativePath(tempPath()));
-    headersRead_ = headersInBuffer_ = bodyComplete_ = false;
+    headersRead_ = headersInBuffer_ = sizeKnown_ = bodyComplete_ = false;
     headerLength_ = headerScanned_ = 0;
     hash_.reset();
     sStatus = "Connecting";
@@ -150,6 +150,12 @@ void c_HTTPDownload::oSock_DataArrival(const std::string&, const std::string&, i
     }
     if (!headersRead_ && !readHeaders(buffer))
         return;
+    if (!sizeKnown_) {
+        // Without a size the end of the body is unknown: nothing is written, and the
+        // silence after the last data ends the download. The data is dropped meanwhile.
+        oSock->GetData(SockHandle);
+        return;
+    }
 
     const size_t held = buffer.size() - (headersInBuffer_ ? headerLength_ : 0);
     const int64_t downloaded = int64_t(LFileSize) + int64_t(held);
@@ -200,10 +206,9 @@ bool c_HTTPDownload::readHeaders(const std::string& buffer) {
         fail("Server answered: " + GetHTTPInfo(head, -1));
         return false;
     }
-    if (length.empty()) {
-        fail("The server did not announce the file's size.");
-        return false;
-    }
+    if (length.empty())
+        return true;
+    sizeKnown_ = true;
     hash_ = std::make_unique<UpdateCrypto::Sha256>();
     return true;
 }

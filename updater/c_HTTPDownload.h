@@ -71,6 +71,7 @@ private:
     bool headersInBuffer_ = false; // until the first write the buffer starts with them
     size_t headerLength_ = 0;
     size_t headerScanned_ = 0;
+    bool sizeKnown_ = false; // the answer announced a Content-Length
     bool bodyComplete_ = false;
     std::unique_ptr<UpdateCrypto::Sha256> hash_;
     QTimer closeWatch_; // after the body, until the server closes the connection

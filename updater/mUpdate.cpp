@@ -161,18 +161,18 @@ void mUpdate::ReadFile(const std::string& sFile) {
             message(kNoKey);
             return;
         }
+        std::vector<std::string> lines;
+        if (files.OpenFile(sFile, 2) == 0)
+            return;
+        files.ReadLines(lines);
+        files.CloseFile();
+
         const std::optional<std::string> listed = readWhole(sFile);
         const std::optional<std::string> signature = readWhole(sFile + ".sig");
         if (!listed || !signature || !UpdateCrypto::VerifySignature(*listed, *signature, *key)) {
             message(kBadSignature);
             return;
         }
-
-        std::vector<std::string> lines;
-        if (files.OpenFile(sFile, 2) == 0)
-            return;
-        files.ReadLines(lines);
-        files.CloseFile();
         // Only the bytes that were checked are used.
         std::string joined;
         for (size_t i = 0; i < lines.size(); ++i)

@@ -5,8 +5,11 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+
+#include <cstdio>
 
 namespace {
 Dialogs* installed = nullptr;
@@ -59,6 +62,16 @@ std::unique_ptr<QMessageBox> QtDialogs::buildMessageBox(const std::string& text,
 
 MsgResult QtDialogs::MessageBox(const std::string& text, const std::string& title, MsgIcon icon,
                                 MsgButtons buttons) {
+    // Without a display nobody can answer: the text goes to the error output and the
+    // default answer is taken, so a program run headless never waits for ever.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        const QByteArray line =
+            (toQString(title) + QStringLiteral(": ") + toQString(text) + QLatin1Char('\n'))
+                .toLocal8Bit();
+        std::fputs(line.constData(), stderr);
+        return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
+    }
     const auto box = buildMessageBox(text, title, icon, buttons);
     const int answer = box->exec();
     if (buttons == MsgButtons::Ok)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -134,4 +135,16 @@ TEST(QtDialogs, MessageTextStaysPlain) {
     EXPECT_EQ(box->text(), toQString(name));
     EXPECT_EQ(box->windowTitle(), QStringLiteral("FragWatch"));
     EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+}
+
+TEST(QtDialogs, WithoutADisplayNothingWaitsForAnAnswer) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "needs the offscreen platform";
+    QtDialogs dialogs;
+    EXPECT_EQ(dialogs.MessageBox("Connection to server timed out", "Updater", MsgIcon::Critical,
+                                 MsgButtons::Ok),
+              MsgResult::Ok);
+    EXPECT_EQ(
+        dialogs.MessageBox("Search again?", "FragWatch", MsgIcon::Information, MsgButtons::YesNo),
+        MsgResult::No);
 }

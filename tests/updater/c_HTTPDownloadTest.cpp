@@ -114,9 +114,6 @@ TEST_F(HTTPDownloadTest, AnswersThatMustNotReplaceTheFile) {
          {{{0, ScriptedPeer::Answer("oops", "500 Oops", false)}}},
          "Server answered: HTTP/1.0 500 Oops"},
         {"redirect", {{{0, ScriptedPeer::Answer("", "302 Found")}}}, "Server answered:"},
-        {"no Content-Length",
-         {{{0, ScriptedPeer::Answer(body, "200 OK", false)}}},
-         "The server did not announce the file's size."},
         {"bad Content-Length",
          {{{0, "HTTP/1.0 200 OK\r\nContent-Length: 5x\r\n\r\nhello"}}},
          "The server announced a bad file size: 5x"},
@@ -171,6 +168,7 @@ TEST_F(HTTPDownloadTest, SilenceTimesOutAndLeavesTheFile) {
         {"nothing at all", {{}, false}},
         {"headers only", {{{0, "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhe"}}, false}},
         {"body but no close", {{{0, ScriptedPeer::Answer("hello")}}, false}},
+        {"no Content-Length", {{{0, ScriptedPeer::Answer("hello", "200 OK", false)}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 
 #include "UpdateRunFixture.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTcpServer>
 
@@ -236,11 +237,19 @@ TEST_F(UpdateRunTest, ARefusedConnectionIsReportedAtOnce) {
     EXPECT_TRUE(launcherStarted());
 }
 
-TEST_F(UpdateRunTest, ReadFileOfAMissingList) {
+TEST_F(UpdateRunTest, ReadFileOfAMissingOrUnreadableList) {
     mUpdate run(options("updates.invalid"));
     run.ReadFile(folder() + "\\nolist.txt");
     EXPECT_EQ(messageTexts(), std::vector<std::string>{"Update file:" + folder() +
                                                        "\\nolist.txt\r\nDoes not exist!"});
+
+    // The file helper reports a list it cannot open; nothing more is said.
+    dialogs.messages.clear();
+    ASSERT_TRUE(QDir(suite.path()).mkdir(QStringLiteral("updates.txt")));
+    run.ReadFile(folder() + "\\updates.txt");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text.rfind("Error Trying to open file:" + folder(), 0), 0u)
+        << dialogs.messages[0].text;
 }
 
 TEST_F(UpdateRunTest, ALauncherThatCannotStartIsReportedByMain) {
