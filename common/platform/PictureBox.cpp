@@ -75,6 +75,7 @@ void PictureBox::SetFont(const std::string& name, float points, bool bold) {
 
 void PictureBox::SetCapture() {
     grabMouse();
+    window()->installEventFilter(this);
 }
 
 void PictureBox::ReleaseCapture() {
@@ -128,6 +129,13 @@ int PictureBox::ShiftState(Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::AltModifier)
         shift |= 4;
     return shift;
+}
+
+bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
+    // Otherwise the first click into a dialog opened from a button would go to the button.
+    if (event->type() == QEvent::WindowBlocked && watched == window())
+        ReleaseCapture();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {

@@ -46,7 +46,8 @@ public:
     float TextWidth(const std::string& text) const { return surface_.TextWidth(text); }
     float TextHeight(const std::string& text) const { return surface_.TextHeight(text); }
 
-    // Mouse capture: while the box holds it, every mouse event goes to the box.
+    // Mouse capture: while the box holds it, every mouse event goes to the box. A modal
+    // window that opens over the box's window ends it.
     void SetCapture();
     void ReleaseCapture();
     bool HasCapture() const;
@@ -78,6 +79,7 @@ signals:
     void Resize();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -3,6 +3,7 @@
 #include "c_PicButton.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -92,6 +93,26 @@ TEST_F(ButtonWindow, LooksFollowTheMouseAndReleaseOutsideStillClicks) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(button.ButtonState(), 0);
     EXPECT_EQ(look(), normal);
+}
+
+TEST_F(ButtonWindow, ModalWindowOpenedByAClickEndsTheCapture) {
+    QDialog dialog;
+    dialog.resize(100, 100);
+    QObject::connect(&button, &c_PicButton::Clicked, [&] {
+        dialog.setModal(true);
+        dialog.show();
+    });
+    sendMouse(top, QEvent::MouseMove, on(), Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(box->HasCapture());
+    sendMouse(top, QEvent::MouseButtonPress, on(), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(top, QEvent::MouseButtonRelease, on(), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(box->HasCapture());
+    // A click into the dialog, straight away, is the dialog's.
+    sendMouse(dialog, QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(dialog, QEvent::MouseButtonRelease, {50, 50}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(clicks, 1);
+    dialog.close();
 }
 
 TEST_F(ButtonWindow, AnyButtonPressesAndReleaseOnTheButtonClicks) {
