@@ -7,12 +7,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 void Wait(float Seconds) {
     if (!(Seconds > 0))
         return;
     // The deadline runs on the monotonic clock, so the time of day never matters.
-    const auto nsecs = static_cast<qint64>(static_cast<double>(Seconds) * 1e9);
+    // A century is as good as forever and keeps the nanoseconds in range.
+    const double seconds = std::min(static_cast<double>(Seconds), 3.2e9);
+    const auto nsecs = static_cast<qint64>(seconds * 1e9);
     const QDeadlineTimer deadline =
         QDeadlineTimer::addNSecs(QDeadlineTimer::current(Qt::PreciseTimer), nsecs);
     QEventLoop loop;
@@ -21,7 +24,8 @@ void Wait(float Seconds) {
     wake.setSingleShot(true);
     QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
     while (!deadline.hasExpired()) {
-        const auto left = static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0));
+        const auto left = static_cast<int>(
+            std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max()));
         wake.start(left);
         if (loop.exec() < 0) {
             // The application is quitting and refuses new loops: still no spinning.
