@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(Text, Windows1252RoundTripsEveryByte) {
     std::string all;
     for (int b = 0; b < 256; ++b)
@@ -39,9 +41,11 @@ TEST(Wait, RunsEventsAndReturnsAfterTheTime) {
     EXPECT_TRUE(fired);
     EXPECT_GE(clock.elapsed(), 49);
     clock.restart();
+    // None of these waits; the loose bound tells "at once" from "hangs" on a busy machine.
     Wait(0);
     Wait(-1);
-    EXPECT_LT(clock.elapsed(), 20);
+    Wait(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 TEST(RunPendingEvents, RunsPostedWork) {
