@@ -1,8 +1,6 @@
 // CPU used by an idle Wait: it must sleep, not spin.
 #include "EventWait.h"
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -28,11 +26,3 @@ void IdleWait(benchmark::State& state) {
 }
 BENCHMARK(IdleWait)->Arg(2000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

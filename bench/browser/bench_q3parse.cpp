@@ -53,5 +53,3 @@ void Pattern(benchmark::State& state) {
 }
 BENCHMARK(Pattern);
 } // namespace
-
-BENCHMARK_MAIN();

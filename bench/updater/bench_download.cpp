@@ -5,7 +5,6 @@
 #include "UpdateCrypto.h"
 #include "c_HTTPDownload.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -152,11 +151,3 @@ BENCHMARK(Download)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
