@@ -6,6 +6,7 @@
 #include "ProgramStart.h"
 #include "SettingsStore.h"
 #include "Text.h"
+#include "TextCase.h"
 #include "TextNumber.h"
 #include "UpdateCrypto.h"
 #include "UpdateList.h"
@@ -17,8 +18,6 @@
 #include <QFile>
 #include <QTimer>
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 
 namespace {
@@ -34,15 +33,9 @@ std::string errorText(const std::string& routine, const std::string& description
            " Subroutine of program updater.\r\nError:" + description + ";" + std::to_string(number);
 }
 
-bool equalsNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 bool endsWithNoCase(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && equalsNoCase(text.substr(text.size() - tail.size()), tail);
+    return text.size() >= tail.size() &&
+           EqualsNoCase(std::string_view(text).substr(text.size() - tail.size()), tail);
 }
 
 std::optional<std::string> readWhole(const std::string& dosPath) {
@@ -110,7 +103,7 @@ void mUpdate::Main() {
 void mUpdate::mGetList() {
     try {
         UpdateServer = ReadSetting(kApp, "Settings", "Server", "NotSet");
-        if (equalsNoCase(UpdateServer, "NotSet")) {
+        if (EqualsNoCase(UpdateServer, "NotSet")) {
             UpdateServer = options_.defaultServer;
             WriteSetting(kApp, "Settings", "Server", UpdateServer);
         }

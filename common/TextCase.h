@@ -1,0 +1,8 @@
+#pragma once
+// Letters compared without regard to case, in the programs' 8-bit code page.
+#include <string_view>
+
+// Windows-1252 letters folded to lower case.
+unsigned char FoldCase(unsigned char c);
+// Whole texts equal without regard to case.
+bool EqualsNoCase(std::string_view a, std::string_view b);
