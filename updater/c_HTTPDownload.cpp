@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "DosPath.h"
 #include "EventWait.h"
+#include "FileOps.h"
 #include "HttpProtocol.h"
 #include "PlatformError.h"
 #include "Text.h"
@@ -13,8 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 // An answer whose headers do not end within this many bytes is not taken for HTTP.
@@ -30,10 +29,6 @@ constexpr std::array<const char*, 15> kHeaderNames = {
     "MIME-Version:",   "P3P:",
     "RemoteHost:",     "Set-Cookie:",
     "Server:"};
-
-std::filesystem::path fsPath(const std::string& dosPath) {
-    return std::filesystem::path(QFile::encodeName(NativePath(dosPath)).toStdString());
-}
 
 std::string lowercase(std::string text) {
     for (char& c : text)
@@ -265,11 +260,10 @@ void c_HTTPDownload::complete() {
         fail("The file " + CurrentFile + " does not match its checksum in the update list.");
         return;
     }
-    // One step: the target is the old file or the new one, never anything between.
-    std::error_code error;
-    std::filesystem::rename(fsPath(tempPath()), fsPath(targetPath()), error);
-    if (error) {
-        fail("Could not replace " + CurrentFile + ": " + error.message());
+    try {
+        ReplaceFile(tempPath(), targetPath());
+    } catch (const PlatformError& error) {
+        fail("Could not replace " + CurrentFile + ": " + error.description());
         return;
     }
     iStatus = 4;

@@ -241,3 +241,10 @@ void RenameFile(const std::string& from, const std::string& to) {
     if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
         throw SystemError(errno, errno == ENOENT ? target : source);
 }
+
+void ReplaceFile(const std::string& from, const std::string& to) {
+    const QString source = NativeEntryPath(from);
+    const QString target = NativeEntryPath(to);
+    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
+        throw SystemError(errno, errno == ENOENT ? source : target);
+}

@@ -19,6 +19,9 @@ void RemoveFile(const std::string& path);
 // Renames or moves an entry; an existing target is refused (58), as on Windows. A change
 // of letter case only is allowed.
 void RenameFile(const std::string& from, const std::string& to);
+// Puts a file in place of another in one step: the target is the old file or the new one,
+// never anything between. A missing target is fine.
+void ReplaceFile(const std::string& from, const std::string& to);
 
 // The native path of a DOS path that names one entry: no wildcards, no characters that DOS
 // names cannot hold, an existing drive. PlatformError 52 or 68 otherwise.
