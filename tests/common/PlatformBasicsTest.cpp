@@ -144,7 +144,9 @@ TEST(QtDialogs, MessageTextStaysPlain) {
 TEST(QtDialogs, WithoutADisplayNothingWaitsForAnAnswer) {
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         GTEST_SKIP() << "needs the offscreen platform";
-    QtDialogs dialogs;
+    QtDialogs::chooseForDisplay();
+    Dialogs& dialogs = Dialogs::current();
+    EXPECT_EQ(dialogs.InputBox("Name?", "FragWatch", "x"), std::nullopt);
     EXPECT_EQ(dialogs.MessageBox("Connection to server timed out", "Updater", MsgIcon::Critical,
                                  MsgButtons::Ok),
               MsgResult::Ok);

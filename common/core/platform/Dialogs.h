@@ -43,9 +43,23 @@ public:
     // in both cases with the colours the user left in the dialog.
     virtual std::optional<uint32_t> ChooseColor(uint32_t initial, CustomColors& custom) = 0;
 
-    // The dialogs in use: the Qt ones unless a test installed its own.
+    // The dialogs in use: a test's own when one is installed, else the program's, chosen
+    // at start-up, else the headless ones.
     static Dialogs& current();
-    static void setCurrent(Dialogs* dialogs); // nullptr restores the Qt ones
+    static void setCurrent(Dialogs* dialogs); // a test's dialogs; nullptr removes them
+    static void setProgramDialogs(Dialogs* dialogs);
+};
+
+// Dialogs where nobody can answer: each text goes to standard error and the default
+// answer is taken at once (OK, No, cancel), so a headless program never blocks.
+class HeadlessDialogs final : public Dialogs {
+public:
+    MsgResult MessageBox(const std::string& text, const std::string& title, MsgIcon icon,
+                         MsgButtons buttons) override;
+    std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText) override;
+    std::optional<QString> FileName(const FileDialogRequest& request) override;
+    std::optional<uint32_t> ChooseColor(uint32_t initial, CustomColors& custom) override;
 };
 
 // The program's name, the title of its message boxes.

@@ -14,6 +14,10 @@ public:
     std::optional<QString> FileName(const FileDialogRequest& request) override;
     std::optional<uint32_t> ChooseColor(uint32_t initial, CustomColors& custom) override;
 
+    // Makes these the program's dialogs when there is a display to show them on;
+    // called once at start-up, after the application object exists.
+    static void chooseForDisplay();
+
     // The box MessageBox shows; the text is plain, so a name from the network never
     // becomes markup.
     static std::unique_ptr<QMessageBox> buildMessageBox(const std::string& text,

@@ -9,11 +9,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-#include <cstdio>
 
 namespace {
-Dialogs* installed = nullptr;
-
 QColor fromBgr(uint32_t c) {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
@@ -33,17 +30,13 @@ QString filterText(const FileDialogRequest& request) {
 }
 } // namespace
 
-Dialogs& Dialogs::current() {
+void QtDialogs::chooseForDisplay() {
+    // Without a display nobody could answer: such a program gets the headless dialogs.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
     static QtDialogs qtDialogs;
-    return installed ? *installed : qtDialogs;
-}
-
-void Dialogs::setCurrent(Dialogs* dialogs) {
-    installed = dialogs;
-}
-
-std::string AppTitle() {
-    return fromQString(QCoreApplication::applicationName());
+    Dialogs::setProgramDialogs(&qtDialogs);
 }
 
 std::unique_ptr<QMessageBox> QtDialogs::buildMessageBox(const std::string& text,
@@ -62,16 +55,6 @@ std::unique_ptr<QMessageBox> QtDialogs::buildMessageBox(const std::string& text,
 
 MsgResult QtDialogs::MessageBox(const std::string& text, const std::string& title, MsgIcon icon,
                                 MsgButtons buttons) {
-    // Without a display nobody can answer: the text goes to the error output and the
-    // default answer is taken, so a program run headless never waits for ever.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
-        const QByteArray line =
-            (toQString(title) + QStringLiteral(": ") + toQString(text) + QLatin1Char('\n'))
-                .toLocal8Bit();
-        std::fputs(line.constData(), stderr);
-        return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
-    }
     const auto box = buildMessageBox(text, title, icon, buttons);
     const int answer = box->exec();
     if (buttons == MsgButtons::Ok)

@@ -1,0 +1,60 @@
+#include "Dialogs.h"
+
+#include "Text.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+Dialogs* testDialogs = nullptr;
+Dialogs* programDialogs = nullptr;
+
+void say(const std::string& title, const std::string& text) {
+    const QByteArray line =
+        (toQString(title) + QStringLiteral(": ") + toQString(text) + QLatin1Char('\n'))
+            .toLocal8Bit();
+    std::fputs(line.constData(), stderr);
+}
+} // namespace
+
+Dialogs& Dialogs::current() {
+    static HeadlessDialogs headless;
+    if (testDialogs)
+        return *testDialogs;
+    return programDialogs ? *programDialogs : headless;
+}
+
+void Dialogs::setCurrent(Dialogs* dialogs) {
+    testDialogs = dialogs;
+}
+
+void Dialogs::setProgramDialogs(Dialogs* dialogs) {
+    programDialogs = dialogs;
+}
+
+std::string AppTitle() {
+    return fromQString(QCoreApplication::applicationName());
+}
+
+MsgResult HeadlessDialogs::MessageBox(const std::string& text, const std::string& title, MsgIcon,
+                                      MsgButtons buttons) {
+    say(title, text);
+    return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
+}
+
+std::optional<std::string> HeadlessDialogs::InputBox(const std::string& prompt,
+                                                     const std::string& title,
+                                                     const std::string&) {
+    say(title, prompt);
+    return std::nullopt;
+}
+
+std::optional<QString> HeadlessDialogs::FileName(const FileDialogRequest& request) {
+    say(request.title, "no file can be chosen without a display");
+    return std::nullopt;
+}
+
+std::optional<uint32_t> HeadlessDialogs::ChooseColor(uint32_t, CustomColors&) {
+    return std::nullopt;
+}
