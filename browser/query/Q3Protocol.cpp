@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kPrefix = "\xFF\xFF\xFF\xFF";
 constexpr std::string_view kEndMarker{"EOT\0\0\0", 6};
 constexpr std::string_view kStatusHeader = "\xFF\xFF\xFF\xFFstatusResponse\n";
+constexpr std::string_view kListHeader = "\xFF\xFF\xFF\xFFgetserversResponse";
 
 bool containsNoCase(std::string_view text, std::string_view part) {
     if (part.size() > text.size())
@@ -113,6 +114,21 @@ void MasterRecords(std::string_view data, std::vector<std::string>& records) {
         }
         records.emplace_back(record);
     }
+}
+
+bool IsListReply(std::string_view datagram) {
+    return datagram.substr(0, kListHeader.size()) == kListHeader;
+}
+
+bool IsServerRecord(std::string_view record) {
+    if (record.size() != kAddressRecordSize)
+        return false;
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(record[i]); };
+    const uint32_t address = uint32_t(byte(0)) << 24 | uint32_t(byte(1)) << 16 |
+                             uint32_t(byte(2)) << 8 | uint32_t(byte(3));
+    const bool multicast = (address >> 28) == 0xE;
+    const bool port0 = byte(4) == 0 && byte(5) == 0;
+    return address != 0 && address != 0xFFFFFFFFu && !multicast && !port0;
 }
 
 std::string RecordAddress(std::string_view record) {

@@ -52,6 +52,12 @@ const std::string& StatusRequest();
 // datagram's records and is never a record; headers and damage are skipped.
 void MasterRecords(std::string_view data, std::vector<std::string>& records);
 
+// True when a master datagram is a list: it begins with FF FF FF FF "getserversResponse".
+bool IsListReply(std::string_view datagram);
+// False for a record that cannot be a game server: the address 0.0.0.0 or
+// 255.255.255.255, a multicast address (224.0.0.0/4) or the port 0.
+bool IsServerRecord(std::string_view record);
+
 // "a.b.c.d" of a 6-byte record.
 std::string RecordAddress(std::string_view record);
 // The port in decimal, "27960" when it is 0.

@@ -13,15 +13,25 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 namespace {
 struct ToolRun {
     int exitCode = -1;
     QString out, err;
 };
 
-// Runs fwquery while this process keeps serving the test network.
-ToolRun fwquery(const QStringList& arguments) {
+// Runs fwquery while this process keeps serving the test network; fileLimit > 0 sets
+// the child's limit of open files.
+ToolRun fwquery(const QStringList& arguments, rlim_t fileLimit = 0) {
     QProcess process;
+    if (fileLimit > 0)
+        process.setChildProcessModifier([fileLimit] {
+            rlimit limit{};
+            getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = fileLimit;
+            setrlimit(RLIMIT_NOFILE, &limit);
+        });
     process.start(QStringLiteral(FWQUERY), arguments);
     ToolRun run;
     if (!process.waitForStarted(5000))
@@ -141,6 +151,37 @@ TEST(Fwquery, ClearErrors) {
     const ToolRun help = fwquery({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains(QStringLiteral("--at-a-time")));
+}
+
+// More queries at once than the process may open sockets: every server is still queried.
+TEST(Fwquery, FileLimitBelowTheQueryWindow) {
+    TestFleet fleet;
+    FleetOptions fo;
+    fo.address = "127.0.4.4";
+    fo.firstPort = 32000;
+    fo.count = 300;
+    std::string error;
+    ASSERT_TRUE(fleet.start(fo, &error)) << error;
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("servers.txt"));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < fleet.count(); ++i)
+        file.write(QByteArray("127.0.4.4:") + QByteArray::number(fleet.portOf(i)) + "\n");
+    file.close();
+
+    const ToolRun run =
+        fwquery({QStringLiteral("--servers"), list, QStringLiteral("--at-a-time"),
+                 QStringLiteral("1000"), QStringLiteral("--protocol"), QStringLiteral("71")},
+                24);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count(QLatin1Char('\n')), 300);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("300 of 300 servers answered")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("queries at once: ")) &&
+                run.err.contains(QStringLiteral("open file limit 24")))
+        << run.err.toStdString();
+    EXPECT_EQ(fleet.requests(), 300u);
 }
 
 TEST(Fwquery, EmptyServerFileFinishesAtOnce) {

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -227,6 +228,20 @@ int main(int argc, char** argv) {
 
     std::vector<int16_t> answered;
     int noResponse = 0;
+    int notQueried = 0;
+    std::string notQueriedWhy;
+    int heldAt = 0; // the fewest queries in flight when no socket could be opened
+    std::string heldWhy;
+    QObject::connect(&net, &c_Q3Net::ServerNotQueried, [&](int16_t, const std::string& why) {
+        ++notQueried;
+        notQueriedWhy = why;
+    });
+    QObject::connect(&net, &c_Q3Net::QueryWindowHeld,
+                     [&](int16_t inFlight, const std::string& why) {
+                         if (heldAt == 0 || inFlight < heldAt)
+                             heldAt = inFlight;
+                         heldWhy = why;
+                     });
     QElapsedTimer clock;
     QObject::connect(&net, &c_Q3Net::ServerQueried, [&](int16_t s) { answered.push_back(s); });
     QObject::connect(&net, &c_Q3Net::NoResponseFromMaster, [&] {
@@ -252,6 +267,14 @@ int main(int argc, char** argv) {
                 std::printf("%s\n", serverLine(net, s).c_str());
         }
         std::fflush(stdout);
+        rlimit files{};
+        getrlimit(RLIMIT_NOFILE, &files);
+        if (heldAt > 0)
+            std::fprintf(stderr, "fwquery: at most %d queries at once: %s (open file limit %llu)\n",
+                         heldAt, heldWhy.c_str(), (unsigned long long)files.rlim_cur);
+        if (notQueried > 0)
+            std::fprintf(stderr, "fwquery: %d servers could not be queried: %s\n", notQueried,
+                         notQueriedWhy.c_str());
         std::fprintf(stderr, "fwquery: %zu of %d servers answered in %.3f s\n", answered.size(),
                      int(total), double(clock.nsecsElapsed()) / 1e9);
         QCoreApplication::exit(0);
