@@ -236,6 +236,7 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
         info = rest.substr(0, lineEnd);
     }
 
+    double maxClients = -1; // sv_maxclients of this reply, when taken
     size_t p = 0;
     while (p <= info.size()) {
         const size_t keyEnd = info.find('\\', p);
@@ -276,7 +277,7 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
         case pPublicSlots: {
             const double slots = TextNumber(value);
             if (slots > 0 && slots < 256)
-                record[pPublicSlots].assign(value);
+                maxClients = slots;
             break;
         }
         case pAllowDownload:
@@ -289,8 +290,12 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
         }
     }
 
-    record[pPublicSlots] =
-        NumberText(TextNumber(record[pPublicSlots]) - TextNumber(record[pPrivateSlots]));
+    // From this reply's slots only: the private slots of a reply without a usable
+    // sv_maxclients must not come off the count again at every refresh.
+    if (maxClients > 0)
+        record[pPublicSlots] = NumberText(maxClients - TextNumber(record[pPrivateSlots]));
+    else if (record[pPublicSlots].empty())
+        record[pPublicSlots] = "0";
     record[pPing] = std::to_string(ping);
     size_t players = 0;
     for (const char c : record[pPlayers])

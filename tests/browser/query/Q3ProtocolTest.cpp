@@ -124,7 +124,7 @@ TEST(StatusReply, ValuesOfTheTable) {
     EXPECT_EQ(r[Q3::pMap], "q3dm17");
     EXPECT_EQ(r[Q3::pGameType], "2");
     EXPECT_EQ(r[Q3::pMod], "None");
-    EXPECT_EQ(r[Q3::pPublicSlots], "18"); // 300 not taken: the earlier 20 minus 2
+    EXPECT_EQ(r[Q3::pPublicSlots], "20"); // 300 not taken: the earlier count stays
     EXPECT_EQ(r[Q3::pPrivateSlots], "2");
     EXPECT_EQ(r[Q3::pAdmin], "Ann");
     EXPECT_EQ(r[Q3::pEmail], "a@b");
@@ -160,6 +160,29 @@ TEST(StatusReply, GameTypesAndSlots) {
         ASSERT_TRUE(Q3::ParseStatusReply(kStatusHeader + "\\" + c.pairs + "\n", "68", 0, r))
             << c.pairs;
         EXPECT_EQ(r[size_t(c.property)], c.expected) << c.pairs;
+    }
+}
+
+TEST(StatusReply, SlotCountHoldsOverRefreshes) {
+    // sv_maxclients 300 is not taken; the private slots come off nothing again.
+    const std::string reply =
+        kStatusHeader + "\\sv_hostname\\Big\\sv_maxclients\\300\\sv_privateClients\\4\n";
+    Q3::ServerRecord r;
+    r[Q3::pPublicSlots] = "12"; // from an earlier reply of 16 slots
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        ASSERT_TRUE(Q3::ParseStatusReply(reply, "68", 0, r));
+        EXPECT_EQ(r[Q3::pPublicSlots], "12") << refresh;
+    }
+    Q3::ServerRecord fresh;
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        ASSERT_TRUE(Q3::ParseStatusReply(reply, "68", 0, fresh));
+        EXPECT_EQ(fresh[Q3::pPublicSlots], "0") << refresh;
+    }
+    // A usable sv_maxclients counts from the reply every time.
+    const std::string small = kStatusHeader + "\\sv_maxclients\\16\\sv_privateClients\\4\n";
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        ASSERT_TRUE(Q3::ParseStatusReply(small, "68", 0, r));
+        EXPECT_EQ(r[Q3::pPublicSlots], "12") << refresh;
     }
 }
 
