@@ -302,6 +302,7 @@ void c_Sock::fSock_StateChange(int Index) {
         return;
     if (QEventLoop* loop = Sockets[static_cast<size_t>(Index)]->waitLoop)
         loop->quit();
+    Q_EMIT StateChanged(Index);
 }
 
 void c_Sock::fSock_QueueSent(int Index) {

@@ -44,13 +44,15 @@ public:
     std::string GetData(int16_t SockIndex);
     void Free(int16_t SockIndex);
 
-    // 0 closed, 7 connected, 9 error, anything else on the way.
+    // sckClosed, sckConnected, sckError, anything else on the way (f_Sock's numbers).
     int State(int16_t SockIndex) const;
     SockBuild Build() const { return build_; }
 
 Q_SIGNALS:
     void DataArrival(const std::string& SockUse, const std::string& SockInfo, int sHandle);
     void TimeOut(const std::string& SockUse, const std::string& SockInfo, int sHandle);
+    // The socket connected, closed or failed; State tells which.
+    void StateChanged(int sHandle);
 
 private:
     struct SockEntry;
