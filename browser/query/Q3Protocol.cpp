@@ -237,6 +237,8 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
     }
 
     double maxClients = -1; // sv_maxclients of this reply, when taken
+    bool protocolKey = false;
+    std::string_view reportedProtocol;
     size_t p = 0;
     while (p <= info.size()) {
         const size_t keyEnd = info.find('\\', p);
@@ -251,7 +253,13 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
 
         if (HasLineBreak(key) || HasLineBreak(value))
             return false;
+        if (EqualsNoCase(key, "com_protocol")) {
+            reportedProtocol = value; // newer engines name it so; not checked
+            continue;
+        }
         const int property = propertyOfKey(key);
+        if (property == pProtocol)
+            protocolKey = true;
         switch (property) {
         case -1:
             break;
@@ -290,6 +298,8 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
         }
     }
 
+    if (!protocolKey && !reportedProtocol.empty())
+        record[pProtocol].assign(reportedProtocol);
     // From this reply's slots only: the private slots of a reply without a usable
     // sv_maxclients must not come off the count again at every refresh.
     if (maxClients > 0)

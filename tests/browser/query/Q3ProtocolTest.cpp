@@ -152,6 +152,9 @@ TEST(StatusReply, GameTypesAndSlots) {
         {"sv_maxclients\\16\\sv_privateClients\\2", Q3::pPublicSlots, "14"},
         {"sv_maxclients\\255", Q3::pPublicSlots, "255"},
         {"sv_maxclients\\0", Q3::pPublicSlots, "0"},
+        {"com_protocol\\71", Q3::pProtocol, "71"}, // newer engines: shown, not checked
+        {"com_protocol\\71\\protocol\\68", Q3::pProtocol, "68"},
+        {"protocol\\68\\com_protocol\\71", Q3::pProtocol, "68"},
         {"sv_allowdownload\\0", Q3::pAllowDownload, "No"},
         {"sv_allowdownload\\yes", Q3::pAllowDownload, "No"},
     };
@@ -237,15 +240,16 @@ TEST(StatusReply, RealCaptures) {
         const std::string data = capture(c.file);
         ASSERT_FALSE(data.empty()) << c.file;
         Q3::ServerRecord r;
-        // A status reply of this engine names its protocol "com_protocol", not "protocol".
-        ASSERT_TRUE(Q3::ParseStatusReply(data, "71", 12, r)) << c.file;
+        // A status reply of this engine names its protocol "com_protocol", not "protocol":
+        // shown, but no reason to drop the reply.
+        ASSERT_TRUE(Q3::ParseStatusReply(data, "68", 12, r)) << c.file;
         EXPECT_EQ(r[Q3::pName], c.name);
         EXPECT_EQ(r[Q3::pMap], c.map);
         EXPECT_EQ(r[Q3::pGameType], c.type);
         EXPECT_EQ(r[Q3::pMod], "baseoa");
         EXPECT_EQ(r[Q3::pPublicSlots], c.publicSlots);
         EXPECT_EQ(r[Q3::pPlayerCount], c.players);
-        EXPECT_EQ(r[Q3::pProtocol], "");
+        EXPECT_EQ(r[Q3::pProtocol], "71");
     }
     Q3::ServerRecord r;
     ASSERT_TRUE(Q3::ParseStatusReply(capture("oa-getstatus-ctf-4bots.bin"), "71", 12, r));
