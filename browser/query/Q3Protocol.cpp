@@ -3,6 +3,9 @@
 #include "PatternMatch.h"
 #include "TextNumber.h"
 
+#include <QRandomGenerator>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,6 +16,7 @@ namespace {
 constexpr std::string_view kPrefix = "\xFF\xFF\xFF\xFF";
 constexpr std::string_view kEndMarker{"EOT\0\0\0", 6};
 constexpr std::string_view kStatusHeader = "\xFF\xFF\xFF\xFFstatusResponse\n";
+constexpr size_t kChallengeLength = 12; // 71 bits; the game's engine takes up to 128
 constexpr std::string_view kListHeader = "\xFF\xFF\xFF\xFFgetserversResponse";
 
 bool containsNoCase(std::string_view text, std::string_view part) {
@@ -86,9 +90,40 @@ std::string ListRequest(int protocol, bool empty, bool full) {
     return request;
 }
 
-const std::string& StatusRequest() {
-    static const std::string request = std::string(kPrefix) + "getstatus";
+std::string StatusRequest(std::string_view challenge) {
+    std::string request(kPrefix);
+    request += "getstatus ";
+    request += challenge;
     return request;
+}
+
+std::string NewChallenge() {
+    static constexpr std::string_view kSymbols =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string challenge(kChallengeLength, '0');
+    for (char& c : challenge)
+        c = kSymbols[QRandomGenerator::system()->bounded(quint32(kSymbols.size()))];
+    return challenge;
+}
+
+std::string_view StatusChallenge(std::string_view reply) {
+    if (reply.size() <= kStatusHeader.size() ||
+        !EqualsNoCase(reply.substr(0, kStatusHeader.size()), kStatusHeader) ||
+        reply[kStatusHeader.size()] != '\\')
+        return {};
+    std::string_view info = reply.substr(kStatusHeader.size() + 1);
+    info = info.substr(0, info.find('\n'));
+    size_t p = 0;
+    while (p < info.size()) {
+        const size_t keyEnd = info.find('\\', p);
+        if (keyEnd == std::string_view::npos)
+            return {};
+        const size_t valueEnd = std::min(info.find('\\', keyEnd + 1), info.size());
+        if (EqualsNoCase(info.substr(p, keyEnd - p), "challenge"))
+            return info.substr(keyEnd + 1, valueEnd - keyEnd - 1);
+        p = valueEnd + 1;
+    }
+    return {};
 }
 
 void MasterRecords(std::string_view data, std::vector<std::string>& records) {

@@ -43,8 +43,12 @@ constexpr uint16_t kMasterPort = 27950;
 
 // FF FF FF FF "getservers <protocol> [empty ][full ]" CR LF
 std::string ListRequest(int protocol, bool empty, bool full);
-// FF FF FF FF "getstatus"
-const std::string& StatusRequest();
+// FF FF FF FF "getstatus", a blank and the challenge the reply must carry back.
+std::string StatusRequest(std::string_view challenge);
+// A fresh challenge: letters and digits from the system's cryptographic random source.
+std::string NewChallenge();
+// The value of key "challenge" in the info line of a status reply; empty when it has none.
+std::string_view StatusChallenge(std::string_view reply);
 
 // The 6-byte address records of master replies, in order. data may hold several
 // datagrams one after the other. Records are a backslash and 6 bytes, read one by

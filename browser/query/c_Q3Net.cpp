@@ -295,7 +295,13 @@ c_Q3Net::QueryStart c_Q3Net::QueryServer(int16_t s, float timeOut, std::string& 
         Sock_->Free(idx);
         return QueryStart::NoSocket;
     }
-    Sock_->SendData(idx, Q3::StatusRequest(), timeOut);
+    // Only the reply that carries this back is the server's: a forged source address
+    // cannot answer for it.
+    const std::string challenge = Q3::NewChallenge();
+    Sock_->SetDatagramFilter(idx, [challenge](std::string_view datagram) {
+        return Q3::StatusChallenge(datagram) == challenge;
+    });
+    Sock_->SendData(idx, Q3::StatusRequest(challenge), timeOut);
     return QueryStart::Sent;
 }
 

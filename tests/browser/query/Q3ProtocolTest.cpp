@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -68,8 +70,26 @@ TEST(MasterReply, DamageIsSkippedWithoutCrash) {
 TEST(MasterReply, ListRequestBytes) {
     EXPECT_EQ(Q3::ListRequest(68, true, true), "\xFF\xFF\xFF\xFFgetservers 68 empty full \r\n");
     EXPECT_EQ(Q3::ListRequest(66, false, false), "\xFF\xFF\xFF\xFFgetservers 66 \r\n");
-    EXPECT_EQ(Q3::StatusRequest(), "\xFF\xFF\xFF\xFFgetstatus");
-    EXPECT_EQ(Q3::StatusRequest().size(), 13u);
+    EXPECT_EQ(Q3::StatusRequest("Ab9"), "\xFF\xFF\xFF\xFFgetstatus Ab9");
+}
+
+TEST(StatusReply, ChallengeOfTheInfoLine) {
+    EXPECT_EQ(Q3::StatusChallenge(capture("oa-getstatus-ctf-challenge.bin")), "Chal_42");
+    const std::pair<std::string, std::string> cases[] = {
+        {kStatusHeader + "\\CHALLENGE\\Ab9\\sv_hostname\\x\n", "Ab9"},
+        {kStatusHeader + "\\sv_hostname\\x\\challenge\\Ab9\n1 2 \"p\"\n", "Ab9"},
+        {kStatusHeader + "\\sv_hostname\\challenge\\Ab9\\x\n", ""},   // a value, not a key
+        {kStatusHeader + "\\sv_hostname\\x\n\\challenge\\Ab9\n", ""}, // not in the info line
+        {"\xFF\xFF\xFF\xFFinfoResponse\n\\challenge\\Ab9", ""},
+        {kStatusHeader + "\\challenge", ""},
+        {"", ""},
+    };
+    for (const auto& [reply, challenge] : cases)
+        EXPECT_EQ(Q3::StatusChallenge(reply), challenge) << reply;
+    const std::string a = Q3::NewChallenge(), b = Q3::NewChallenge();
+    EXPECT_EQ(a.size(), 12u);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](char c) { return std::isalnum(c); })) << a;
 }
 
 TEST(MasterReply, MakeRecordRoundTrip) {

@@ -536,3 +536,33 @@ TEST_F(Q3NetTest, ServersWithoutASocketAreCountedAndTheRefreshEnds) {
     EXPECT_EQ(fleet.requests(), 0u);
 }
 } // namespace
+
+namespace {
+TEST_F(Q3NetTest, OnlyTheReplyWithTheChallengeCounts) {
+    startFleet("127.0.3.23", 31000, 4);
+    fleet.setChallenge(1, TestFleet::Challenge::Omit);
+    fleet.setChallenge(2, TestFleet::Challenge::Wrong);
+    // A forger who knows the server's address answers first; the real reply comes later.
+    std::string forged = TestFleet::WithHostName(fleet.reply(3), "Forged");
+    forged.insert(forged.find('\n') + 1, "\\challenge\\guess");
+    fleet.setForgedFirst(3, forged);
+    fleet.setForgedFirst(0, TestFleet::WithHostName(fleet.reply(0), "Forged"));
+    fleet.setDelay(3, 80);
+    addFleet();
+    net->setqfGameType("*");
+    net->setqfModName("*");
+    net->setqTimeOut(400);
+    net->QueryKnownServers();
+    ASSERT_TRUE(refreshEnds());
+    EXPECT_EQ(done, std::vector<int16_t>{4});
+    std::sort(queried.begin(), queried.end());
+    EXPECT_EQ(queried, (std::vector<int16_t>{0, 3}));
+    EXPECT_EQ(net->ServerProp(0, Q3::pName), "^2Fleet^7 server 0");
+    EXPECT_EQ(net->ServerProp(3, Q3::pName), "^2Fleet^7 server 3");
+    EXPECT_GE(std::stoi(net->ServerProp(3, Q3::pPing)), 80); // from the real reply
+    for (int16_t s : {1, 2})
+        EXPECT_EQ(net->ServerProp(s, Q3::pName), "") << s; // dropped whole, as from a stranger
+    for (int p = 0; p < Q3::kPropertyCount; ++p)
+        EXPECT_EQ(net->ServerProp(0, p).find("challenge"), std::string::npos) << p;
+}
+} // namespace
