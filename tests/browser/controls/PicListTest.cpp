@@ -216,6 +216,7 @@ TEST_F(ListWindow, DrawingCostsFollowTheRowsOnScreenNotTheLines) {
     addLines(c_PicList::MaxLines);
     list.Refresh();
     list.ScrollerValue(20000);
+    list.LineSelectedNum(20010); // on screen, and left alone by the hover
     printedLines.clear();
     list.Refresh();
     const size_t perRow = size_t(list.ColumnCount());
