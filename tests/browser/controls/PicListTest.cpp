@@ -562,6 +562,28 @@ TEST_F(ListWindow, ScrollerValueStaysWithinOneAndScrollerMax) {
     EXPECT_EQ(list.ScrollerValue(), 1);
 }
 
+TEST_F(ListWindow, ResizingRedrawsUnlessRefreshIsOffAndKeepsTheViewInRange) {
+    create(kServerHeader);
+    addLines(20);
+    sizeToRows(10);
+    list.ScrollerValue(12);
+    list.Refresh();
+    ASSERT_EQ(list.ScrollerValue(), 12);
+    list.DoRefresh(false);
+    printedLines.clear();
+    box->Move(10, 10, 500, int(list.HeaderHeight() + 14 * list.RowHeight()));
+    EXPECT_TRUE(printedLines.empty());
+    EXPECT_EQ(list.ScrollerValue(), 12);
+    list.DoRefresh(true);
+    box->Move(10, 10, 500, int(list.HeaderHeight() + 12 * list.RowHeight()));
+    EXPECT_FALSE(printedLines.empty());
+    EXPECT_EQ(list.VisibleRows(), 10);
+    EXPECT_EQ(list.ScrollerMax(), 10);
+    EXPECT_EQ(list.ScrollerValue(), 10);
+    const int last = list.ColumnCount() - 1;
+    EXPECT_EQ(list.ColLeft(last) + list.ColWidth(last), W() - list.ScrollerUnit() - 1);
+}
+
 struct SortCase {
     int type;
     std::vector<std::string> expected;
