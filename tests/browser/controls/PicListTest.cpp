@@ -684,6 +684,18 @@ TEST_F(ListWindow, SavedListsLoadWithEveryLine) {
     // A missing file changes nothing.
     list.LoadList(DosPath(dir.filePath(QStringLiteral("none.txt"))));
     EXPECT_EQ(list.LineCount(), 2);
+
+    // A damaged file is reported by the file helper and leaves the list empty.
+    ScriptedDialogs dialogs;
+    writeBytes(dir.filePath(QStringLiteral("bad.txt")), "5|\\\"a\\\\1|\\\"");
+    list.LoadList(DosPath(dir.filePath(QStringLiteral("bad.txt"))));
+    EXPECT_EQ(list.LineCount(), 0);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(ListWindow, StopItEndsTheProgramAtOnce) {
+    create(kServerHeader);
+    EXPECT_EXIT(list.StopIt(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ListWindow, LockRefreshFreezesOneBoxAtATime) {
