@@ -1,6 +1,7 @@
 // Draws every colour set and look of the button, both label styles and a server list
 // into one sheet, saved as build/render/controls.png (and a 3x enlargement) to be
-// checked by eye.
+// checked by eye. Each look must differ from the others of its set, or the eye would
+// check nothing.
 #include "PicListSupport.h"
 #include "PictureBox.h"
 #include "c_PicButton.h"
@@ -77,9 +78,17 @@ TEST(RenderSheet, WritesEveryLookAsPng) {
     QImage sheet(8 + 655 + 8, listTop + 300 + 8, QImage::Format_RGB32);
     sheet.fill(qRgb(64, 64, 64));
     QPainter painter(&sheet);
-    for (int set = 0; set < 3; ++set)
-        for (int look = 0; look < 3; ++look)
-            painter.drawImage(8 + look * 125, 8 + set * 36, buttonLook(set, look, captions[set]));
+    for (int set = 0; set < 3; ++set) {
+        QImage looks[3];
+        for (int look = 0; look < 3; ++look) {
+            looks[look] = buttonLook(set, look, captions[set]);
+            painter.drawImage(8 + look * 125, 8 + set * 36, looks[look]);
+        }
+        EXPECT_NE(looks[0], looks[1]) << set;
+        EXPECT_NE(looks[1], looks[2]) << set;
+        EXPECT_NE(looks[0], looks[2]) << set;
+    }
+    EXPECT_NE(labelLook(0), labelLook(1));
     painter.drawImage(8, 8 + 3 * 36 + 4, labelLook(0));
     painter.drawImage(8, 8 + 3 * 36 + 4 + 38, labelLook(1));
     painter.drawImage(8, listTop, serverList());
