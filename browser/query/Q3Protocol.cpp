@@ -100,9 +100,12 @@ std::string StatusRequest(std::string_view challenge) {
 std::string NewChallenge() {
     static constexpr std::string_view kSymbols =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // One read of the system source for the whole token.
+    std::array<quint32, kChallengeLength> random{};
+    QRandomGenerator::system()->fillRange(random.data(), qsizetype(random.size()));
     std::string challenge(kChallengeLength, '0');
-    for (char& c : challenge)
-        c = kSymbols[QRandomGenerator::system()->bounded(quint32(kSymbols.size()))];
+    for (size_t i = 0; i < kChallengeLength; ++i)
+        challenge[i] = kSymbols[random[i] % kSymbols.size()];
     return challenge;
 }
 
