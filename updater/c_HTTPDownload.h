@@ -1,7 +1,8 @@
 #pragma once
 // Fetches one file from a web server by a single HTTP/1.0 GET into a temporary file in
 // the program folder, and puts it in place of the file of the same name once the whole
-// body has arrived, the server has closed the connection and the body checked out.
+// body has arrived, the server has closed the connection and the body checked out. The
+// body goes to the file as it arrives, so memory stays small whatever the file's size.
 #include "UpdateCrypto.h"
 
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 
+class QFile;
 class c_Sock;
 
 class c_HTTPDownload final : public QObject {
@@ -19,6 +21,7 @@ class c_HTTPDownload final : public QObject {
 
 public:
     static constexpr int kTimeOutMs = 10000;
+    static constexpr int64_t kDefaultMaxSize = int64_t(512) * 1024 * 1024;
 
     // folder: the program folder as a DOS path (AppPath() when empty); timeOutMs: how
     // long the server may stay silent.
@@ -35,6 +38,8 @@ public:
     int32_t LFileSize = 0;   // body bytes written to the temporary file
     // The SHA-256 (hex) the body must have to be put in place; empty accepts any body.
     std::string sExpectedSHA256;
+    // A larger announced body is refused before anything is written.
+    int64_t lMaxSize = kDefaultMaxSize;
 
     // sURL is "host" or "host:port" (port 80 when none is given). A failure of the
     // socket while connecting or sending is thrown as PlatformError.
@@ -50,6 +55,7 @@ Q_SIGNALS:
 private Q_SLOTS:
     void oSock_DataArrival(const std::string& SockUse, const std::string& SockInfo, int sHandle);
     void oSock_TimeOut(const std::string& SockUse, const std::string& SockInfo, int sHandle);
+    void oSock_Closed(const std::string& SockUse, const std::string& SockInfo, int sHandle);
 
 private:
     void setStatus(std::string text);
@@ -74,5 +80,6 @@ private:
     bool sizeKnown_ = false; // the answer announced a Content-Length
     bool bodyComplete_ = false;
     std::unique_ptr<UpdateCrypto::Sha256> hash_;
+    std::unique_ptr<QFile> temp_; // open from the first write until the end
     QTimer closeWatch_; // after the body, until the server closes the connection
 };

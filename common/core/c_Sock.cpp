@@ -46,7 +46,7 @@ c_Sock::c_Sock(SockBuild build, QObject* parent)
     connect(host, &f_Sock::DataArrival, this, &c_Sock::fSock_DataArrival);
     connect(host, &f_Sock::TimeOut, this, &c_Sock::fSock_TimeOut);
     connect(host, &f_Sock::Connected, this, &c_Sock::fSock_StateChange);
-    connect(host, &f_Sock::SockClose, this, &c_Sock::fSock_StateChange);
+    connect(host, &f_Sock::SockClose, this, &c_Sock::fSock_SockClose);
     connect(host, &f_Sock::Error, this,
             [this](int Index, int, const QString&) { fSock_StateChange(Index); });
     connect(host, &f_Sock::QueueSent, this, &c_Sock::fSock_QueueSent);
@@ -313,6 +313,23 @@ void c_Sock::fSock_StateChange(int Index) {
         return;
     if (QEventLoop* loop = Sockets[static_cast<size_t>(Index)]->waitLoop)
         loop->quit();
+}
+
+void c_Sock::fSock_SockClose(int Index) {
+    fSock_StateChange(Index);
+    if (Index < 0 || static_cast<size_t>(Index) >= Sockets.size() ||
+        fSock->Protocol(Index) != kStream)
+        return;
+    QPointer<c_Sock> alive(this);
+    fSock_DataArrival(Index, 0); // data still waiting comes first
+    if (!alive || static_cast<size_t>(Index) >= Sockets.size())
+        return;
+    const SockEntry& e = *Sockets[static_cast<size_t>(Index)];
+    if (e.SockUse.empty())
+        return;
+    const std::string sockUse = e.SockUse;
+    const std::string sockInfo = e.SockInfo;
+    Q_EMIT Closed(sockUse, sockInfo, Index);
 }
 
 void c_Sock::fSock_QueueSent(int Index) {

@@ -48,6 +48,8 @@ public:
 Q_SIGNALS:
     void DataArrival(const std::string& SockUse, const std::string& SockInfo, int sHandle);
     void TimeOut(const std::string& SockUse, const std::string& SockInfo, int sHandle);
+    // The peer closed a stream; whatever it sent before has arrived already.
+    void Closed(const std::string& SockUse, const std::string& SockInfo, int sHandle);
 
 private:
     struct SockEntry;
@@ -57,6 +59,7 @@ private:
     void fSock_DataArrival(int Index, qint64 bytesTotal);
     void fSock_TimeOut(int Index);
     void fSock_StateChange(int Index);
+    void fSock_SockClose(int Index);
     void fSock_QueueSent(int Index);
 
     SockBuild build_;
