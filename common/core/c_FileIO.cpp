@@ -356,8 +356,10 @@ int32_t c_FileIO::ReadLines(std::vector<std::string>& aLines) {
     const bool read = attempt(
         [&] {
             const std::string text = ReadNumberedFile(FileNumber_);
-            const auto parts = split(text, kCrLf);
-            std::vector<std::string> lines(parts.begin(), parts.end());
+            Parts parts(text, kCrLf);
+            std::vector<std::string> lines(parts.count());
+            for (std::string& line : lines)
+                line = parts.next();
             upper = int32_t(lines.size()) - 1;
             aLines = std::move(lines);
         },

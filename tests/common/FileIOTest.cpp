@@ -86,9 +86,18 @@ TEST_F(FileIOTest, ModeOneReplacesTheFileInOneStepAtClose) {
 TEST_F(FileIOTest, ElementsHoldingTheSeparatorComeBackExactly) {
     // A server's name, its 6-byte address record 124.92.34.1 and texts that look like the
     // stored form of those.
-    const std::vector<std::string> texts = {
-        "a|\\\"b",    std::string("|\\\"\x01\x6d\x38", 6), "|\\\"",  "|\\\\\"",
-        "|\\\\\\\"x", "x|",  "|\\", "\\\"", "|", "", "|\\|\\\"|\\\"", "plain"};
+    const std::vector<std::string> texts = {"a|\\\"b",
+                                            std::string("|\\\"\x01\x6d\x38", 6),
+                                            "|\\\"",
+                                            "|\\\\\"",
+                                            "|\\\\\\\"x",
+                                            "x|",
+                                            "|\\",
+                                            "\\\"",
+                                            "|",
+                                            "",
+                                            "|\\|\\\"|\\\"",
+                                            "plain"};
     c_FileIO io;
     ASSERT_NE(io.OpenFile(dos("plist.txt"), 1), 0);
     ASSERT_EQ(io.WriteArray(texts), 1);
@@ -141,7 +150,8 @@ TEST_F(FileIOTest, HeadersThatTheirPartsDoNotJustifyAreDamaged) {
         ASSERT_NE(io.OpenFile(dos("slist.txt"), 2), 0);
         dialogs.messages.clear();
         EXPECT_EQ(io.ReadArray2(table, c.skip), 0);
-        EXPECT_EQ(lastMessage(), "Error reading array from file.\r\nError:Subscript out of range:9");
+        EXPECT_EQ(lastMessage(),
+                  "Error reading array from file.\r\nError:Subscript out of range:9");
         EXPECT_EQ(table.rows, (std::vector<std::vector<std::string>>{{"kept"}}));
     }
     // A skipped row of a few columns still reads back.
@@ -290,15 +300,11 @@ TEST_F(FileIOTest, ModesTable) {
         const char* after;  // nullptr: the open fails with "File not found"
     };
     const Case cases[] = {
-        {0, nullptr, "new", "new\r\n"},
-        {0, "old\r\n", "new", "old\r\nnew\r\n"},
-        {1, "0123456789", "ab", "ab\r\n456789"},
-        {3, nullptr, nullptr, nullptr},
-        {3, "kept", nullptr, "kept"},
-        {4, nullptr, "new", "new\r\n"},
-        {4, "a much longer old text", "new", "new\r\n"},
-        {5, nullptr, "new", "new\r\n"},
-        {5, "0123456789", "ab", "ab\r\n456789"},
+        {0, nullptr, "new", "new\r\n"},    {0, "old\r\n", "new", "old\r\nnew\r\n"},
+        {1, "0123456789", "ab", "ab\r\n"}, // the new file replaces the old one whole
+        {3, nullptr, nullptr, nullptr},    {3, "kept", nullptr, "kept"},
+        {4, nullptr, "new", "new\r\n"},    {4, "a much longer old text", "new", "new\r\n"},
+        {5, nullptr, "new", "new\r\n"},    {5, "0123456789", "ab", "ab\r\n456789"},
         {2, nullptr, nullptr, nullptr},
     };
     int n = 0;

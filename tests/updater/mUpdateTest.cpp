@@ -194,16 +194,17 @@ TEST_F(UpdateRunTest, AFailedFileEndsTheRunAndKeepsWhatWasThere) {
 }
 
 TEST_F(UpdateRunTest, AnEntryWithoutAChecksumIsSkippedAlone) {
-    const std::string list = "First.txt,105,First\r\n" + line("Second.txt", "105", "Second", "second");
-    ScriptedPeer peer(kAddress, ScriptedPeer::Files(served(list, {{"First.txt", "first"},
-                                                                  {"Second.txt", "second"}})));
+    const std::string list =
+        "First.txt,105,First\r\n" + line("Second.txt", "105", "Second", "second");
+    ScriptedPeer peer(kAddress, ScriptedPeer::Files(served(
+                                    list, {{"First.txt", "first"}, {"Second.txt", "second"}})));
     mUpdate run(options(peer.Server()));
     run.mGetList();
     EXPECT_EQ(messageTexts(), std::vector<std::string>{"The update list gives no checksum for "
                                                        "update file:First.txt\r\nIt was skipped."});
-    EXPECT_EQ(requestLines(peer), (std::vector<std::string>{get("updates.txt"),
-                                                            get("updates.txt.sig"),
-                                                            get("Second.txt")}));
+    EXPECT_EQ(
+        requestLines(peer),
+        (std::vector<std::string>{get("updates.txt"), get("updates.txt.sig"), get("Second.txt")}));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("First.txt"))));
     EXPECT_EQ(readBytes(path(QStringLiteral("Second.txt"))), "second");
     EXPECT_EQ(ReadSetting("Updater", "Files", "Second.txt"), "5");
@@ -215,6 +216,7 @@ TEST_F(UpdateRunTest, OlderSignedListsAreRefused) {
     auto run = [this](const std::string& list, const std::string& contents) {
         dialogs.messages.clear();
         ScriptedPeer peer(kAddress, ScriptedPeer::Files(served(list, {{"Games.ini", contents}})));
+        WriteSetting("Updater", "Settings", "Server", peer.Server());
         mUpdate update(options(peer.Server()));
         update.mGetList();
         return messageTexts();
@@ -242,6 +244,7 @@ TEST_F(UpdateRunTest, OlderSignedListsAreRefused) {
                       ScriptedPeer::Files({{"/updates/updates.txt", bare},
                                            {"/updates/updates.txt.sig", sign(bare, secretKey)},
                                            {"/updates/Games.ini", "[Old]"}}));
+    WriteSetting("Updater", "Settings", "Server", peer.Server());
     mUpdate update(options(peer.Server()));
     update.mGetList();
     EXPECT_EQ(messageTexts(), std::vector<std::string>{
