@@ -8,6 +8,7 @@
 #include "PlatformError.h"
 #include "Text.h"
 #include "c_Sock.h"
+#include "f_Sock.h"
 
 #include <QFile>
 
@@ -18,7 +19,6 @@
 namespace {
 // An answer whose headers do not end within this many bytes is not taken for HTTP.
 constexpr size_t kMaxHeaderBytes = 64 * 1024;
-constexpr int kCloseWatchMs = 5;
 
 constexpr std::array<const char*, 15> kHeaderNames = {
     "Accept-Ranges:",  "Cache-Control:",
@@ -44,13 +44,10 @@ c_HTTPDownload::c_HTTPDownload(std::string folder, int timeOutMs, QObject* paren
     , timeOutMs_(timeOutMs) {
     connect(oSock.get(), &c_Sock::DataArrival, this, &c_HTTPDownload::oSock_DataArrival);
     connect(oSock.get(), &c_Sock::TimeOut, this, &c_HTTPDownload::oSock_TimeOut);
-    connect(oSock.get(), &c_Sock::Closed, this, &c_HTTPDownload::oSock_Closed);
-    closeWatch_.setInterval(kCloseWatchMs);
-    connect(&closeWatch_, &QTimer::timeout, this, &c_HTTPDownload::checkClosed);
+    connect(oSock.get(), &c_Sock::StateChanged, this, &c_HTTPDownload::oSock_StateChanged);
 }
 
 c_HTTPDownload::~c_HTTPDownload() {
-    closeWatch_.stop();
     temp_.reset();
     // Nothing half-fetched stays behind.
     if (iStatus != 0 && iStatus != 4 && !CurrentFile.empty())
@@ -77,7 +74,6 @@ void c_HTTPDownload::setStatus(std::string text) {
 }
 
 void c_HTTPDownload::fail(std::string text) {
-    closeWatch_.stop();
     temp_.reset();
     QFile::remove(NativePath(tempPath()));
     iStatus = 3;
@@ -86,9 +82,8 @@ void c_HTTPDownload::fail(std::string text) {
 
 void c_HTTPDownload::DownLoadFile(std::string sName, std::string sURL, std::string sWebPath) {
     CurrentFile = std::move(sName);
-    closeWatch_.stop();
     QFile::remove(NativePath(tempPath()));
-    headersRead_ = headersInBuffer_ = sizeKnown_ = bodyComplete_ = false;
+    headersRead_ = headersInBuffer_ = sizeKnown_ = bodyComplete_ = connected_ = false;
     headerLength_ = headerScanned_ = 0;
     hash_.reset();
     temp_.reset();
@@ -187,8 +182,8 @@ bool c_HTTPDownload::readHeaders(const std::string& buffer) {
     const std::string length = GetHTTPInfo(head, 4);
     if (!length.empty()) {
         const std::optional<int32_t> size = Http::ContentLength(length);
-        const bool digits = std::all_of(length.begin(), length.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
+        const bool digits =
+            std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (!size && !digits) {
             fail("The server announced a bad file size: " + length);
             return false;
@@ -251,14 +246,12 @@ void c_HTTPDownload::writeBody() {
     // HTTP/1.0 ends the body by closing: only then is it known that nothing follows.
     bodyComplete_ = true;
     checkClosed();
-    if (iStatus == 1)
-        closeWatch_.start();
 }
 
 void c_HTTPDownload::checkClosed() {
     if (iStatus != 1 || !bodyComplete_)
         return;
-    if (oSock->State(SockHandle) == 7)
+    if (oSock->State(SockHandle) == f_Sock::sckConnected)
         return;
     if (!oSock->PeekData(SockHandle).empty()) {
         fail("The server sent more than the " + std::to_string(lTotalSize) +
@@ -269,7 +262,6 @@ void c_HTTPDownload::checkClosed() {
 }
 
 void c_HTTPDownload::complete() {
-    closeWatch_.stop();
     if (!sExpectedSHA256.empty() && hash_->HexDigest() != lowercase(sExpectedSHA256)) {
         fail("The file " + CurrentFile + " does not match its checksum in the update list.");
         return;
@@ -284,10 +276,15 @@ void c_HTTPDownload::complete() {
     setStatus("Download Completed");
 }
 
-void c_HTTPDownload::oSock_Closed(const std::string&, const std::string&, int) {
+void c_HTTPDownload::oSock_StateChanged(int) {
     if (iStatus != 1)
         return;
-    if (bodyComplete_) {
+    const int state = oSock->State(SockHandle);
+    connected_ = connected_ || state == f_Sock::sckConnected;
+    const bool closed =
+        state == f_Sock::sckClosed || state == f_Sock::sckClosing || state == f_Sock::sckError;
+    // A connection that never came is reported where it is made.
+    if (!closed || !connected_ || bodyComplete_) {
         checkClosed();
         return;
     }
@@ -297,14 +294,13 @@ void c_HTTPDownload::oSock_Closed(const std::string&, const std::string&, int) {
     }
     // Without an announced size the silence after the last data ends the download.
     if (sizeKnown_)
-        fail("The server closed the connection after " + std::to_string(lDownloaded) +
-             " of the " + std::to_string(lTotalSize) + " bytes it announced.");
+        fail("The server closed the connection after " + std::to_string(lDownloaded) + " of the " +
+             std::to_string(lTotalSize) + " bytes it announced.");
 }
 
 void c_HTTPDownload::oSock_TimeOut(const std::string&, const std::string&, int) {
     if (iStatus != 1)
         return; // a finished download keeps its outcome
-    closeWatch_.stop();
     temp_.reset();
     QFile::remove(NativePath(tempPath()));
     iStatus = 2;

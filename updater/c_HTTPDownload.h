@@ -6,7 +6,6 @@
 #include "UpdateCrypto.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -55,7 +54,7 @@ Q_SIGNALS:
 private Q_SLOTS:
     void oSock_DataArrival(const std::string& SockUse, const std::string& SockInfo, int sHandle);
     void oSock_TimeOut(const std::string& SockUse, const std::string& SockInfo, int sHandle);
-    void oSock_Closed(const std::string& SockUse, const std::string& SockInfo, int sHandle);
+    void oSock_StateChanged(int sHandle);
 
 private:
     void setStatus(std::string text);
@@ -77,9 +76,9 @@ private:
     bool headersInBuffer_ = false; // until the first write the buffer starts with them
     size_t headerLength_ = 0;
     size_t headerScanned_ = 0;
-    bool sizeKnown_ = false; // the answer announced a Content-Length
-    bool bodyComplete_ = false;
+    bool sizeKnown_ = false;    // the answer announced a Content-Length
+    bool connected_ = false;    // the connection to the server stood
+    bool bodyComplete_ = false; // then the server's close completes the download
     std::unique_ptr<UpdateCrypto::Sha256> hash_;
     std::unique_ptr<QFile> temp_; // open from the first write until the end
-    QTimer closeWatch_; // after the body, until the server closes the connection
 };
