@@ -4,6 +4,7 @@
 #include "DosPath.h"
 #include "PlatformError.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -72,6 +73,21 @@ TEST_F(FileIOTest, ModeOneReplacesTheFileInOneStepAtClose) {
     EXPECT_EQ(io.ReadArray(read), 1);
     EXPECT_EQ(read, (std::vector<std::string>{"x\r\ny", "z"}));
     EXPECT_TRUE(dialogs.messages.empty());
+
+    // New files of writers that were killed go once they are old; a recent one may
+    // belong to a writer at work.
+    writeBytes(native("plist.txt.tmp-old123"), "1" + S + "x");
+    writeBytes(native("plist.txt.tmp-new123"), "1" + S + "y");
+    QFile old(native("plist.txt.tmp-old123"));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
+                                QFileDevice::FileModificationTime));
+    old.close();
+    ASSERT_NE(io.OpenFile(dos("plist.txt"), 1), 0);
+    io.WriteArray({"z"});
+    io.CloseFile();
+    EXPECT_FALSE(QFile::exists(native("plist.txt.tmp-old123")));
+    EXPECT_TRUE(QFile::exists(native("plist.txt.tmp-new123")));
 
     // A file the user may not write is refused as before, and stays as it is.
     QFile::setPermissions(native("plist.txt"), QFile::ReadOwner);

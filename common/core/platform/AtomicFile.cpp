@@ -3,6 +3,8 @@
 #include "FileOps.h"
 #include "PlatformError.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -14,6 +16,10 @@
 
 namespace {
 constexpr int kNameAttempts = 100;
+constexpr int kSuffixLength = 6;
+const QString kTemporaryMark = QStringLiteral(".tmp-");
+// A new file this old is a leftover of a writer that was killed, never one at work.
+constexpr qint64 kLeftoverAgeSeconds = 3600;
 
 QByteArray encoded(const QString& native) {
     return QFile::encodeName(native);
@@ -36,9 +42,23 @@ void checkWritableTarget(const QString& target) {
 QString randomSuffix() {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QString suffix;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < kSuffixLength; ++i)
         suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(36)]);
     return suffix;
+}
+
+// New files that killed writers of the same target left behind.
+void removeLeftovers(const QString& target) {
+    const QFileInfo info(target);
+    const QString prefix = info.fileName() + kTemporaryMark;
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kLeftoverAgeSeconds);
+    const QFileInfoList found =
+        QDir(info.absolutePath())
+            .entryInfoList({prefix + QString(kSuffixLength, QLatin1Char('?'))},
+                           QDir::Files | QDir::Hidden);
+    for (const QFileInfo& leftover : found)
+        if (leftover.fileName().startsWith(prefix) && leftover.lastModified() < before)
+            QFile::remove(leftover.absoluteFilePath());
 }
 
 // Makes the folder's new entry survive a crash as well.
@@ -58,9 +78,9 @@ AtomicFile::AtomicFile(QString nativeTarget)
     struct stat old {};
     const bool hadTarget = ::stat(encoded(target_).constData(), &old) == 0;
     for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
-        temporary_ = target_ + QStringLiteral(".tmp-") + randomSuffix();
-        fd_ = ::open(encoded(temporary_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                     0666);
+        temporary_ = target_ + kTemporaryMark + randomSuffix();
+        fd_ =
+            ::open(encoded(temporary_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST)
             throw SystemError(errno, target_);
     }
@@ -107,6 +127,7 @@ void AtomicFile::Commit() {
     }
     temporary_.clear();
     syncFolder(target_);
+    removeLeftovers(target_);
 }
 
 void AtomicFile::Discard() {

@@ -1,7 +1,8 @@
 #pragma once
 // A file replaced in one step: everything goes to a new file beside the target, which is
 // flushed to the disk and then renamed over the target. A crash at any moment leaves the
-// old file or the new one, never a mix; a leftover new file is named "<target>.tmp-XXXXXX".
+// old file or the new one, never a mix. A new file left by a killed writer is named
+// "<target>.tmp-XXXXXX"; the next commit removes such files once they are an hour old.
 // Every failure throws PlatformError with the classic runtime number.
 #include <QString>
 
