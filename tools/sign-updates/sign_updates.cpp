@@ -9,11 +9,12 @@
 #endif
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -146,11 +147,13 @@ std::vector<std::string> splitLines(const std::string& text, bool& bareLf) {
 }
 
 // The list as the Updater reads it: a serial above the one it carried, then its lines,
-// each ended in CR LF as before.
-std::string withNewSerial(const std::string& list, bool& bareLf) {
+// each ended in CR LF as before. Nothing when the serial cannot grow any more.
+std::optional<std::string> withNewSerial(const std::string& list, bool& bareLf) {
     std::vector<std::string> lines = splitLines(list, bareLf);
     uint64_t serial = static_cast<uint64_t>(std::time(nullptr));
     if (const std::optional<uint64_t> old = UpdateList::Serial(lines.front())) {
+        if (*old == std::numeric_limits<uint64_t>::max())
+            return std::nullopt;
         serial = std::max(serial, *old + 1);
         lines.erase(lines.begin());
     }
@@ -168,7 +171,10 @@ int sign(const std::string& listPath, const std::string& secretPath) {
     if (!sk)
         return failure(secretPath + " holds no secret key");
     bool bareLf = false;
-    const std::string list = withNewSerial(*read, bareLf);
+    const std::optional<std::string> serialised = withNewSerial(*read, bareLf);
+    if (!serialised)
+        return failure(listPath + ": its serial number is the largest there is and cannot grow");
+    const std::string& list = *serialised;
     if (bareLf)
         std::cerr << "sign-updates: " << listPath
                   << ": lines ending in a bare LF now end in CR LF, as the Updater reads them\n";
