@@ -152,7 +152,7 @@ void IniFile::SetValue(const std::string& section, const std::string& key,
     for (size_t i = found.header + 1; i < found.end; ++i) {
         if (isEntry(lines_[i]) && lines_[i].find('=') != std::string::npos &&
             EqualsNoCase(keyOf(lines_[i]), key)) {
-            lines_[i] = entry;
+            lines_[i] = keyOf(lines_[i]) + "=" + value; // the key keeps its spelling
             return;
         }
     }

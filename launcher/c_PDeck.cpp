@@ -19,6 +19,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+#include <vector>
+
 using namespace ApiDraw;
 
 namespace {
@@ -50,7 +53,8 @@ bool sameName(const std::string& a, const std::string& b) {
 } // namespace
 
 c_PDeck::c_PDeck(f_PDeck& window)
-    : window_(window) {
+    : QObject(&window)
+    , window_(window) {
     window_.setWindowState(Qt::WindowNoState);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window_.resize(screen->geometry().width() / 2, screen->geometry().height() / 2);
@@ -155,18 +159,21 @@ void c_PDeck::RedrawAllButtons() {
 }
 
 void c_PDeck::bTitle_Clicked() {
-    size_t k = 0;
-    bool found = false;
-    for (size_t i = 0; i < CategoryList.size(); ++i)
-        if (sameName(CategoryList[i].Name, bTitle.Caption())) {
+    // Entries of one name are one category, in the place of its first entry: stepping by
+    // names keeps every category in reach however the duplicates lie.
+    const std::string current = bTitle.Caption();
+    std::vector<std::string> names;
+    for (const CategoryEntry& category : CategoryList)
+        if (std::none_of(names.begin(), names.end(),
+                         [&](const std::string& name) { return sameName(name, category.Name); }))
+            names.push_back(category.Name);
+    if (names.empty())
+        return RedrawAllButtons();
+    size_t k = 0; // none is current: the second entry, as from the first
+    for (size_t i = 0; i < names.size(); ++i)
+        if (sameName(names[i], current))
             k = i;
-            found = true;
-        }
-    k = found ? k + 1 : 1;
-    if (k >= CategoryList.size())
-        k = 0;
-    if (!CategoryList.empty())
-        bTitle.Caption(CategoryList[k].Name);
+    bTitle.Caption(names[(k + 1) % names.size()]);
     RedrawAllButtons();
 }
 

@@ -26,7 +26,7 @@ public:
     static constexpr int TitleTop = 10;
 
     // Lays out the buttons on the window and shows it; a skin that cannot be loaded throws
-    // PlatformError.
+    // PlatformError. The panel is a child of the window and must go before it.
     explicit c_PDeck(f_PDeck& window);
 
     // Lets window events run while the window is visible.
