@@ -27,7 +27,8 @@ struct Folder {
         for (const char* name : {"ButRound.bmp", "ButWin.bmp"})
             QFile::copy(QStringLiteral(SUITE_DIR "/images/") + QString::fromLatin1(name),
                         dir.filePath(QStringLiteral("images/") + QString::fromLatin1(name)));
-        std::string ini = "[Categories]\r\nArena=1,Frag, rail, repeat\r\nOther=9,Tools\r\n[Games]\r\n";
+        std::string ini =
+            "[Categories]\r\nArena=1,Frag, rail, repeat\r\nOther=9,Tools\r\n[Games]\r\n";
         for (int g = 0; g < games; ++g)
             ini += "Game " + std::to_string(g) + "=" + (g % 2 ? "1" : "9") +
                    ",Software\\Game,InstallPath,~3game --number " + std::to_string(g) + "\r\n";
@@ -101,8 +102,8 @@ void ProcessStartToFirstDecision(benchmark::State& state) {
 BENCHMARK(ProcessStartToFirstDecision)->Unit(benchmark::kMillisecond);
 
 void moveMouse(QWidget* widget, QPoint pos) {
-    QMouseEvent event(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 

@@ -96,9 +96,9 @@ TEST_F(CatalogueTest, LoadsBothSectionsSkippingBadLines) {
 
 TEST_F(CatalogueTest, MissingFileOrEmptySectionsAreReported) {
     const std::string texts[] = {
-        "",                                                        // no file at all
-        "[Categories]\r\nA=1,x\r\n",                               // no games
-        "[Games]\r\nG=1,K,V,C\r\n",                                // no categories
+        "",                                                          // no file at all
+        "[Categories]\r\nA=1,x\r\n",                                 // no games
+        "[Games]\r\nG=1,K,V,C\r\n",                                  // no categories
         "[Categories]\r\nnothing valid\r\n[Games]\r\nG=1,K,V,C\r\n", // only bad lines
     };
     for (const std::string& text : texts) {

@@ -66,7 +66,7 @@ TEST_F(IniTest, SettingsReadWithDefaultsAndEmptyString) {
     struct Case {
         std::string section, key, expected;
     } cases[] = {
-        {"Zeta", "a", "1"},         {"zeta", "B", "2"},           {"alpha", "key", "dflt"},
+        {"Zeta", "a", "1"},           {"zeta", "B", "2"},       {"alpha", "key", "dflt"},
         {"alpha", "missing", "dflt"}, {"Missing", "b", "dflt"}, {"alpha", "num", "-42abc"},
     };
     for (const Case& c : cases)
@@ -104,7 +104,8 @@ TEST_F(IniTest, WritingReplacesTheFileInOneStep) {
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     EXPECT_FALSE(ini.SettingSave("Zeta", "b", "changed", file));
     EXPECT_EQ(before.readAll().toStdString(), kSample);
-    EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("test.ini")});
+    EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("test.ini")});
 }
 
 TEST_F(IniTest, SectionWriteAndDelete) {

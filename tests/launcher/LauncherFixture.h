@@ -3,6 +3,8 @@
 #include "DosPath.h"
 #include "LauncherFolder.h"
 #include "TestSupport.h"
+#include "c_PDeck.h"
+#include "f_PDeck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,8 +12,10 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 class ScratchLauncherFolder {
@@ -44,4 +48,33 @@ inline void clickAt(QWidget* widget, QPoint pos) {
     moveMouse(widget, pos);
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, pos);
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, pos);
+}
+
+// The panel is complete once its last shown button is "Exit".
+inline bool ready(QWidget* widget) {
+    const auto* panel = widget->findChild<c_PDeck*>();
+    if (!panel)
+        return true;
+    std::string last;
+    for (int16_t n = 1; n <= f_PDeck::ButtonCount; ++n)
+        if (auto* button = const_cast<c_PDeck*>(panel)->GetButton(n); button->Box()->isVisible())
+            last = button->Caption();
+    return last == "Exit";
+}
+
+// Runs action on the first visible top-level widget of type T once it shows; a watch that
+// never fired goes with its scope.
+template <class T> void whenShown(QObject& scope, std::function<void(T*)> action) {
+    auto* timer = new QTimer(&scope);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<T*>(widget);
+                found && found->isVisible() && ready(found)) {
+                timer->stop();
+                timer->deleteLater();
+                action(found);
+                return;
+            }
+    });
+    timer->start(10);
 }

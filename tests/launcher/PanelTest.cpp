@@ -1,11 +1,12 @@
 #include "Catalogue.h"
 #include "LauncherFixture.h"
 #include "SettingsStore.h"
-#include "c_PDeck.h"
-#include "f_PDeck.h"
+#include "f_Find.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -73,8 +74,8 @@ TEST_F(PanelTest, LayoutOfRowsAndColumns) {
             GameList.push_back(game("Game " + std::to_string(g + 1), 1));
         open();
         ASSERT_TRUE(window->isVisible());
-        const int centre = RoundCoord((float(window->width()) - 32) / 2 -
-                                      box(1)->TextWidth(" ") / 2);
+        const int centre =
+            RoundCoord((float(window->width()) - 32) / 2 - box(1)->TextWidth(" ") / 2);
         const std::vector<std::string> captions = shown();
         ASSERT_EQ(captions.size(), static_cast<size_t>(games + 2)) << games;
         for (int n = 1; n <= games + 2; ++n) {
@@ -106,16 +107,19 @@ TEST_F(PanelTest, LayoutOfRowsAndColumns) {
 }
 
 TEST_F(PanelTest, WhatBelongsToACategory) {
-    CategoryList = {{"Action", 1, "first"}, {"action", 2, "second"}, {"Other", 9, "rest"},
+    CategoryList = {{"Action", 1, "first"},
+                    {"action", 2, "second"},
+                    {"Other", 9, "rest"},
                     {"Empty", 5, "none"}};
-    GameList = {game("One", 1), game("Hidden", 1, "x", false), game("Two", 2),
-                game("Stray", 77), game("Misc", 9)};
+    GameList = {game("One", 1), game("Hidden", 1, "x", false), game("Two", 2), game("Stray", 77),
+                game("Misc", 9)};
     open();
     // Both entries named "Action" show as one category, their games in list order.
     EXPECT_EQ(shown(), (std::vector<std::string>{"One", "Two", "Next Category", "Exit"}));
     clickAt(box(3), kCentre);
     EXPECT_EQ(panel->bTitle.Caption(), "Other");
-    EXPECT_EQ(shown(), (std::vector<std::string>{"Misc", "Detect/Add Games", "Next Category", "Exit"}));
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"Misc", "Detect/Add Games", "Next Category", "Exit"}));
     EXPECT_EQ(panel->GetButton(2)->bTextColor, 16776960);
     clickAt(box(3), kCentre);
     EXPECT_EQ(shown(), (std::vector<std::string>{"Next Category", "Exit"}));
@@ -254,14 +258,16 @@ TEST_F(PanelTest, AsksOnceForAProgramAndRemembersIt) {
     clickAt(box(1), kCentre);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(ReadSetting("PDeck", "Prompts", "Locate", ""), DosPath(program));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder.path("located/started.txt")); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo::exists(folder.path("located/started.txt")); }));
 
     reopen();
     QFile::remove(folder.path("located/started.txt"));
     clickAt(box(1), kCentre); // remembered: no second question
     EXPECT_EQ(dialogs.fileRequests.size(), 2u);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder.path("located/started.txt")); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo::exists(folder.path("located/started.txt")); }));
 
     // The remembered program is gone: the message names it and the next click asks again.
     reopen();
@@ -272,6 +278,49 @@ TEST_F(PanelTest, AsksOnceForAProgramAndRemembersIt) {
     EXPECT_EQ(dialogs.messages[0].text,
               "Error Executing command:" + DosPath(program) + "\nFile not found;53");
     EXPECT_EQ(ReadSetting("PDeck", "Prompts", "Locate", "unset"), "");
+}
+
+TEST_F(PanelTest, DetectionFromThePanelShowsAtTheNextRedraw) {
+    CategoryList = {{"Other", 9, "rest"}};
+    GameList = {game("Quiet", 9, "~2Where?", false), game("Seen", 9, "x.exe", false)};
+    WriteSetting("PDeck", "Prompts", "Quiet", "Z:\\old\\path");
+    GameList[0].Selected = true; // ticked before, unticked in the dialog below
+    open();
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"Quiet", "Detect/Add Games", "Next Category", "Exit"}));
+
+    QObject scope;
+    whenShown<f_Find>(scope, [](f_Find* find) {
+        QTest::keyClick(find->List1, Qt::Key_Space); // untick "Quiet"
+        find->List1->setCurrentRow(1);
+        QTest::keyClick(find->List1, Qt::Key_Space); // tick "Seen"
+        QTest::mouseClick(find->cmdOK, Qt::LeftButton);
+    });
+    clickAt(box(2), kCentre);
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"Quiet", "Detect/Add Games", "Next Category", "Exit"}))
+        << "the panel stays as it was";
+    EXPECT_EQ(folder.read("Playdeck.ini"), "[Selected]\r\nQuiet=No\r\nSeen=Yes\r\n");
+    EXPECT_EQ(ReadSetting("PDeck", "Prompts", "Quiet", "unset"), "") << "asked for again";
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"Seen", "Detect/Add Games", "Next Category", "Exit"}));
+}
+
+TEST_F(PanelTest, DetectionThatCannotKeepTheChoiceSaysSo) {
+    CategoryList = {{"Other", 9, "rest"}};
+    GameList = {game("One", 9)};
+    QDir().mkpath(folder.path("Playdeck.ini")); // no file can be written there
+    open();
+    QObject scope;
+    whenShown<f_Find>(scope, [](f_Find* find) { QTest::mouseClick(find->cmdOK, Qt::LeftButton); });
+    clickAt(box(2), kCentre);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "An error was encountered while detecting games on your system.");
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(dialogs.messages[0].title, "Play Deck");
+    EXPECT_TRUE(window->isVisible());
 }
 
 #include "PanelTest.moc"

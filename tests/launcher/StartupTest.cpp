@@ -13,9 +13,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTimer>
-
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -100,8 +97,8 @@ TEST(LauncherProcess, SixthStartHandsOverToTheUpdater) {
     EXPECT_TRUE(eventually([&] { return QFileInfo::exists(suite.path("started.txt")); }));
 
     // Five, or a count that is no whole number (a first start), go on to the panel.
-    for (const auto& [stored, next] : {std::pair{"5", "6"}, {"2.5", "2"}, {"x", "2"},
-                                       {"99999999999", "2"}}) {
+    for (const auto& [stored, next] :
+         {std::pair{"5", "6"}, {"2.5", "2"}, {"x", "2"}, {"99999999999", "2"}}) {
         WriteSetting("Updater", "Settings", "LoopCount", stored);
         EXPECT_NE(suite.run(1).find("Error Reading .INI file:Games.ini"), std::string::npos);
         EXPECT_EQ(loopCount(), next) << stored;
@@ -130,36 +127,6 @@ TEST(LauncherStart, FailedSwapKeepsTheOldUpdater) {
 }
 
 namespace {
-// The panel is complete once its last shown button is "Exit".
-bool ready(QWidget* widget) {
-    const auto* panel = widget->findChild<c_PDeck*>();
-    if (!panel)
-        return true;
-    std::string last;
-    for (int16_t n = 1; n <= f_PDeck::ButtonCount; ++n)
-        if (auto* button = const_cast<c_PDeck*>(panel)->GetButton(n); button->Box()->isVisible())
-            last = button->Caption();
-    return last == "Exit";
-}
-
-// Runs action on the first visible top-level widget of type T once it shows; a watch that
-// never fired goes with its scope.
-template <class T>
-void whenShown(QObject& scope, std::function<void(T*)> action) {
-    auto* timer = new QTimer(&scope);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<T*>(widget);
-                found && found->isVisible() && ready(found)) {
-                timer->stop();
-                timer->deleteLater();
-                action(found);
-                return;
-            }
-    });
-    timer->start(10);
-}
-
 int visibleButtons(f_PDeck* window) {
     int count = 0;
     for (int n = 1; n <= f_PDeck::ButtonCount; ++n)
@@ -185,6 +152,7 @@ TEST(LauncherStart, FirstRunDetectsThenLaterRunsApplyTheChoice) {
                "\"InstallPath\"=\"C:\\\\Games\\\\Ticked\"\n\n"
                "[Software\\\\Test\\\\Absent] 1\n\"InstallPath\"=\"   \"\n");
     WriteSetting("Updater", "Settings", "LoopCount", "1");
+    WriteSetting("PDeck", "Settings", "Detect", "no"); // as good as missing
 
     bool dialogSeen = false;
     int buttonsShown = 0;

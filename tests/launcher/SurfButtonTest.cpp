@@ -90,7 +90,7 @@ TEST_F(SurfButtonTest, HoverAndPressLooksFollowTheMouse) {
     EXPECT_EQ(at(50, 15), kRed);
 
     QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, {50, 15});
-    EXPECT_EQ(at(50, 15), kBlue); // rows 60 to 89
+    EXPECT_EQ(at(50, 15), kBlue);              // rows 60 to 89
     moveMouse(box, {150, 15}, Qt::LeftButton); // dragged away: still pressed
     EXPECT_EQ(button.State(), ButtonState::Pressed);
     EXPECT_FALSE(box->HasCapture());
