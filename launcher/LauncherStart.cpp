@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "DetectGames.h"
 #include "Dialogs.h"
+#include "DosPath.h"
 #include "FileOps.h"
 #include "InstanceLock.h"
 #include "LauncherFolder.h"
@@ -13,6 +14,9 @@
 #include "c_PDeck.h"
 #include "f_PDeck.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <limits>
 
@@ -22,6 +26,17 @@ const char* const kUpdater = "Updater";
 constexpr long long kUpdateEvery = 6;
 constexpr int kExitFailed = 1;
 constexpr size_t kMaxDigits = 10;
+
+// A download arrives as a plain file; the program it replaces could be started, and so
+// must the new one.
+void keepExecutable(const std::string& delivered, const std::string& old) {
+    constexpr auto runnable = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+    const QString from = NativePath(delivered);
+    const QString to = NativePath(old);
+    if (!QFileInfo(to).isFile())
+        return;
+    QFile::setPermissions(from, QFile::permissions(from) | (QFile::permissions(to) & runnable));
+}
 
 bool startUpdaterInstead() {
     const long long n = NextLoopCount(ReadSetting(kUpdater, "Settings", "LoopCount", "1"));
@@ -82,6 +97,7 @@ void FinishUpdaterSwap() {
     if (!PathExists(delivered))
         return;
     try {
+        keepExecutable(delivered, LauncherFile("Updater.exe"));
         ReplaceFile(delivered, LauncherFile("Updater.exe"));
     } catch (const PlatformError&) {
         // The old Updater still works; the delivered one waits for the next start.

@@ -108,7 +108,11 @@ TEST(LauncherProcess, SixthStartHandsOverToTheUpdater) {
 TEST(LauncherProcess, DeliveredUpdaterReplacesTheOldOneBeforeCounting) {
     SuiteFolder suite;
     suite.write("Updater.exe", "old updater");
+    QFile::setPermissions(suite.path("Updater.exe"),
+                          QFile::permissions(suite.path("Updater.exe")) | QFile::ExeOwner);
+    // Downloaded as a plain file: it runs with the permission the old Updater had.
     QFile::copy(QStringLiteral(STANDIN_UPDATER), suite.path("update2.exe"));
+    QFile::setPermissions(suite.path("update2.exe"), QFile::ReadOwner | QFile::WriteOwner);
     WriteSetting("Updater", "Settings", "LoopCount", "6");
     EXPECT_EQ(suite.run(), "");
     EXPECT_FALSE(QFileInfo::exists(suite.path("update2.exe")));
