@@ -1,12 +1,12 @@
 #include "IniFile.h"
 
+#include "AtomicFile.h"
 #include "DosPath.h"
 #include "PlatformError.h"
 #include "TextCase.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 const char* const kBlanks = " \t";
@@ -76,16 +76,15 @@ IniFile IniFile::Load(const std::string& dosPath) {
 }
 
 bool IniFile::Save(const std::string& dosPath) const {
-    QSaveFile file(NativePath(dosPath));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (const std::string& line : lines_) {
-        const std::string out = line + "\r\n";
-        if (file.write(out.data(), static_cast<qint64>(out.size())) !=
-            static_cast<qint64>(out.size()))
-            return false; // the old file stays as it was
+    std::string bytes;
+    for (const std::string& line : lines_)
+        bytes += line + "\r\n";
+    try {
+        WriteFileAtomically(dosPath, bytes);
+        return true;
+    } catch (const PlatformError&) {
+        return false; // the old file stays as it was
     }
-    return file.commit();
 }
 
 std::vector<std::string> IniFile::SectionNames() const {
