@@ -39,7 +39,7 @@ bool SafeName(std::string_view name) {
                                         [](char c) { return static_cast<unsigned char>(c) < ' '; }))
             return false;
         if (sep == std::string_view::npos)
-            return !part.empty();
+            return !part.empty() && part != "."; // "." would name the folder itself
         start = sep + 1;
     }
 }

@@ -30,6 +30,10 @@ TEST(UpdateList, LineRules) {
         {",5,No name", false, "", "", "", ""},
         {"*.exe,5,Wildcard", false, "", "", "", ""},
         {"a?.txt,5,Wildcard", false, "", "", "", ""},
+        {".,5,The folder itself", false, "", "", "", ""},
+        {"./.,5,The folder itself", false, "", "", "", ""},
+        {"sub\\ . ,5,A folder", false, "", "", "", ""},
+        {"./a.txt,5,Dot part first", true, "./a.txt", "5", "Dot part first", ""},
     };
     for (const Case& c : cases) {
         const auto entry = UpdateList::ParseLine(c.line);
