@@ -2,8 +2,6 @@
 // it was, and what they read writes back and reads again unchanged.
 #include "DosPath.h"
 #include "FuzzSupport.h"
-#include "PlatformError.h"
-#include "TextNumber.h"
 #include "c_FileIO.h"
 
 #include <QString>
@@ -18,28 +16,6 @@ std::string dosScratch(std::string_view name, std::string_view bytes) {
 void check(bool holds) {
     if (!holds)
         std::abort();
-}
-
-// Known fault, mended on another branch: a 2-D header with no stored row may announce
-// any number of columns, and the reader allocates them all. Such inputs are passed over
-// so that other findings surface.
-bool claimsColumnsWithoutRows(std::string_view data, int32_t lSkip) {
-    const std::string_view separator = c_FileIO::Separator;
-    const size_t first = data.find(separator);
-    if (first == std::string_view::npos)
-        return false;
-    const size_t second = data.find(separator, first + separator.size());
-    const size_t start = first + separator.size();
-    const std::string_view ub2Text =
-        data.substr(start, second == std::string_view::npos ? second : second - start);
-    try {
-        const int64_t rows = int64_t(ToLong(Val(data.substr(0, first)))) + 1;
-        const int64_t columns = int64_t(ToLong(Val(ub2Text))) + 1;
-        const int64_t storedRows = rows - ((lSkip >= 0 && lSkip < rows) ? 1 : 0);
-        return storedRows <= 0 && columns > 65536;
-    } catch (const PlatformError&) {
-        return false;
-    }
 }
 
 template <typename Array, typename Read, typename Write>
@@ -77,7 +53,7 @@ int FuzzOne(const uint8_t* bytes, size_t size) {
             [](c_FileIO& out, const std::vector<std::string>& a) { return out.WriteArray(a); });
     }
 
-    if (!claimsColumnsWithoutRows(data, lSkip)) {
+    {
         TextArray2 two;
         two.rows = {{"untouched"}};
         const TextArray2 before = two;

@@ -73,11 +73,7 @@ bool hasControl(const std::string& text) {
 }
 
 void checkEntry(const UpdateEntry& entry) {
-    // Known fault, mended on another branch: a tab at the end of a name's part is trimmed
-    // away before the part is checked, so such a name is taken. Passed over here so that
-    // other findings surface.
-    if (hasControl(entry.name))
-        return;
+    check(!hasControl(entry.name));
     check(staysInFolder(entry.name));
     check(trimmed(entry.name) && trimmed(entry.version) && trimmed(entry.description));
     check(entry.name.find(',') == std::string::npos &&
@@ -106,7 +102,10 @@ int FuzzOne(const uint8_t* bytes, size_t size) {
     check(vouched || bytes[0] % 2 == 0);
     if (!vouched)
         return 0;
-    for (std::string_view line : lines(list))
+    const std::vector<std::string_view> all = lines(list);
+    if (!all.empty())
+        UpdateList::Serial(all.front());
+    for (std::string_view line : all)
         if (const std::optional<UpdateEntry> entry = UpdateList::ParseLine(line))
             checkEntry(*entry);
     return 0;

@@ -34,6 +34,9 @@ TEST(UpdateList, LineRules) {
         {"./.,5,The folder itself", false, "", "", "", ""},
         {"sub\\ . ,5,A folder", false, "", "", "", ""},
         {"./a.txt,5,Dot part first", true, "./a.txt", "5", "Dot part first", ""},
+        {"a\tb,5,Control", false, "", "", "", ""},
+        {"t/\t0,5,Control at a folder level's end", false, "", "", "", ""},
+        {"t/0\t/x,5,Control at a folder level's end", false, "", "", "", ""},
     };
     for (const Case& c : cases) {
         const auto entry = UpdateList::ParseLine(c.line);
