@@ -1,5 +1,6 @@
 // The master reply parser takes any bytes without fault; every record is 6 bytes of the
 // input and never the end marker.
+#include "FuzzSupport.h"
 #include "Q3Protocol.h"
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+int FuzzOne(const uint8_t* bytes, size_t size) {
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
     std::vector<std::string> records;
     Q3::MasterRecords(data, records);
@@ -21,4 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             std::abort();
     }
     return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    return FuzzOne(bytes, size);
 }

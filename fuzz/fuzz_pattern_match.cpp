@@ -1,12 +1,13 @@
 // The pattern match takes any pattern and text without fault; a pattern without special
 // characters matches exactly its own text.
+#include "FuzzSupport.h"
 #include "PatternMatch.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+int FuzzOne(const uint8_t* bytes, size_t size) {
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
     const size_t cut = data.find('\0');
     const std::string_view pattern = data.substr(0, cut);
@@ -17,4 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (PatternMatch(text, "*") != true)
         std::abort();
     return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    return FuzzOne(bytes, size);
 }

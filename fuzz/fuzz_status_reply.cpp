@@ -1,11 +1,12 @@
 // The status reply parser takes any bytes without fault, and what it reports holds.
+#include "FuzzSupport.h"
 #include "Q3Protocol.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+int FuzzOne(const uint8_t* bytes, size_t size) {
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
     Q3::ServerRecord record;
     record[Q3::pPublicSlots] = "12";
@@ -21,4 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             std::abort();
     }
     return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    return FuzzOne(bytes, size);
 }

@@ -43,7 +43,7 @@ bool SafeName(std::string_view name) {
         if (part == "..")
             return false;
         if (sep == std::string_view::npos)
-            return !part.empty();
+            return !part.empty() && part != "."; // "." would name the folder itself
         start = sep + 1;
     }
 }

@@ -21,9 +21,9 @@ namespace UpdateList {
 // leave the program folder.
 std::optional<UpdateEntry> ParseLine(std::string_view line);
 
-// A name that stays inside the program folder: not empty, not absolute, no drive, no
-// ".." part (with "\" or "/" as the separator) and no wildcard or other character that
-// file names cannot hold.
+// A name of a file inside the program folder: not empty, not absolute, no drive, no
+// ".." part (with "\" or "/" as the separator), not ending in a "." part, and no
+// wildcard or other character that file names cannot hold.
 bool SafeName(std::string_view name);
 
 // 64 hex digits, returned in lowercase; nothing otherwise.
