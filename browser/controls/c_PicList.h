@@ -109,8 +109,8 @@ public:
                    int HeaderLowLightColor, int ScrollerForeColor, int ScrollerBackColor);
     void SetColors(const ListColors& Colors);
     const ListColors& Colors() const { return colors_; }
-    void AddSubHeaderText(const std::string& SubTXT, const std::string& FontName,
-                          float FontSize, int ForeColor, int BackColor);
+    void AddSubHeaderText(const std::string& SubTXT, const std::string& FontName, float FontSize,
+                          int ForeColor, int BackColor);
 
     // --- operations --------------------------------------------------------------------
     // Sorts by the selected column: SortType 1 numeric (by length, then text), else text.
@@ -159,8 +159,8 @@ public:
 Q_SIGNALS:
     // Once per column of every row drawn, inside the row's open drawing context: the
     // handler prints TXT with PrintText at (X1, Y1), within MaxWidth pixels.
-    void LinePrint(const std::string& TXT, PictureBox* PicBox, float MaxWidth, float X1,
-                   float Y1, int32_t LineNum);
+    void LinePrint(const std::string& TXT, PictureBox* PicBox, float MaxWidth, float X1, float Y1,
+                   int32_t LineNum);
     void LineSelChanged();
     void HeaderSelChanged();
     void HeaderSelClicked();
@@ -191,27 +191,37 @@ private:
     void DrawThumb();
 
     void DrawOneColumnHeader();
+    void DrawHeaderCells();
     void FinishHeader();
-    void DrawEditedCell();
+    void DrawTrackAndThumb();
     void ScrollerCell(int row, int part, float y, float height);
+    int CellColumn(int part) const;
+    float ScrollerLeft() const;
     void ThumbGeometry();
+    void MouseLeft();
+    void RowsMouse(int Button, float Y);
+    void HeaderMouse(int Button, float X, float Y);
+    void ScrollerMouse(int Button, float Y);
+    void DragThumb();
+    void EditKey(int KeyAscii);
+    void DrawEditedCell();
     void ClampSelected();
     void HookForm();
-    void UseHeaderFont();
-    void UseListFont();
-    void UseSubFont();
+    void UseFont(const std::string& name, float size);
     void ShowImage();
+    void ShowArea(float x, float y, float width, float height);
     float W() const;
     float H() const;
     int32_t ScrollerMaxWhole() const;
     const std::string& Line(int32_t i) const;
+    const std::string& SubItem(int c) const;
 
     std::vector<std::string> lines_;
     int32_t lineCount_ = 0;
     int32_t selectedLine_ = 0;
     int32_t prevSelectedLine_ = 0;
-    int32_t hoverLine_ = 0;
-    int32_t prevHoverLine_ = 0;
+    int32_t hoverLine_ = -1; // -1: no row under the mouse
+    int32_t prevHoverLine_ = -1;
     int32_t visibleRows_ = 0;
     float rowHeight_ = 0;
 
@@ -252,6 +262,7 @@ private:
     float thumbTop_ = 0;
     float thumbHeight_ = 0;
     float lastMouseY_ = 0;
+    bool scrollLoopRunning_ = false;
     QImage scrollerBitmap_;
 
     bool doRefresh_ = true;
