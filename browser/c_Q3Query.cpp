@@ -131,9 +131,7 @@ void c_Q3Query::UpdateCriteria() {
     Q3Lists_->sList.AddSubHeaderText(criteria_.SubHeaderText(), "Arial", 8, kSubHeaderForeColor,
                                      kSubHeaderBackColor);
     f_Criteria& dialog = *criteriaDialog_;
-    const auto put = [](QLineEdit* box, const std::string& text) {
-        box->setText(toQString(text));
-    };
+    const auto put = [](QLineEdit* box, const std::string& text) { box->setText(toQString(text)); };
     put(dialog.tGameType, criteria_.cGametype);
     put(dialog.tServerName, criteria_.cName);
     put(dialog.tMapName, criteria_.cMap);
@@ -193,5 +191,6 @@ void c_Q3Query::Q3Net_ServerQueried(int16_t ServNum) {
     c_PicList& servers = Q3Lists_->sList;
     servers.AddItem(rowOf(net, ServNum), std::to_string(ServNum));
     if (found)
-        servers.LineSelectedNum(static_cast<int16_t>(std::min<int32_t>(servers.LineCount(), 32767)));
+        servers.LineSelectedNum(
+            static_cast<int16_t>(std::min<int32_t>(servers.LineCount(), 32767)));
 }

@@ -23,13 +23,28 @@ constexpr float kDetailListSize = 8;
 constexpr int kSortText = 0;
 constexpr int kSortNumber = 1;
 
-c_PicList::ListColors detailColors(int selectedFore, int selectedBack, int hoverFore,
-                                   int hoverBack, int grid) {
-    return {RGB(0, 150, 50),    RGB(0, 0, 0),       selectedFore,       selectedBack,
-            hoverFore,          hoverBack,          grid,               RGB(80, 80, 80),
-            RGB(100, 100, 100), RGB(180, 180, 180), RGB(50, 0, 150),    RGB(200, 200, 200),
-            RGB(50, 0, 150),    RGB(180, 180, 180), RGB(50, 0, 150),    RGB(0, 0, 0),
-            RGB(0, 150, 255),   RGB(0, 0, 50),      RGB(0, 0, 0),       RGB(0, 0, 0)};
+c_PicList::ListColors detailColors(int selectedFore, int selectedBack, int hoverFore, int hoverBack,
+                                   int grid) {
+    return {RGB(0, 150, 50),
+            RGB(0, 0, 0),
+            selectedFore,
+            selectedBack,
+            hoverFore,
+            hoverBack,
+            grid,
+            RGB(80, 80, 80),
+            RGB(100, 100, 100),
+            RGB(180, 180, 180),
+            RGB(50, 0, 150),
+            RGB(200, 200, 200),
+            RGB(50, 0, 150),
+            RGB(180, 180, 180),
+            RGB(50, 0, 150),
+            RGB(0, 0, 0),
+            RGB(0, 150, 255),
+            RGB(0, 0, 50),
+            RGB(0, 0, 0),
+            RGB(0, 0, 0)};
 }
 
 // The settings list: label and the property shown after it; the first two always.
@@ -38,11 +53,16 @@ struct SettingLine {
     int property;
 };
 const SettingLine kSettings[] = {
-    {"IP:", Q3::pAddress},          {"Port:", Q3::pPort},
-    {"Protocol:", Q3::pProtocol},   {"Game Type:", Q3::pGameType},
-    {"Administrator:", Q3::pAdmin}, {"Email:", Q3::pEmail},
-    {"Location:", Q3::pLocation},   {"Message:", Q3::pMotd},
-    {"Started:", Q3::pGameStartup}, {"Allow Download:", Q3::pAllowDownload},
+    {"IP:", Q3::pAddress},
+    {"Port:", Q3::pPort},
+    {"Protocol:", Q3::pProtocol},
+    {"Game Type:", Q3::pGameType},
+    {"Administrator:", Q3::pAdmin},
+    {"Email:", Q3::pEmail},
+    {"Location:", Q3::pLocation},
+    {"Message:", Q3::pMotd},
+    {"Started:", Q3::pGameStartup},
+    {"Allow Download:", Q3::pAllowDownload},
     {"Allow Voting:", Q3::pAllowVote},
 };
 constexpr int kAlwaysShown = 2;
@@ -110,8 +130,8 @@ c_Q3QueryLists::c_Q3QueryLists(c_Q3Query& query, f_Q3Query& window)
     oList.Create(window_.pOther, "Settings", 0, false);
     oList.HeaderFontSize(kDetailHeaderSize);
     oList.ListFontSize(kDetailListSize);
-    oList.SetColors(detailColors(RGB(0, 150, 80), RGB(0, 0, 80), RGB(80, 150, 0),
-                                 RGB(100, 0, 50), RGB(60, 60, 60)));
+    oList.SetColors(detailColors(RGB(0, 150, 80), RGB(0, 0, 80), RGB(80, 150, 0), RGB(100, 0, 50),
+                                 RGB(60, 60, 60)));
 }
 
 int16_t c_Q3QueryLists::SelectedServer() {

@@ -70,9 +70,8 @@ f_Criteria::f_Criteria(f_Q3Query& window)
                                       {"Q3DM2", "Q3DM2"},
                                       {"Q3DM3", "Q3DM3"},
                                       {"Q3DM4", "Q3DM4"}});
-    mnuModNames = makeMenu(tModName, {{"Any (*)", "Any"},
-                                      {"None (BaseQ3) (Standard)", "None"},
-                                      {"OSP", "OSP"}});
+    mnuModNames = makeMenu(
+        tModName, {{"Any (*)", "Any"}, {"None (BaseQ3) (Standard)", "None"}, {"OSP", "OSP"}});
     const auto popUp = [](QMenu* menu) { return [menu] { menu->popup(QCursor::pos()); }; };
     connect(cGameTypes, &QPushButton::clicked, this, popUp(mnuGametypes));
     connect(cMapNames, &QPushButton::clicked, this, popUp(mnuMapNames));

@@ -36,7 +36,8 @@ public Q_SLOTS:
     void cmdDone_Click();
 
 private:
-    QMenu* makeMenu(QLineEdit* box, std::initializer_list<std::pair<const char*, const char*>> items);
+    QMenu* makeMenu(QLineEdit* box,
+                    std::initializer_list<std::pair<const char*, const char*>> items);
 
     f_Q3Query& window_;
 };

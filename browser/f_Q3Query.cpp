@@ -91,8 +91,7 @@ void f_Q3Query::buildMenus() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addSeparator();
     mnuAbout = help->addAction(QStringLiteral("About FragWatch"));
-    connect(mnuCMDGetServerList, &QAction::triggered, this,
-            &f_Q3Query::mnuCMDGetServerList_Click);
+    connect(mnuCMDGetServerList, &QAction::triggered, this, &f_Q3Query::mnuCMDGetServerList_Click);
     connect(mnuCMDCriteria, &QAction::triggered, this, &f_Q3Query::mnuCMDCriteria_Click);
     connect(mnuCMDExit, &QAction::triggered, this, &f_Q3Query::mnuCMDExit_Click);
     connect(mnuSetNetwork, &QAction::triggered, this, &f_Q3Query::mnuSetNetwork_Click);

@@ -18,7 +18,8 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     size_t start = 0;
     while (true) {
         const size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
+        parts.push_back(
+            text.substr(start, end == std::string_view::npos ? text.npos : end - start));
         if (end == std::string_view::npos)
             return parts;
         start = end + 1;
@@ -48,8 +49,7 @@ bool patternPasses(const std::string& property, const std::string& pattern) {
 }
 
 // The match rule over any reader of a server's properties.
-template <typename Prop>
-bool matches(const Q3Criteria& c, Prop prop) {
+template <typename Prop> bool matches(const Q3Criteria& c, Prop prop) {
     if (!patternPasses(prop(Q3::pGameType), c.cGametype))
         return false;
     if (!patternPasses(prop(Q3::pName), c.cName))
@@ -103,8 +103,8 @@ void Q3Criteria::Parse(std::string_view text) {
 }
 
 std::string Q3Criteria::SubHeaderText() const {
-    return cName + '\\' + std::to_string(cPing) + '\\' + std::to_string(cIn) + '\\' + cMod +
-           '\\' + cMap;
+    return cName + '\\' + std::to_string(cPing) + '\\' + std::to_string(cIn) + '\\' + cMod + '\\' +
+           cMap;
 }
 
 std::string Q3Criteria::WrittenForm(std::string_view gameType, std::string_view name,
@@ -127,8 +127,7 @@ bool Q3Criteria::Matches(const Q3::ServerRecord& record) const {
 }
 
 bool Q3Criteria::Matches(const c_Q3Net& net, int16_t server) const {
-    return matches(*this,
-                   [&](int p) -> const std::string& { return net.ServerProp(server, p); });
+    return matches(*this, [&](int p) -> const std::string& { return net.ServerProp(server, p); });
 }
 
 bool HasPlayer(std::string_view playerLines, std::string_view name) {

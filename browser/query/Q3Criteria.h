@@ -30,8 +30,8 @@ struct Q3Criteria {
 
     // The form the dialog and the sub-header editor write: values as they stand.
     static std::string WrittenForm(std::string_view gameType, std::string_view name,
-                                   std::string_view ping, std::string_view in,
-                                   std::string_view mod, std::string_view map);
+                                   std::string_view ping, std::string_view in, std::string_view mod,
+                                   std::string_view map);
     // The text of an edited sub-header (name\ping\in\mod\map) with this game type;
     // fields it lacks read as empty.
     static std::string FromSubHeader(std::string_view gameType, std::string_view subHeader);

@@ -49,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Clan*\\1500\\0\\None*\\Q3DM1*"},
         ParseCase{"Name=", "CTF", "*", 1500, 0, "None*", "Q3DM1*", "*\\1500\\0\\None*\\Q3DM1*"},
         ParseCase{"Ping<abc", "CTF", "*", 0, 0, "None*", "Q3DM1*", "*\\0\\0\\None*\\Q3DM1*"},
-        ParseCase{"Ping<99.5", "CTF", "*", 100, 0, "None*", "Q3DM1*",
-                  "*\\100\\0\\None*\\Q3DM1*"},
+        ParseCase{"Ping<99.5", "CTF", "*", 100, 0, "None*", "Q3DM1*", "*\\100\\0\\None*\\Q3DM1*"},
         ParseCase{"Ping<98.5", "CTF", "*", 98, 0, "None*", "Q3DM1*", "*\\98\\0\\None*\\Q3DM1*"},
         ParseCase{"Ping=200", "CTF", "*", 200, 0, "None*", "Q3DM1*", "*\\200\\0\\None*\\Q3DM1*"},
         ParseCase{"Ping>200,In<3", "CTF", "*", 200, 3, "None*", "Q3DM1*",
@@ -82,8 +81,8 @@ TEST(CriteriaText, WrittenFormsReadBack) {
     EXPECT_EQ(Q3Criteria::FromSubHeader("*", ""), "GameType=*,Name=,Ping<,In>,Mod=,Map=");
 }
 
-Q3::ServerRecord server(const char* type, const char* name, const char* ping,
-                        const char* players, const char* mod, const char* map) {
+Q3::ServerRecord server(const char* type, const char* name, const char* ping, const char* players,
+                        const char* mod, const char* map) {
     Q3::ServerRecord r;
     r[Q3::pGameType] = type;
     r[Q3::pName] = name;
