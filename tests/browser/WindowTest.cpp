@@ -5,6 +5,7 @@
 #include "BrowserStartup.h"
 #include "MouseWheel.h"
 
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
 #include <QWheelEvent>
@@ -156,6 +157,20 @@ TEST_F(BrowserTest, ClosingOrExitEndsTheLoop) {
     window().mnuCMDExit->trigger();
     EXPECT_TRUE(query->AllDone);
     EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(BrowserTest, MainLoopRunsUntilTheWindowClosesThenSavesTheState) {
+    query = std::make_unique<c_Q3Query>(appPath);
+    bool shownInLoop = false;
+    QTimer::singleShot(100, &window(), [&] {
+        shownInLoop = window().isVisible();
+        window().close();
+    });
+    query->RunLoop();
+    EXPECT_TRUE(shownInLoop);
+    EXPECT_EQ(ReadSetting("FragWatch", "State", "lSel"), "0");
+    EXPECT_EQ(ReadSetting("FragWatch", "State", "sValue"), "1");
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("plist.txt"))));
 }
 
 TEST(BrowserStartup, VersionAndFolder) {
