@@ -1,5 +1,6 @@
 #include "c_Q3Net.h"
 
+#include "Dialogs.h"
 #include "DosPath.h"
 #include "EventWait.h"
 #include "PatternMatch.h"
@@ -17,6 +18,15 @@ const char* const kListUse = "Q3ServerList";
 const char* const kQueryUse = "Q3Query";
 constexpr int kListSkip = 10; // the player lines are never stored
 constexpr int kRetryProtocol = 66;
+
+// The shape "slist.txt" is written in: every property of servers 0 to upper.
+bool IsServerTable(const TextArray2& table, int32_t upper) {
+    if (upper < 0 || upper > c_Q3Net::kMaxServers ||
+        table.rows.size() != size_t(Q3::kPropertyCount))
+        return false;
+    return std::all_of(table.rows.begin(), table.rows.end(),
+                       [upper](const auto& row) { return row.size() == size_t(upper) + 1; });
+}
 
 bool sameTag(const std::string& a, const char* b) {
     return EqualsNoCase(a, b);
@@ -311,6 +321,17 @@ void c_Q3Net::LoadServerList() {
         return;
     }
     file.CloseFile();
+    // A table of another shape is damaged: it loads as no servers, and the next refresh
+    // asks the master. A read that failed has shown its message already.
+    const bool readFailed = table.rows.empty();
+    if (readFailed || !IsServerTable(table, upper)) {
+        if (!readFailed)
+            Dialogs::current().MessageBox("The saved server list " + listFile_ +
+                                              " is damaged; it was not loaded.",
+                                          AppTitle(), MsgIcon::Critical);
+        ClearList();
+        return;
+    }
     Servers = std::move(table);
     ServerCount_ = static_cast<int16_t>(std::clamp<int32_t>(upper, 0, kMaxServers));
     GrowTable(ServerCount_);

@@ -396,4 +396,71 @@ TEST_F(Q3NetTest, SavedTableComesBackWithoutPlayerLines) {
     EXPECT_EQ(third.ServerCount(), 0);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("slist.txt"))));
 }
+
+TEST_F(Q3NetTest, ServersWhoseTextsHoldTheSeparatorComeBackExactly) {
+    ScriptedDialogs dialogs;
+    auto expectSameTable = [this](const c_Q3Net& saved) {
+        c_Q3Net again;
+        again.setListFile(net->ListFile());
+        again.LoadServerList();
+        ASSERT_EQ(again.ServerCount(), saved.ServerCount());
+        for (int16_t s = 0; s < saved.ServerCount(); ++s)
+            for (int p = 0; p < Q3::kPropertyCount; ++p)
+                EXPECT_EQ(again.ServerProp(s, p),
+                          p == Q3::pPlayers ? "Refresh List to See\n" : saved.ServerProp(s, p))
+                    << s << "/" << p;
+    };
+
+    // A refresh, then a listed server at 124.92.34.1, whose address record spells the
+    // separator (it is only listed, never asked).
+    startFleet("127.0.3.13", 31000, 3);
+    addFleet();
+    net->setqfGameType("*");
+    net->setqfModName("*");
+    net->QueryKnownServers();
+    ASSERT_TRUE(refreshEnds());
+    ASSERT_TRUE(net->AddServer(recordOf("124.92.34.1", 27960)));
+    net->SaveServerList();
+    expectSameTable(*net);
+
+    // A name no status reply can carry (it holds a backslash), stored by an earlier run.
+    TextArray2 table;
+    table.rows.assign(Q3::kPropertyCount, std::vector<std::string>(3));
+    for (int p = 0; p < Q3::kPropertyCount; ++p)
+        for (int s = 0; s < 2; ++s)
+            table.rows[size_t(p)][size_t(s)] = "p" + std::to_string(p) + "s" + std::to_string(s);
+    table.rows[Q3::pName][1] = "a|\\\"b";
+    table.rows[Q3::pRecord][0] = recordOf("124.92.34.1", 27960);
+    c_FileIO io;
+    ASSERT_NE(io.OpenFile(net->ListFile(), 1), 0);
+    ASSERT_EQ(io.WriteArray2(table, 10), 1);
+    io.CloseFile();
+    c_Q3Net first;
+    first.setListFile(net->ListFile());
+    first.LoadServerList();
+    ASSERT_EQ(first.ServerCount(), 2);
+    EXPECT_EQ(first.ServerProp(1, Q3::pName), "a|\\\"b");
+    first.SaveServerList();
+    expectSameTable(first);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Q3NetTest, ADamagedTableLoadsAsNoServersWithOneMessage) {
+    const std::string S = c_FileIO::Separator;
+    std::string wrongShape = "2" + S + "0" + S;
+    for (int i = 0; i < 2; ++i)
+        wrongShape += "x" + S;
+    const std::string cases[] = {"-1" + S + "33333333" + S, wrongShape, "garbage", ""};
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes);
+        ScriptedDialogs dialogs;
+        writeBytes(dir.filePath(QStringLiteral("slist.txt")), bytes);
+        c_Q3Net loaded;
+        loaded.setListFile(net->ListFile());
+        loaded.LoadServerList();
+        EXPECT_EQ(loaded.ServerCount(), 0);
+        EXPECT_EQ(loaded.ServerProp(0, Q3::pAddress), "");
+        EXPECT_EQ(dialogs.messages.size(), 1u);
+    }
+}
 } // namespace
