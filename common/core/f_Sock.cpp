@@ -265,8 +265,11 @@ void f_Sock::Bind(int Index) {
         local = e.remoteAddress.protocol() == QAbstractSocket::IPv6Protocol
                     ? QHostAddress(QHostAddress::AnyIPv6)
                     : QHostAddress(QHostAddress::AnyIPv4);
-    if (!e.udp->bind(local, e.localPort))
+    if (!e.udp->bind(local, e.localPort)) {
+        e.errorNumber = WinsockNumber(e.udp->error());
+        e.errorText = e.udp->errorString();
         throw socketError(*e.udp);
+    }
 }
 
 void f_Sock::Connect(int Index) {

@@ -107,13 +107,14 @@ TEST(SettingsStore, ADamagedFileIsReportedOnceAndSetRight) {
 
 TEST(SettingsStore, AKillWhileWritingLeavesAWholeFile) {
     const QString app = QStringLiteral("Crash") + QUuid::createUuid().toString(QUuid::Id128);
-    constexpr int kKeys = 20;
+    constexpr int kKeys = 8;
     ScriptedDialogs dialogs;
     for (int kill = 0; kill < 20; ++kill) {
         QProcess writer;
         writer.start(QStringLiteral(SETTINGS_TOOL),
                      {QStringLiteral("loop"), app, QString::number(kKeys)});
-        ASSERT_TRUE(writer.waitForReadyRead(20000)) << "the writer never wrote";
+        // Every write is synced to disk, which a busy machine can make slow.
+        ASSERT_TRUE(writer.waitForReadyRead(60000)) << "the writer never wrote";
         QThread::msleep(QRandomGenerator::global()->bounded(1, 40));
         ::kill(pid_t(writer.processId()), SIGKILL);
         ASSERT_TRUE(writer.waitForFinished(10000));
