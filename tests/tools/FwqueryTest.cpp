@@ -254,13 +254,24 @@ TEST(Fwquery, TextLinesForScripts) {
     EXPECT_TRUE(run.err.contains(QStringLiteral("3 of 3 servers queried")))
         << run.err.toStdString();
 
-    // Game type and mod of the browser's criteria text.
-    run = fwquery(common + QStringList{QStringLiteral("--criteria"),
-                                       QStringLiteral("GameType=FFA, Name=Any, Mod=base")});
+    // The browser's criteria text, every key applied as the browser applies it.
+    struct Case {
+        const char* text;
+        const char* last; // the one server that passes
+    };
+    for (const Case& c :
+         {Case{"GameType=FFA, Name=Any, Mod=base", "\tBravo\n"}, Case{"Name=Br*", "\tBravo\n"}}) {
+        SCOPED_TRACE(c.text);
+        run = fwquery(common +
+                      QStringList{QStringLiteral("--criteria"), QString::fromLatin1(c.text)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out.count(QLatin1Char('\n')), 1) << run.out.toStdString();
+        EXPECT_TRUE(run.out.endsWith(QString::fromLatin1(c.last))) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("1 met the criteria")));
+    }
+    run = fwquery(common + QStringList{QStringLiteral("--criteria"), QStringLiteral("In>99")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out.count(QLatin1Char('\n')), 1);
-    EXPECT_TRUE(run.out.endsWith(QStringLiteral("\tBravo\n"))) << run.out.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("1 met the criteria")));
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
 }
 
 TEST(Fwquery, JsonNumbersAndNull) {

@@ -2,6 +2,7 @@
 // known servers), queries every server with c_Q3Net exactly as the browser does and
 // prints each server that answered, one line each or as JSON.
 #include "PatternMatch.h"
+#include "Q3Criteria.h"
 #include "Text.h"
 #include "c_Q3Net.h"
 
@@ -150,65 +151,14 @@ std::string playerLinesText(const c_Q3Net& net, int16_t s) {
     return text;
 }
 
-// Game type and mod of the browser's criteria text, read and normalised as the browser
-// does; the other keys are not applied here yet.
-struct Criteria {
-    std::string gameType = "*";
-    std::string mod = "*";
-    std::vector<std::string> notApplied;
-
-    explicit Criteria(const std::string& text) {
-        std::string items = text;
-        std::replace(items.begin(), items.end(), '<', '=');
-        std::replace(items.begin(), items.end(), '>', '=');
-        for (const QString& item : QString::fromStdString(items).split(QLatin1Char(','))) {
-            const QString trimmed = stripBlanks(item);
-            const int equals = trimmed.indexOf(QLatin1Char('='));
-            if (equals < 0)
-                continue;
-            const QString key = trimmed.left(equals);
-            const std::string value =
-                trimmed.mid(equals + 1).section(QLatin1Char('='), 0, 0).toStdString();
-            if (key.compare(QLatin1String("GameType"), Qt::CaseInsensitive) == 0)
-                gameType = value;
-            else if (key.compare(QLatin1String("Mod"), Qt::CaseInsensitive) == 0)
-                mod = value;
-            else if (isKnown(key) && !isAny(value))
-                notApplied.push_back(key.toStdString());
-        }
-        if (gameType.empty() || isAny(gameType))
-            gameType = "*";
-        if (mod.empty() || isAny(mod))
-            mod = "*";
-        if (mod.back() != '*')
-            mod += '*';
-    }
-
-    bool Matches(const c_Q3Net& net, int16_t s) const {
-        return (gameType == "*" || PatternMatch(net.ServerProp(s, Q3::pGameType), gameType)) &&
-               (mod == "*" || PatternMatch(net.ServerProp(s, Q3::pMod), mod));
-    }
-
-private:
-    static QString stripBlanks(QString text) {
-        while (text.startsWith(QLatin1Char(' ')))
-            text.remove(0, 1);
-        while (text.endsWith(QLatin1Char(' ')))
-            text.chop(1);
-        return text;
-    }
-    static bool isAny(const std::string& value) {
-        return QString::fromStdString(value).compare(QLatin1String("Any"), Qt::CaseInsensitive) ==
-                   0 ||
-               value == "*" || value == "0";
-    }
-    static bool isKnown(const QString& key) {
-        for (const char* k : {"Name", "Ping", "In", "Map"})
-            if (key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    }
-};
+// The browser's criteria, starting from "anything passes": keys the text leaves out
+// filter nothing.
+Q3Criteria criteriaOf(const std::string& text) {
+    Q3Criteria criteria;
+    criteria.Parse("GameType=Any, Name=Any, Ping<0, In>0, Mod=Any, Map=Any");
+    criteria.Parse(text);
+    return criteria;
+}
 
 // The order of the output: the table's, or by ping, name or players (most first).
 void sortServers(const c_Q3Net& net, std::vector<int16_t>& servers, const QString& by) {
@@ -320,10 +270,12 @@ int main(int argc, char** argv) {
                         "master."),
          QStringLiteral("FILE")},
         {QStringLiteral("criteria"),
-         QStringLiteral("Print only the servers that meet the browser's criteria text, such as "
-                        "\"GameType=CTF, Mod=Any\" (game type and mod are applied)."),
+         QStringLiteral(
+             "Print only the servers that meet the browser's criteria text, such as "
+             "\"GameType=CTF, Ping<150, In>2, Map=q3dm*\"; keys left out filter nothing."),
          QStringLiteral("TEXT")},
-        {QStringLiteral("sort"), QStringLiteral("Order by ping, name or players (most players first)."),
+        {QStringLiteral("sort"),
+         QStringLiteral("Order by ping, name or players (most players first)."),
          QStringLiteral("ping|name|players")},
         {QStringLiteral("players"),
          QStringLiteral("Print each server's players under it: a tab, score, ping and name.")},
@@ -356,15 +308,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(QStringLiteral("sort")) && sortBy != QLatin1String("ping") &&
         sortBy != QLatin1String("name") && sortBy != QLatin1String("players"))
         fail(kUsageError, "--sort takes ping, name or players");
-    const Criteria criteria(parser.value(QStringLiteral("criteria")).toStdString());
-    if (!criteria.notApplied.empty()) {
-        std::string keys;
-        for (const std::string& key : criteria.notApplied)
-            keys += (keys.empty() ? "" : ", ") + key;
-        std::fprintf(stderr,
-                     "fwquery: --criteria applies game type and mod only; not applied: %s\n",
-                     keys.c_str());
-    }
+    const Q3Criteria criteria = criteriaOf(parser.value(QStringLiteral("criteria")).toStdString());
     const bool json = parser.isSet(QStringLiteral("json"));
     const bool withPlayers = parser.isSet(QStringLiteral("players"));
     const bool progress = !parser.isSet(QStringLiteral("no-progress")) &&
