@@ -158,13 +158,13 @@ private:
 // Windows finds it: the shortest run of words that names a file of the current folder.
 std::pair<QString, std::vector<std::string>> programAndArguments(const BatchState& state,
                                                                  const std::string& text) {
-    if (text.find('"') == std::string::npos) {
-        for (size_t end = text.find(kBlank); end != std::string::npos;
-             end = text.find(kBlank, end + 1)) {
-            const QString candidate = NativePath(state.absolute(text.substr(0, end)));
-            if (QFileInfo(candidate).isFile())
-                return {candidate, splitArguments(text.substr(end))};
-        }
+    const size_t quote = text.find('"');
+    for (size_t end = text.find(kBlank); end < quote; end = text.find(kBlank, end + 1)) {
+        const QString candidate = NativePath(state.absolute(text.substr(0, end)));
+        if (QFileInfo(candidate).isFile())
+            return {candidate, splitArguments(text.substr(end))};
+    }
+    if (quote == std::string::npos && text.find(kBlank) != std::string::npos) {
         const QString whole = NativePath(state.absolute(text));
         if (QFileInfo(whole).isFile())
             return {whole, {}};
