@@ -29,7 +29,6 @@ private:
 
 void ShowUntilHidden(QWidget& window) {
     window.show();
-    window.raise();
     window.activateWindow();
     QEventLoop loop;
     HideWatch watch(window, loop);
