@@ -1,9 +1,17 @@
-// CPU used by an idle Wait: it must sleep, not spin.
+// CPU used by idle waits: they must sleep, not spin.
 #include "EventWait.h"
+#include "c_Sock.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
 
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 double cpuSeconds() {
@@ -25,4 +33,33 @@ void IdleWait(benchmark::State& state) {
     state.counters["cpu_share_pct"] = 100.0 * cpu / (double(seconds) * double(state.iterations()));
 }
 BENCHMARK(IdleWait)->Arg(2000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// CPU used while the Updater's socket waits for a connection that never completes (a
+// listener whose backlog is full): the wait sleeps until the time-out.
+void ConnectWait(benchmark::State& state) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.9.1", &address.sin_addr);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener, 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const quint16 port = ntohs(address.sin_port);
+    QTcpSocket filler;
+    filler.connectToHost(QHostAddress(QStringLiteral("127.0.9.1")), port);
+    filler.waitForConnected(1000);
+    double cpu = 0;
+    for (auto _ : state) {
+        c_Sock sock(SockBuild::Updater);
+        const int16_t i = sock.Create("HTTPDownload", "f", 0, port, false, c_Sock::kStream,
+                                      "127.0.9.1");
+        const double before = cpuSeconds();
+        sock.SendData(i, "GET", 300);
+        cpu += cpuSeconds() - before;
+    }
+    ::close(listener);
+    state.counters["cpu_ms_per_wait"] = cpu * 1000.0 / double(state.iterations());
+}
+BENCHMARK(ConnectWait)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

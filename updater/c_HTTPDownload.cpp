@@ -8,6 +8,7 @@
 #include "PlatformError.h"
 #include "Text.h"
 #include "c_Sock.h"
+#include "f_Sock.h"
 
 #include <QFile>
 
@@ -18,7 +19,6 @@
 namespace {
 // An answer whose headers do not end within this many bytes is not taken for HTTP.
 constexpr size_t kMaxHeaderBytes = 64 * 1024;
-constexpr int kCloseWatchMs = 5;
 
 constexpr std::array<const char*, 15> kHeaderNames = {
     "Accept-Ranges:",  "Cache-Control:",
@@ -44,12 +44,10 @@ c_HTTPDownload::c_HTTPDownload(std::string folder, int timeOutMs, QObject* paren
     , timeOutMs_(timeOutMs) {
     connect(oSock.get(), &c_Sock::DataArrival, this, &c_HTTPDownload::oSock_DataArrival);
     connect(oSock.get(), &c_Sock::TimeOut, this, &c_HTTPDownload::oSock_TimeOut);
-    closeWatch_.setInterval(kCloseWatchMs);
-    connect(&closeWatch_, &QTimer::timeout, this, &c_HTTPDownload::checkClosed);
+    connect(oSock.get(), &c_Sock::StateChanged, this, &c_HTTPDownload::checkClosed);
 }
 
 c_HTTPDownload::~c_HTTPDownload() {
-    closeWatch_.stop();
     // Nothing half-fetched stays behind.
     if (iStatus != 0 && iStatus != 4 && !CurrentFile.empty())
         QFile::remove(NativePath(tempPath()));
@@ -75,7 +73,6 @@ void c_HTTPDownload::setStatus(std::string text) {
 }
 
 void c_HTTPDownload::fail(std::string text) {
-    closeWatch_.stop();
     QFile::remove(NativePath(tempPath()));
     iStatus = 3;
     setStatus(std::move(text));
@@ -83,7 +80,6 @@ void c_HTTPDownload::fail(std::string text) {
 
 void c_HTTPDownload::DownLoadFile(std::string sName, std::string sURL, std::string sWebPath) {
     CurrentFile = std::move(sName);
-    closeWatch_.stop();
     QFile::remove(NativePath(tempPath()));
     headersRead_ = headersInBuffer_ = sizeKnown_ = bodyComplete_ = false;
     headerLength_ = headerScanned_ = 0;
@@ -237,14 +233,12 @@ void c_HTTPDownload::writeBody() {
     // HTTP/1.0 ends the body by closing: only then is it known that nothing follows.
     bodyComplete_ = true;
     checkClosed();
-    if (iStatus == 1)
-        closeWatch_.start();
 }
 
 void c_HTTPDownload::checkClosed() {
     if (iStatus != 1 || !bodyComplete_)
         return;
-    if (oSock->State(SockHandle) == 7)
+    if (oSock->State(SockHandle) == f_Sock::sckConnected)
         return;
     if (!oSock->PeekData(SockHandle).empty()) {
         fail("The server sent more than the " + std::to_string(lTotalSize) +
@@ -255,7 +249,6 @@ void c_HTTPDownload::checkClosed() {
 }
 
 void c_HTTPDownload::complete() {
-    closeWatch_.stop();
     if (!sExpectedSHA256.empty() && hash_->HexDigest() != lowercase(sExpectedSHA256)) {
         fail("The file " + CurrentFile + " does not match its checksum in the update list.");
         return;
@@ -273,7 +266,6 @@ void c_HTTPDownload::complete() {
 void c_HTTPDownload::oSock_TimeOut(const std::string&, const std::string&, int) {
     if (iStatus != 1)
         return; // a finished download keeps its outcome
-    closeWatch_.stop();
     QFile::remove(NativePath(tempPath()));
     iStatus = 2;
     setStatus("Download Timed out");

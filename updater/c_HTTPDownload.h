@@ -5,7 +5,6 @@
 #include "UpdateCrypto.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -72,7 +71,6 @@ private:
     size_t headerLength_ = 0;
     size_t headerScanned_ = 0;
     bool sizeKnown_ = false; // the answer announced a Content-Length
-    bool bodyComplete_ = false;
+    bool bodyComplete_ = false; // then the server's close completes the download
     std::unique_ptr<UpdateCrypto::Sha256> hash_;
-    QTimer closeWatch_; // after the body, until the server closes the connection
 };

@@ -16,7 +16,6 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 
 #include <optional>
 
@@ -71,16 +70,13 @@ bool mUpdate::haveKey() {
 }
 
 void mUpdate::follow(c_HTTPDownload& download, const std::string& caption) {
+    // Every change of the download's status wakes the loop; nothing else needs to.
     QEventLoop loop;
-    QTimer wake;
-    wake.setSingleShot(true);
     QObject::connect(&download, &c_HTTPDownload::StatusChanged, &loop, &QEventLoop::quit);
-    QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
     for (;;) {
         window_.SetLabels(caption, download.sStatus);
         if (download.iStatus != 1)
             break;
-        wake.start(250);
         loop.exec();
     }
 }

@@ -72,7 +72,7 @@ void c_PicButton::SetColors(int cSet, bool RefreshButton) {
 }
 
 void c_PicButton::Click() {
-    emit Clicked();
+    Q_EMIT Clicked();
 }
 
 void c_PicButton::DrawButton(int State) {
@@ -130,5 +130,5 @@ void c_PicButton::PicBox_MouseMove(int, int, float X, float Y) {
 
 void c_PicButton::PicBox_MouseUp(int, int, float, float) {
     DrawButton(0);
-    emit Clicked();
+    Q_EMIT Clicked();
 }

@@ -32,10 +32,10 @@ public:
     const Looks& LightEdgeColor() const { return lightEdgeColor_; }
     const Looks& DarkEdgeColor() const { return darkEdgeColor_; }
 
-signals:
+Q_SIGNALS:
     void Clicked();
 
-public slots:
+public Q_SLOTS:
     void PicBox_MouseDown(int Button, int Shift, float X, float Y);
     void PicBox_MouseMove(int Button, int Shift, float X, float Y);
     void PicBox_MouseUp(int Button, int Shift, float X, float Y);

@@ -34,7 +34,7 @@ public:
     int LabelDarkColor() const { return labelDarkColor_; }
     int LabelShadowColor() const { return labelShadowColor_; }
 
-public slots:
+public Q_SLOTS:
     void PicBox_Resize();
 
 private:

@@ -28,9 +28,9 @@ const std::string& emptyText() {
 }
 } // namespace
 
-c_Q3Net::c_Q3Net(QObject* parent)
+c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     : QObject(parent)
-    , Sock_(std::make_unique<c_Sock>(SockBuild::Browser))
+    , Sock_(std::make_unique<c_Sock>(SockBuild::Browser, clock))
     , listFile_(AppPath() + "\\slist.txt") {
     connect(Sock_.get(), &c_Sock::DataArrival, this, &c_Q3Net::Sock_DataArrival,
             Qt::DirectConnection);

@@ -4,6 +4,8 @@
 #include "Q3Protocol.h"
 #include "c_FileIO.h"
 
+#include "Clock.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -24,7 +26,8 @@ public:
     static constexpr int kKnownEnough = 300; // known servers that spare asking the master
     static constexpr const char* kDefaultMaster = "master.quake3arena.com";
 
-    explicit c_Q3Net(QObject* parent = nullptr);
+    // Pings and query time-outs are measured on clock.
+    explicit c_Q3Net(QObject* parent = nullptr, Clock& clock = Clock::Steady());
     ~c_Q3Net() override;
 
     int16_t qAtATime() const { return qAtATime_; }

@@ -8,21 +8,9 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QTimer>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
-
-namespace {
-// The monotonic high-resolution counter, in counts of one nanosecond.
-int64_t Counter() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-constexpr int64_t kCountsPerMs = 1'000'000;
-} // namespace
 
 struct c_Sock::SockEntry {
     std::string SockUse; // empty: the entry is free
@@ -38,10 +26,11 @@ struct c_Sock::SockEntry {
     QEventLoop* waitLoop = nullptr; // SendData waiting for the connection
 };
 
-c_Sock::c_Sock(SockBuild build, QObject* parent)
+c_Sock::c_Sock(SockBuild build, Clock& clock, QObject* parent)
     : QObject(parent)
     , build_(build)
-    , fSock(std::make_unique<f_Sock>(build == SockBuild::Browser)) {
+    , clock_(clock)
+    , fSock(std::make_unique<f_Sock>(build == SockBuild::Browser, clock)) {
     f_Sock* host = fSock.get();
     connect(host, &f_Sock::DataArrival, this, &c_Sock::fSock_DataArrival);
     connect(host, &f_Sock::TimeOut, this, &c_Sock::fSock_TimeOut);
@@ -148,7 +137,7 @@ int16_t c_Sock::Create(const std::string& SockUse, const std::string& SockInfo, 
 }
 
 void c_Sock::restartTimer(int Index, float TimeOut) {
-    QTimer& timer = fSock->sTimeOut(Index);
+    ClockTimer& timer = fSock->sTimeOut(Index);
     timer.stop();
     // Whole milliseconds, halves to the even neighbour.
     const double ms = std::nearbyint(static_cast<double>(TimeOut));
@@ -168,13 +157,13 @@ void c_Sock::SendData(int16_t SockIndex, const std::string& TXT, float TimeOut) 
         } catch (const PlatformError&) {
             // Skipped: the time-out ends the query.
         }
-        e.SendTime = Counter();
+        e.SendTime = clock_.NowNs();
         if (TimeOut > 0)
             restartTimer(Index, TimeOut);
         return;
     }
     if (TimeOut == 0) {
-        QTimer& timer = fSock->sTimeOut(Index);
+        ClockTimer& timer = fSock->sTimeOut(Index);
         timer.stop();
         timer.setInterval(0);
     }
@@ -186,7 +175,7 @@ void c_Sock::SendData(int16_t SockIndex, const std::string& TXT, float TimeOut) 
             return;
     }
     fSock->SendText(Index, TXT);
-    e.SendTime = Counter();
+    e.SendTime = clock_.NowNs();
     if (TimeOut > 0)
         restartTimer(Index, TimeOut);
 }
@@ -228,7 +217,7 @@ bool c_Sock::waitConnected(int Index) {
 std::string c_Sock::GetData(int16_t SockIndex) {
     SockEntry& e = entry(SockIndex);
     if (build_ == SockBuild::Updater) {
-        QTimer& timer = fSock->sTimeOut(SockIndex);
+        ClockTimer& timer = fSock->sTimeOut(SockIndex);
         if (timer.interval() >= 1)
             timer.start();
     }
@@ -257,7 +246,7 @@ void c_Sock::fSock_DataArrival(int Index, qint64 /*bytesTotal*/) {
     if (Index < 0 || static_cast<size_t>(Index) >= Sockets.size())
         return;
     SockEntry& e = *Sockets[static_cast<size_t>(Index)];
-    const int64_t now = Counter();
+    const int64_t now = clock_.NowNs();
     const uint64_t use = e.use;
     const bool datagram = fSock->Protocol(Index) == kDatagram;
     QPointer<c_Sock> alive(this);
@@ -271,7 +260,7 @@ void c_Sock::fSock_DataArrival(int Index, qint64 /*bytesTotal*/) {
         } else if (fSock->GetStreamData(Index, e.Buffer) <= 0) {
             return;
         }
-        QTimer& timer = fSock->sTimeOut(Index);
+        ClockTimer& timer = fSock->sTimeOut(Index);
         if (build_ == SockBuild::Browser)
             timer.stop(); // a reply ends the time-out
         else if (timer.isActive())
@@ -279,7 +268,7 @@ void c_Sock::fSock_DataArrival(int Index, qint64 /*bytesTotal*/) {
         if (e.ReceiveTime == 0) {
             e.ReceiveTime = now;
             if (e.SendTime != 0)
-                e.Ping = static_cast<double>((e.ReceiveTime - e.SendTime) / kCountsPerMs);
+                e.Ping = static_cast<double>((e.ReceiveTime - e.SendTime) / Clock::kNsPerMs);
         }
         // Copies, so the handler's arguments stay put when it frees the entry.
         const std::string sockUse = e.SockUse;
@@ -293,7 +282,7 @@ void c_Sock::fSock_DataArrival(int Index, qint64 /*bytesTotal*/) {
 void c_Sock::fSock_TimeOut(int Index) {
     if (Index < 0 || static_cast<size_t>(Index) >= Sockets.size())
         return;
-    QTimer& timer = fSock->sTimeOut(Index);
+    ClockTimer& timer = fSock->sTimeOut(Index);
     timer.stop();
     timer.setInterval(0);
     SockEntry& e = *Sockets[static_cast<size_t>(Index)];
@@ -313,11 +302,12 @@ void c_Sock::fSock_StateChange(int Index) {
         return;
     if (QEventLoop* loop = Sockets[static_cast<size_t>(Index)]->waitLoop)
         loop->quit();
+    Q_EMIT StateChanged(Index);
 }
 
 void c_Sock::fSock_QueueSent(int Index) {
     if (Index < 0 || static_cast<size_t>(Index) >= Sockets.size())
         return;
     // The ping runs from the moment the held datagram actually left.
-    Sockets[static_cast<size_t>(Index)]->SendTime = Counter();
+    Sockets[static_cast<size_t>(Index)]->SendTime = clock_.NowNs();
 }

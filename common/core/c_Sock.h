@@ -2,6 +2,8 @@
 // A table of numbered datagram and stream sockets, each with its own time-out timer,
 // receive buffer, ping and two caller tags. Events report the tags and the index so
 // one handler can serve many sockets.
+#include "Clock.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -22,7 +24,8 @@ public:
     static constexpr int32_t kStream = 0;   // UseProtocol
     static constexpr int32_t kDatagram = 1; // UseProtocol
 
-    explicit c_Sock(SockBuild build, QObject* parent = nullptr);
+    // Pings and time-outs are measured on clock.
+    explicit c_Sock(SockBuild build, Clock& clock = Clock::Steady(), QObject* parent = nullptr);
     ~c_Sock() override;
 
     // An index outside 0 to Count - 1 throws PlatformError 9 (subscript out of range).
@@ -41,13 +44,15 @@ public:
     std::string GetData(int16_t SockIndex);
     void Free(int16_t SockIndex);
 
-    // 0 closed, 7 connected, 9 error, anything else on the way.
+    // sckClosed, sckConnected, sckError, anything else on the way (f_Sock's numbers).
     int State(int16_t SockIndex) const;
     SockBuild Build() const { return build_; }
 
 Q_SIGNALS:
     void DataArrival(const std::string& SockUse, const std::string& SockInfo, int sHandle);
     void TimeOut(const std::string& SockUse, const std::string& SockInfo, int sHandle);
+    // The socket connected, closed or failed; State tells which.
+    void StateChanged(int sHandle);
 
 private:
     struct SockEntry;
@@ -60,6 +65,7 @@ private:
     void fSock_QueueSent(int Index);
 
     SockBuild build_;
+    Clock& clock_;
     std::unique_ptr<f_Sock> fSock;
     // Entries keep their address while the table grows inside a nested handler.
     std::vector<std::unique_ptr<SockEntry>> Sockets;

@@ -4,7 +4,6 @@
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QUdpSocket>
 
 #include <limits>
@@ -28,7 +27,7 @@ PlatformError socketError(const QAbstractSocket& socket) {
 } // namespace
 
 struct f_Sock::Element {
-    QTimer* timer = nullptr;
+    std::unique_ptr<ClockTimer> timer;
     QUdpSocket* udp = nullptr;
     QTcpSocket* tcp = nullptr;
     QTcpServer* server = nullptr;
@@ -54,8 +53,9 @@ struct f_Sock::Element {
     uint64_t generation = 0; // counts closes, so a late look-up finds its use gone
 };
 
-f_Sock::f_Sock(bool programWide, QObject* parent)
+f_Sock::f_Sock(bool programWide, Clock& clock, QObject* parent)
     : QObject(parent)
+    , clock_(clock)
     , programWide_(programWide && s_programWide == nullptr) {
     if (programWide_)
         s_programWide = this;
@@ -71,9 +71,7 @@ f_Sock::~f_Sock() {
         if (e->lookupId >= 0)
             QHostInfo::abortHostLookup(e->lookupId);
         e->closing = true;
-        e->timer->stop();
-        QObject::disconnect(e->timer, nullptr, this, nullptr);
-        e->timer->deleteLater();
+        e->timer.reset();
         if (e->udp) {
             QObject::disconnect(e->udp, nullptr, this, nullptr);
             e->udp->close();
@@ -100,10 +98,7 @@ void f_Sock::Load(int Index) {
     while (ElementCount() <= Index) {
         const int i = ElementCount();
         auto e = std::make_unique<Element>();
-        e->timer = new QTimer;
-        // Never early: a time-out of 300 ms must not fire at 290.
-        e->timer->setTimerType(Qt::PreciseTimer);
-        connect(e->timer, &QTimer::timeout, this, [this, i] { Q_EMIT TimeOut(i); });
+        e->timer = clock_.CreateTimer([this, i] { Q_EMIT TimeOut(i); });
         elements_.push_back(std::move(e));
     }
 }
@@ -112,7 +107,7 @@ f_Sock::Element& f_Sock::element(int Index) const {
     return *elements_.at(static_cast<size_t>(Index));
 }
 
-QTimer& f_Sock::sTimeOut(int Index) {
+ClockTimer& f_Sock::sTimeOut(int Index) {
     return *element(Index).timer;
 }
 

@@ -2,6 +2,7 @@
 // The hidden host of the socket wrapper: one socket element and one timer element per
 // index. It passes on every event of its elements as an event of its own, the element
 // index first. Elements, once loaded, stay until the host goes.
+#include "Clock.h"
 #include "PlatformError.h"
 
 #include <QHostAddress>
@@ -14,7 +15,6 @@
 #include <vector>
 
 class QHostInfo;
-class QTimer;
 
 class f_Sock final : public QObject {
     Q_OBJECT
@@ -40,7 +40,9 @@ public:
 
     // The browser's host is the one program-wide instance; ProgramWide() gives it while
     // it exists.
-    explicit f_Sock(bool programWide = false, QObject* parent = nullptr);
+    // The time-out timers run on clock.
+    explicit f_Sock(bool programWide = false, Clock& clock = Clock::Steady(),
+                    QObject* parent = nullptr);
     ~f_Sock() override;
     static f_Sock* ProgramWide();
 
@@ -49,7 +51,7 @@ public:
     // Element 0 exists from the start; Load creates the elements up to Index.
     int ElementCount() const { return static_cast<int>(elements_.size()); }
     void Load(int Index);
-    QTimer& sTimeOut(int Index);
+    ClockTimer& sTimeOut(int Index);
 
     // Socket element Index. Configuration throws PlatformError on a failure.
     void Configure(int Index, int Protocol, int LocalPort, int RemotePort,
@@ -93,6 +95,7 @@ private:
     void recordError(int Index, int qtError, const QString& text);
     void hostLookedUp(int Index, uint64_t generation, const QHostInfo& info);
 
+    Clock& clock_;
     std::vector<std::unique_ptr<Element>> elements_;
     bool programWide_;
 };

@@ -239,11 +239,3 @@ TEST_F(ApiDrawTest, FarAwayCoordinatesCostNothingAndDrawOnlyWhatFits) {
     EXPECT_EQ(s.Pixel(19, 5), kInk);
     EXPECT_EQ(s.Pixel(3, 11), kInk);
 }
-
-TEST(SplitColor, SplitsRedGreenBlue) {
-    std::uint8_t r = 0, g = 0, b = 0;
-    SplitColor(RGB(12, 34, 56), r, g, b);
-    EXPECT_EQ(r, 12);
-    EXPECT_EQ(g, 34);
-    EXPECT_EQ(b, 56);
-}

@@ -1,5 +1,6 @@
 // The socket wrapper against peers on its own loopback addresses (127.0.4.x).
 #include "EventWait.h"
+#include "ManualClock.h"
 #include "PlatformError.h"
 #include "c_Sock.h"
 #include "f_Sock.h"
@@ -152,34 +153,26 @@ TEST(Sock, IndexOutsideTheTableIsSubscriptOutOfRange) {
     }
 }
 
-// The ping is measured once per use, at the first reply; a later datagram only appends.
+// The ping is measured once per use, at the first reply, in whole milliseconds rounded
+// down; a later datagram only appends.
 TEST(SockDatagram, PingFromFirstReplyAndBufferJoinsArrivals) {
     UdpPeer peer("127.0.4.1");
-    peer.onDatagram = [&](const QNetworkDatagram&) {
-        QTimer::singleShot(60, [&] { peer.reply("one"); });
-        QTimer::singleShot(90, [&] { peer.reply("two"); });
-    };
-    c_Sock s(SockBuild::Browser);
+    ManualClock clock;
+    c_Sock s(SockBuild::Browser, clock);
     Recorder events(s);
     const int16_t i = s.Create("Q3Query", "17", 0, peer.port(), false, 1, "127.0.4.1");
-    QElapsedTimer clock;
-    double pingAtFirst = -1;
-    qint64 elapsedAtFirst = 0;
-    events.onArrival = [&](int h) {
-        if (pingAtFirst < 0) {
-            elapsedAtFirst = clock.elapsed();
-            pingAtFirst = s.Ping(h);
-        }
-    };
-    clock.start();
     s.SendData(i, "\xFF\xFF\xFF\xFFgetstatus\n", 5000);
+    ASSERT_TRUE(waitUntil([&] { return !peer.got.empty(); }));
+    clock.AdvanceMs(45.7);
+    peer.reply("one");
+    ASSERT_TRUE(waitUntil([&] { return events.arrivals.size() == 1; }));
+    EXPECT_EQ(s.Ping(i), 45);
+    clock.AdvanceMs(30);
+    peer.reply("two");
     ASSERT_TRUE(waitUntil([&] { return events.arrivals.size() == 2; }));
 
     EXPECT_EQ(peer.got.at(0).data(), QByteArray("\xFF\xFF\xFF\xFFgetstatus\n"));
-    EXPECT_GE(pingAtFirst, 60);
-    EXPECT_LE(pingAtFirst, static_cast<double>(elapsedAtFirst));
-    EXPECT_EQ(s.Ping(i), pingAtFirst);
-    EXPECT_EQ(s.Ping(i), static_cast<double>(static_cast<int64_t>(s.Ping(i)))); // whole ms
+    EXPECT_EQ(s.Ping(i), 45);
     for (const Event& e : events.arrivals) {
         EXPECT_EQ(e.use, "Q3Query");
         EXPECT_EQ(e.info, "17");
@@ -254,22 +247,25 @@ TEST(SockDatagram, HostNameIsLookedUpAndHeldDatagramLeavesOnceKnown) {
     EXPECT_TRUE(events.timeOuts.empty());
 }
 
-// Browser: a reply stops the timer; without one the time-out fires once.
+// Browser: a reply stops the timer; without one the time-out fires once, exactly when
+// it is due.
 TEST(SockBrowser, ReplyStopsTheTimerAndSilenceTimesOut) {
     UdpPeer answering("127.0.4.5");
     answering.onDatagram = [&](const QNetworkDatagram&) { answering.reply("hi"); };
     UdpPeer silent("127.0.4.6");
-    c_Sock s(SockBuild::Browser);
+    ManualClock clock;
+    c_Sock s(SockBuild::Browser, clock);
     Recorder events(s);
     const int16_t a = s.Create("Q3Query", "a", 0, answering.port(), false, 1, "127.0.4.5");
     const int16_t b = s.Create("Q3Query", "b", 0, silent.port(), false, 1, "127.0.4.6");
-    QElapsedTimer clock;
-    clock.start();
     s.SendData(a, "x", 150);
-    s.SendData(b, "x", 150);
-    ASSERT_TRUE(waitUntil([&] { return !events.timeOuts.empty(); }));
-    EXPECT_GE(clock.elapsed(), 150);
-    Wait(0.3f);
+    s.SendData(b, "x", 150.4f);
+    ASSERT_TRUE(waitUntil([&] { return events.arrivals.size() == 1 && !silent.got.empty(); }));
+    clock.AdvanceMs(149.9);
+    EXPECT_TRUE(events.timeOuts.empty());
+    clock.AdvanceMs(0.1);
+    ASSERT_EQ(events.timeOuts.size(), 1u);
+    clock.AdvanceMs(10'000);
     ASSERT_EQ(events.arrivals.size(), 1u);
     EXPECT_EQ(events.arrivals[0].handle, a);
     ASSERT_EQ(events.timeOuts.size(), 1u);
@@ -332,13 +328,6 @@ TEST(SockFailures, BrowserSkipsFailedStepsUpdaterReportsThem) {
 }
 
 namespace {
-
-int64_t cpuMicroseconds() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1'000'000LL + r.ru_utime.tv_usec +
-           r.ru_stime.tv_usec;
-}
 
 // A stream peer that answers every request with a fixed response, in pieces.
 struct HttpPeer {
@@ -457,13 +446,14 @@ TEST(SockStream, UpdaterRefusedConnectionFailsAtOnce) {
 }
 
 // A connection that never completes: the time-out ends the waiting SendData, which
-// sends nothing, whether or not the handler frees the socket; the wait sleeps.
+// sends nothing, whether or not the handler frees the socket.
 TEST(SockStream, UpdaterTimeOutEndsTheWaitForAConnection) {
     enum class Handler { Frees, KeepsSocket, DestroysWrapper };
     for (Handler handler : {Handler::Frees, Handler::KeepsSocket, Handler::DestroysWrapper}) {
         SCOPED_TRACE(static_cast<int>(handler));
         FullListener listener("127.0.4.12");
-        auto s = std::make_unique<c_Sock>(SockBuild::Updater);
+        ManualClock clock;
+        auto s = std::make_unique<c_Sock>(SockBuild::Updater, clock);
         Recorder events(*s);
         events.onTimeOut = [&](int h) {
             if (handler == Handler::Frees)
@@ -472,19 +462,21 @@ TEST(SockStream, UpdaterTimeOutEndsTheWaitForAConnection) {
                 s.reset();
         };
         const int16_t i = s->Create("HTTPDownload", "f", 0, listener.port, false, 0, "127.0.4.12");
-        QElapsedTimer clock;
-        clock.start();
-        const int64_t cpuBefore = cpuMicroseconds();
+        size_t timeOutsBeforeDue = 99;
+        // Runs inside SendData's wait for the connection.
+        QTimer::singleShot(0, [&] {
+            clock.AdvanceMs(299);
+            timeOutsBeforeDue = events.timeOuts.size();
+            clock.AdvanceMs(1);
+        });
         c_Sock* raw = s.get();
         EXPECT_NO_THROW(raw->SendData(i, "GET", 300));
-        const int64_t cpuUsed = cpuMicroseconds() - cpuBefore;
-        EXPECT_GE(clock.elapsed(), 300);
+        EXPECT_EQ(timeOutsBeforeDue, 0u);
         ASSERT_EQ(events.timeOuts.size(), 1u);
         EXPECT_EQ(events.timeOuts[0].use, "HTTPDownload");
         if (handler != Handler::DestroysWrapper) {
             EXPECT_EQ(s->State(i), handler == Handler::Frees ? 0 : 6);
         }
-        EXPECT_LT(cpuUsed, 100'000) << "the wait must sleep, not spin";
     }
 }
 

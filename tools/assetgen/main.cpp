@@ -1,5 +1,7 @@
-// Draws the suite's bitmaps into a folder: assetgen <folder>
+// Draws the suite's bitmaps into a folder, and the desktop icons into another:
+// assetgen <suite folder> [icon folder]
 #include "SuiteArt.h"
+#include "SuiteIcons.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -18,12 +20,16 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     }
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: assetgen <folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: assetgen <suite folder> [icon folder]\n");
         return 2;
     }
     if (!SuiteArt::WriteAll(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "assetgen: cannot write the bitmaps under %s\n", argv[1]);
+        return 1;
+    }
+    if (argc == 3 && !SuiteIcons::WriteAll(QString::fromLocal8Bit(argv[2]))) {
+        std::fprintf(stderr, "assetgen: cannot write the icons under %s\n", argv[2]);
         return 1;
     }
     return 0;

@@ -43,7 +43,7 @@ void PictureBox::SyncSize() {
     if (surface_.Width() == width() && surface_.Height() == height())
         return;
     surface_.Resize(width(), height());
-    emit Resize();
+    Q_EMIT Resize();
 }
 
 void PictureBox::SetBackColor(int color) {
@@ -152,20 +152,20 @@ void PictureBox::resizeEvent(QResizeEvent* event) {
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
     pressInside_ = rect().contains(event->position().toPoint());
-    emit MouseDown(buttonMask(event->button()), ShiftState(event->modifiers()),
+    Q_EMIT MouseDown(buttonMask(event->button()), ShiftState(event->modifiers()),
                    float(event->position().x()), float(event->position().y()));
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
-    emit MouseMove(buttonMask(event->buttons()), ShiftState(event->modifiers()),
+    Q_EMIT MouseMove(buttonMask(event->buttons()), ShiftState(event->modifiers()),
                    float(event->position().x()), float(event->position().y()));
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     const float x = float(event->position().x());
     const float y = float(event->position().y());
-    emit MouseUp(buttonMask(event->button()), ShiftState(event->modifiers()), x, y);
+    Q_EMIT MouseUp(buttonMask(event->button()), ShiftState(event->modifiers()), x, y);
     if (pressInside_ && rect().contains(event->position().toPoint()))
-        emit Click();
+        Q_EMIT Click();
     pressInside_ = false;
 }

@@ -71,7 +71,7 @@ public:
     // The shift state of the keyboard now (1 shift, 2 control, 4 alt).
     static int ShiftState(Qt::KeyboardModifiers modifiers);
 
-signals:
+Q_SIGNALS:
     void MouseDown(int Button, int Shift, float X, float Y);
     void MouseMove(int Button, int Shift, float X, float Y);
     void MouseUp(int Button, int Shift, float X, float Y);

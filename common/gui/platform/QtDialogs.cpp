@@ -1,5 +1,6 @@
 #include "QtDialogs.h"
 
+#include "DrawSurface.h"
 #include "Text.h"
 
 #include <QColorDialog>
@@ -12,11 +13,11 @@
 
 namespace {
 QColor fromBgr(uint32_t c) {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    return QColor(DrawSurface::ToRgb(int(c & 0xFFFFFF)));
 }
 
 uint32_t toBgr(const QColor& c) {
-    return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);
+    return uint32_t(DrawSurface::FromRgb(c.rgb()));
 }
 
 QString filterText(const FileDialogRequest& request) {

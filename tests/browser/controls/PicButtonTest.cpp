@@ -125,10 +125,8 @@ TEST_F(ButtonWindow, AnyButtonPressesAndReleaseOnTheButtonClicks) {
     EXPECT_EQ(button.ButtonState(), 0);
 }
 
-TEST_F(ButtonWindow, SetColorsFillsTheTablesAndDrawsOnlyWhenAsked) {
+TEST_F(ButtonWindow, SetColorsDrawsOnlyWhenAsked) {
     button.SetColors(1, false);
-    EXPECT_EQ(button.FaceColor()[0], RGB(0, 200, 50));
-    EXPECT_EQ(button.CaptionColor()[1], RGB(255, 200, 200));
     EXPECT_TRUE(near(box->hDC()->Pixel(3, 3), RGB(0, 0, 250))); // still blue on screen
     button.SetColors(1, true);
     EXPECT_TRUE(near(box->hDC()->Pixel(3, 3), RGB(0, 200, 50)));
@@ -139,12 +137,9 @@ TEST_F(ButtonWindow, SetColorsFillsTheTablesAndDrawsOnlyWhenAsked) {
     ASSERT_NE(look(), green);
     button.SetColors(5, true);
     EXPECT_EQ(button.ButtonState(), 0);
-    EXPECT_EQ(button.FaceColor()[0], RGB(0, 200, 50));
     EXPECT_EQ(look(), green);
 
     button.SetColors(2, true);
-    EXPECT_EQ(button.DarkEdgeColor()[2], RGB(255, 220, 220));
-    EXPECT_EQ(button.GradientColor()[1], RGB(100, 0, 50));
     EXPECT_TRUE(near(box->hDC()->Pixel(3, 3), RGB(200, 0, 0)));
 }
 

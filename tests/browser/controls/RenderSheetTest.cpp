@@ -1,5 +1,6 @@
 // Draws every colour set and look of the button and both label styles into one sheet,
-// saved as build/render/controls.png (and a 3x enlargement) to be checked by eye.
+// saved as build/render/controls.png (and a 3x enlargement) to be checked by eye. Each
+// look must differ from the others of its set, or the eye would check nothing.
 #include "PictureBox.h"
 #include "c_PicButton.h"
 #include "c_PicLabel.h"
@@ -41,9 +42,17 @@ TEST(RenderSheet, WritesEveryLookAsPng) {
     QImage sheet(8 + 655 + 8, 8 + 3 * 36 + 2 * 38 + 8, QImage::Format_RGB32);
     sheet.fill(qRgb(64, 64, 64));
     QPainter painter(&sheet);
-    for (int set = 0; set < 3; ++set)
-        for (int look = 0; look < 3; ++look)
-            painter.drawImage(8 + look * 125, 8 + set * 36, buttonLook(set, look, captions[set]));
+    for (int set = 0; set < 3; ++set) {
+        QImage looks[3];
+        for (int look = 0; look < 3; ++look) {
+            looks[look] = buttonLook(set, look, captions[set]);
+            painter.drawImage(8 + look * 125, 8 + set * 36, looks[look]);
+        }
+        EXPECT_NE(looks[0], looks[1]) << set;
+        EXPECT_NE(looks[1], looks[2]) << set;
+        EXPECT_NE(looks[0], looks[2]) << set;
+    }
+    EXPECT_NE(labelLook(0), labelLook(1));
     painter.drawImage(8, 8 + 3 * 36 + 4, labelLook(0));
     painter.drawImage(8, 8 + 3 * 36 + 4 + 38, labelLook(1));
     painter.end();

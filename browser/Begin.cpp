@@ -1,0 +1,26 @@
+// FragWatch: registers its version, fixes its folder and hands over to the controller,
+// whose Run ends the process.
+#include "BrowserStartup.h"
+#include "DosPath.h"
+#include "QtDialogs.h"
+#include "c_Q3Query.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (!DisplayAvailable()) {
+        std::fprintf(stderr, "FragWatch: no display to show its window on "
+                             "(set DISPLAY, or start it under xvfb-run)\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("FragWatch"));
+    // The window is hidden while dialogs are open; only the controller ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QtDialogs::chooseForDisplay();
+    RegisterVersion();
+    c_Q3Query query(BrowserAppPath(AppPath()));
+    query.Run();
+}

@@ -1,0 +1,196 @@
+#include "c_Q3Query.h"
+
+#include "Dialogs.h"
+#include "EventWait.h"
+#include "MouseWheel.h"
+#include "PlatformError.h"
+#include "SettingsStore.h"
+#include "Text.h"
+#include "TextNumber.h"
+#include "c_PicLabel.h"
+#include "c_Q3Net.h"
+#include "c_Q3QueryButtons.h"
+#include "c_Q3QueryLists.h"
+#include "f_Criteria.h"
+#include "f_Loading.h"
+#include "f_Q3Query.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+constexpr int kSubHeaderForeColor = 0x00E6E68C; // RGB(140, 230, 230)
+constexpr int kSubHeaderBackColor = 0x00500050; // RGB(80, 0, 80)
+constexpr int16_t kRetryCountLimit = 32000;
+constexpr int kLabelPlain = 0;
+constexpr int kLabelRaised = 1;
+
+std::string rowOf(const c_Q3Net& net, int16_t s) {
+    const auto prop = [&](int p) -> const std::string& { return net.ServerProp(s, p); };
+    return prop(Q3::pName) + '\\' + prop(Q3::pPing) + '\\' + prop(Q3::pPlayerCount) + '/' +
+           prop(Q3::pPublicSlots) + '\\' + prop(Q3::pMod) + '\\' + prop(Q3::pMap) + '\\';
+}
+
+int16_t settingNumber(const std::string& section, const std::string& key,
+                      const std::string& defaultValue) {
+    return CriteriaNumber(ReadSetting("FragWatch", section, key, defaultValue));
+}
+} // namespace
+
+c_Q3Query::c_Q3Query(const std::string& appPath)
+    : appPath_(appPath) {
+    window_ = std::make_unique<f_Q3Query>(*this, appPath_);
+    Q3Net_ = std::make_unique<c_Q3Net>();
+    Q3Net_->setListFile(appPath_ + "\\slist.txt");
+    connect(Q3Net_.get(), &c_Q3Net::QueryingMaster, this, &c_Q3Query::Q3Net_QueryingMaster);
+    connect(Q3Net_.get(), &c_Q3Net::NoResponseFromMaster, this,
+            &c_Q3Query::Q3Net_NoResponseFromMaster);
+    connect(Q3Net_.get(), &c_Q3Net::QueryingServer, this, &c_Q3Query::Q3Net_QueryingServer);
+    connect(Q3Net_.get(), &c_Q3Net::QueryingDone, this, &c_Q3Query::Q3Net_QueryingDone);
+    connect(Q3Net_.get(), &c_Q3Net::ServerQueried, this, &c_Q3Query::Q3Net_ServerQueried);
+    Q3Lists_ = std::make_unique<c_Q3QueryLists>(*this, *window_);
+    Q3Buttons_ = std::make_unique<c_Q3QueryButtons>(*this, *window_);
+    Q3Status_ = std::make_unique<c_PicLabel>();
+    Q3Status_->Create(window_->pStatus, "Welcome to FragWatch", kLabelPlain, true, true);
+    criteriaDialog_ = std::make_unique<f_Criteria>(*window_);
+    // From here on a failing step is passed over.
+    try {
+        window_->tCriteria = ReadSetting("FragWatch", "Criteria", "TXT", Q3Criteria::kDefaultText);
+        UpdateCriteria();
+    } catch (const std::exception&) {
+    }
+}
+
+c_Q3Query::~c_Q3Query() {
+    MouseWheel::UnhookWheel();
+}
+
+void c_Q3Query::Run() {
+    RunLoop();
+    std::fflush(nullptr);
+    // Ending skips every destructor: the objects are not released one by one.
+    std::_Exit(EXIT_SUCCESS);
+}
+
+void c_Q3Query::RunLoop() {
+    RestoreState();
+    RunPendingEvents();
+    window_->show();
+    window_->DrawGameType();
+    MouseWheel::HookWheel(window_.get(), window_.get());
+    try {
+        while (!AllDone) {
+            // Sleeps until something happens; the detail lists follow every batch.
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            Q3Lists_->CheckUpdates();
+        }
+        SaveState();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "FragWatch: %s\n", e.what());
+    }
+    MouseWheel::UnhookWheel();
+    RunPendingEvents();
+}
+
+void c_Q3Query::SaveState() {
+    c_PicList& servers = Q3Lists_->sList;
+    servers.SaveList(appPath_ + "\\plist.txt");
+    WriteSetting("FragWatch", "State", "lSel", std::to_string(servers.LineSelectedNum()));
+    WriteSetting("FragWatch", "State", "sValue", std::to_string(servers.ScrollerValue()));
+    Q3Net_->SaveServerList();
+}
+
+void c_Q3Query::RestoreState() {
+    auto splash = std::make_unique<f_Loading>();
+    splash->show();
+    RunPendingEvents();
+    c_PicList& servers = Q3Lists_->sList;
+    servers.LoadList(appPath_ + "\\plist.txt");
+    if (servers.LineCount() > 0)
+        Q3Net_->LoadServerList();
+    if (servers.LineCount() == 0 || Q3Net_->ServerCount() == 0) {
+        servers.ClearLines();
+        Q3Net_->ClearList();
+    } else {
+        servers.LineSelectedNum(settingNumber("State", "lSel", "0"));
+        servers.ScrollerValue(settingNumber("State", "sValue", "1"));
+        servers.Refresh();
+        Q3Lists_->sListChanged = true;
+        Q3Lists_->CheckUpdates();
+    }
+}
+
+void c_Q3Query::UpdateCriteria() {
+    const std::string text = window_->tCriteria;
+    WriteSetting("FragWatch", "Criteria", "TXT", text);
+    criteria_.Parse(text);
+    Q3Lists_->sList.AddSubHeaderText(criteria_.SubHeaderText(), "Arial", 8, kSubHeaderForeColor,
+                                     kSubHeaderBackColor);
+    f_Criteria& dialog = *criteriaDialog_;
+    const auto put = [](QLineEdit* box, const std::string& text) { box->setText(toQString(text)); };
+    put(dialog.tGameType, criteria_.cGametype);
+    put(dialog.tServerName, criteria_.cName);
+    put(dialog.tMapName, criteria_.cMap);
+    put(dialog.tModName, criteria_.cMod);
+    put(dialog.tPing, std::to_string(criteria_.cPing));
+    put(dialog.tIn, std::to_string(criteria_.cIn));
+}
+
+std::string c_Q3Query::StripQ3Chars(const std::string& text) {
+    return StripColourCodes(text);
+}
+
+void c_Q3Query::Q3Net_QueryingMaster() {
+    Q3Status_->Caption("Querying Master Server.");
+}
+
+void c_Q3Query::Q3Net_NoResponseFromMaster() {
+    ++masterRetryCount_;
+    if (masterRetryCount_ > kRetryCountLimit)
+        masterRetryCount_ = 0;
+    Q3Status_->Caption("No Response from master server! Retry " +
+                       std::to_string(masterRetryCount_));
+}
+
+void c_Q3Query::Q3Net_QueryingServer(int16_t ServNumber, int16_t OutOf) {
+    Q3Status_->Style(kLabelRaised);
+    Q3Status_->Caption("Querying " + std::to_string(ServNumber) + " of " + std::to_string(OutOf));
+}
+
+void c_Q3Query::Q3Net_QueryingDone(int16_t Total) {
+    window_->SetRefreshInterval(0);
+    c_PicButton& action = Q3Buttons_->BAction;
+    action.SetColors(c_Q3QueryButtons::kGreen, true);
+    action.Caption("Refresh");
+    c_PicList& servers = Q3Lists_->sList;
+    servers.Refresh();
+    Q3Status_->Style(kLabelPlain);
+    Q3Status_->Caption("Done, " + std::to_string(Total) + " Total Servers, " +
+                       std::to_string(servers.LineCount()) + " Met criteria.");
+    Q3Lists_->sListChanged = true;
+    Q3Lists_->CheckUpdates();
+}
+
+void c_Q3Query::Q3Net_ServerQueried(int16_t ServNum) {
+    const c_Q3Net& net = *Q3Net_;
+    bool found = false;
+    if (HasPlayer(net.ServerProp(ServNum, Q3::pPlayers), FindPName)) {
+        found = true;
+        const std::string text = "Player " + FindPName + " found on server " +
+                                 net.ServerProp(ServNum, Q3::pName) + ".\r\nContinue searching?";
+        if (Dialogs::current().MessageBox(text, kTitle, MsgIcon::None, MsgButtons::YesNo) ==
+            MsgResult::No)
+            FindPName.clear();
+    }
+    if (!found && !criteria_.Matches(net, ServNum))
+        return;
+    c_PicList& servers = Q3Lists_->sList;
+    servers.AddItem(rowOf(net, ServNum), std::to_string(ServNum));
+    if (found)
+        servers.LineSelectedNum(
+            static_cast<int16_t>(std::min<int32_t>(servers.LineCount(), 32767)));
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The browser's application controller: owns the main window, the query object, the
+// lists, the buttons and the status line for the whole run, keeps the search criteria,
+// handles the query object's events and runs the main loop until AllDone is set.
+#include "Q3Criteria.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class c_PicLabel;
+class c_Q3Net;
+class c_Q3QueryButtons;
+class c_Q3QueryLists;
+class f_Criteria;
+class f_Q3Query;
+
+class c_Q3Query final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(c_Q3Query)
+
+public:
+    static constexpr const char* kTitle = "FragWatch";
+
+    // appPath: the program's folder as a DOS path without a trailing backslash; every
+    // file of the browser lives there.
+    explicit c_Q3Query(const std::string& appPath);
+    ~c_Q3Query() override;
+
+    c_Q3QueryLists& Q3Lists() { return *Q3Lists_; }
+    bool HasLists() const { return Q3Lists_ != nullptr; }
+    c_Q3QueryButtons& Q3Buttons() { return *Q3Buttons_; }
+    c_PicLabel& Q3Status() { return *Q3Status_; }
+    bool AllDone = false;
+    std::string QuakePath;
+    bool PunkBuster = false;
+    bool ForceFullRefresh = false;
+    std::string FindPName;
+    const std::string& cGametype() const { return criteria_.cGametype; }
+    void cGametype(const std::string& value) { criteria_.cGametype = value; }
+    const std::string& cMod() const { return criteria_.cMod; }
+    void cMod(const std::string& value) { criteria_.cMod = value; }
+    c_Q3Net& Q3Net() { return *Q3Net_; }
+
+    // Restores the state, shows the window, runs the main loop until AllDone, saves the
+    // state, and ends the process.
+    [[noreturn]] void Run();
+    // All of Run but ending the process.
+    void RunLoop();
+    void SaveState();
+    void RestoreState();
+    void UpdateCriteria();
+
+    static std::string StripQ3Chars(const std::string& text);
+
+    const std::string& AppPath() const { return appPath_; }
+    f_Q3Query& MainWindow() { return *window_; }
+    f_Criteria& CriteriaDialog() { return *criteriaDialog_; }
+    const Q3Criteria& Criteria() const { return criteria_; }
+    int16_t MasterRetryCount() const { return masterRetryCount_; }
+
+public Q_SLOTS:
+    void Q3Net_QueryingMaster();
+    void Q3Net_NoResponseFromMaster();
+    void Q3Net_QueryingServer(int16_t ServNumber, int16_t OutOf);
+    void Q3Net_QueryingDone(int16_t Total);
+    void Q3Net_ServerQueried(int16_t ServNum);
+
+private:
+    std::string appPath_;
+    Q3Criteria criteria_;
+    int16_t masterRetryCount_ = 0;
+    std::unique_ptr<f_Q3Query> window_;
+    std::unique_ptr<c_Q3Net> Q3Net_;
+    std::unique_ptr<c_Q3QueryLists> Q3Lists_;
+    std::unique_ptr<c_Q3QueryButtons> Q3Buttons_;
+    std::unique_ptr<c_PicLabel> Q3Status_;
+    std::unique_ptr<f_Criteria> criteriaDialog_;
+};

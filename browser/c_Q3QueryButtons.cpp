@@ -1,0 +1,100 @@
+#include "c_Q3QueryButtons.h"
+
+#include "Dialogs.h"
+#include "EventWait.h"
+#include "SettingsStore.h"
+#include "TextCase.h"
+#include "TextNumber.h"
+#include "c_PicLabel.h"
+#include "c_Q3Net.h"
+#include "c_Q3Query.h"
+#include "c_Q3QueryLists.h"
+#include "f_Criteria.h"
+#include "f_Q3Query.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr int kRefreshTickMs = 1000;
+
+double settingValue(const char* key, const char* defaultValue) {
+    return Val(ReadSetting("FragWatch", "NetWork", key, defaultValue));
+}
+} // namespace
+
+c_Q3QueryButtons::c_Q3QueryButtons(c_Q3Query& query, f_Q3Query& window)
+    : query_(query)
+    , window_(window) {
+    BCriteria.Create(window_.pCriteria, "Search Criteria");
+    BAction.Create(window_.pAction, "Refresh");
+    BAction.SetColors(kGreen, true);
+    BFindPlayer.Create(window_.pFindPlayer, "Find Player");
+    BLaunch.Create(window_.pLaunch, "Launch!");
+    BLaunch.SetColors(kRed, true);
+    connect(&BFindPlayer, &c_PicButton::Clicked, this, &c_Q3QueryButtons::BFindPlayer_Clicked);
+    connect(&BLaunch, &c_PicButton::Clicked, this, &c_Q3QueryButtons::BLaunch_Clicked);
+    connect(&BCriteria, &c_PicButton::Clicked, this, &c_Q3QueryButtons::BCriteria_Clicked);
+    connect(&BAction, &c_PicButton::Clicked, this, &c_Q3QueryButtons::BAction_Clicked);
+}
+
+bool c_Q3QueryButtons::Refreshing() const {
+    return EqualsNoCase(BAction.Caption(), "Stop");
+}
+
+void c_Q3QueryButtons::BAction_Clicked() {
+    c_Q3Net& net = query_.Q3Net();
+    if (Refreshing()) {
+        window_.SetRefreshInterval(0);
+        BAction.SetColors(kGreen, true);
+        BAction.Caption("Refresh");
+        net.setqStopAll(true);
+        query_.Q3Lists().sList.Refresh();
+        query_.Q3Status().Caption("Refresh Halted!");
+        return;
+    }
+    if (!EqualsNoCase(BAction.Caption(), "Refresh"))
+        return;
+    window_.SetRefreshInterval(kRefreshTickMs);
+    BAction.SetColors(kRed, true);
+    BAction.Caption("Stop");
+    query_.Q3Lists().ClearAll();
+    net.setqfGameType(query_.cGametype());
+    net.setqfModName(query_.cMod());
+    net.setqfProtocol(Q3::NumberText(settingValue("Protocol", "67")));
+    const double timeOut = settingValue("qTimeOut", "1000");
+    net.setqTimeOut(std::isfinite(timeOut) ? float(std::clamp(timeOut, -1e9, 1e9)) : 0.0f);
+    net.setqAtATime(CriteriaNumber(ReadSetting("FragWatch", "NetWork", "qAtATime", "20")));
+    bool force = query_.ForceFullRefresh;
+    net.QueryServerList(force);
+    query_.ForceFullRefresh = false;
+}
+
+void c_Q3QueryButtons::BFindPlayer_Clicked() {
+    window_.hide();
+    query_.FindPName =
+        Dialogs::current().InputBox("Player Name:", "Frag Watch Find Player", "").value_or("");
+    if (!query_.FindPName.empty()) {
+        if (Refreshing()) {
+            BAction.Click();
+            RunPendingEvents();
+            RunPendingEvents();
+        }
+        query_.ForceFullRefresh = true;
+        BAction.Click();
+    }
+    window_.show();
+}
+
+void c_Q3QueryButtons::BLaunch_Clicked() {}
+
+void c_Q3QueryButtons::BCriteria_Clicked() {
+    if (Refreshing())
+        BAction_Clicked();
+    window_.hide();
+    query_.UpdateCriteria();
+    query_.CriteriaDialog().Run();
+    query_.UpdateCriteria();
+    window_.show();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The four drawn buttons of the main window and what their clicks do: start or stop a
+// refresh, find a player, edit the search criteria, launch the game.
+#include "c_PicButton.h"
+
+#include <QObject>
+
+class c_Q3Query;
+class f_Q3Query;
+
+class c_Q3QueryButtons final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(c_Q3QueryButtons)
+
+public:
+    // Colour sets of the drawn button.
+    static constexpr int kGreen = 1;
+    static constexpr int kRed = 2;
+
+    c_Q3QueryButtons(c_Q3Query& query, f_Q3Query& window);
+
+    c_PicButton BFindPlayer;
+    c_PicButton BLaunch;
+    c_PicButton BCriteria;
+    c_PicButton BAction;
+
+    // A refresh runs while the action button reads "Stop".
+    bool Refreshing() const;
+
+public Q_SLOTS:
+    void BFindPlayer_Clicked();
+    void BLaunch_Clicked();
+    void BCriteria_Clicked();
+    void BAction_Clicked();
+
+private:
+    c_Q3Query& query_;
+    f_Q3Query& window_;
+};

@@ -1,0 +1,251 @@
+#include "f_Q3Query.h"
+
+#include "ApiDraw.h"
+#include "Dialogs.h"
+#include "PictureBox.h"
+#include "PlatformError.h"
+#include "ProgramStart.h"
+#include "TextCase.h"
+#include "TextNumber.h"
+#include "c_Q3Query.h"
+#include "c_Q3QueryButtons.h"
+#include "c_Q3QueryLists.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+
+#include <algorithm>
+
+using namespace ApiDraw;
+
+namespace {
+constexpr int kWheelNotch = 120;
+constexpr int kWhite = RGB(255, 255, 255);
+constexpr int kBlack = RGB(0, 0, 0);
+
+struct GameTypeLook {
+    const char* gameType;
+    const char* caption;
+    int captionColor;
+    int captionX;
+    const char* code;
+    int codeColor;
+    int codeX;
+};
+
+const GameTypeLook kLooks[] = {
+    {"CTF", "Capture The Flag", kWhite, 25, "CTF", RGB(220, 180, 120), 45},
+    {"FFA", "Free For All-DeathMatch", kWhite, 5, "FFA", RGB(250, 20, 20), 45},
+    {"1v1", "Tournament", RGB(255, 0, 0), 30, "1v1", RGB(250, 250, 250), 50},
+    {"*", "All Game Types (Slow)", kWhite, 2, "ALL", RGB(20, 200, 20), 45},
+};
+constexpr int kCaptionY = 2;
+constexpr int kCodeY = 15;
+constexpr int kShadowOffset = 3;
+
+// The game types the box cycles through, in order.
+const char* const kCycle[] = {"*", "CTF", "FFA", "1v1"};
+} // namespace
+
+f_Q3Query::f_Q3Query(c_Q3Query& query, const std::string& appPath)
+    : query_(query)
+    , appPath_(appPath) {
+    setWindowTitle(QStringLiteral("Frag Watch"));
+    client_ = new PictureBox(this);
+    setCentralWidget(client_);
+    pServs = makeBox(0, 58, 655, 273);
+    pPlayers = makeBox(657, 7, 118, 196);
+    pOther = makeBox(657, 232, 119, 171);
+    pStatus = makeBox(1, 332, 655, 30);
+    pCriteria = makeBox(240, 8, 188, 45);
+    pAction = makeBox(3, 368, 117, 28);
+    pFindPlayer = makeBox(126, 369, 117, 28);
+    pLaunch = makeBox(534, 367, 119, 27);
+    pGameType = makeBox(8, 8, 140, 45);
+    pPlaydeck = makeBox(158, 9, 73, 44);
+    buildMenus();
+    connect(&timer_, &QTimer::timeout, this, &f_Q3Query::RefreshTimer_Timer);
+    connect(pGameType, &PictureBox::Click, this, &f_Q3Query::pGameType_Click);
+    connect(pPlaydeck, &PictureBox::Click, this, &f_Q3Query::pPlaydeck_Click);
+    // Form_Load: a missing logo leaves its box empty.
+    pPlaydeck->LoadPicture(appPath_ + "\\PDeck.bmp");
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    connect(client_, &PictureBox::Resize, this, &f_Q3Query::Form_Resize);
+}
+
+PictureBox* f_Q3Query::makeBox(int left, int top, int width, int height) {
+    auto* box = new PictureBox(client_);
+    box->Move(left, top, width, height);
+    return box;
+}
+
+void f_Q3Query::buildMenus() {
+    QMenu* commands = menuBar()->addMenu(QStringLiteral("&Commands"));
+    mnuCMDGetServerList = commands->addAction(QStringLiteral("&Get New Server List"));
+    mnuCMDCriteria = commands->addAction(QStringLiteral("&Set search criteria"));
+    commands->addSeparator();
+    mnuCMDExit = commands->addAction(QStringLiteral("&Exit"));
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
+    mnuSetNetwork = settings->addAction(QStringLiteral("&Network"));
+    mnuFindQ3 = settings->addAction(QStringLiteral("&Find Q3"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addSeparator();
+    mnuAbout = help->addAction(QStringLiteral("About FragWatch"));
+    connect(mnuCMDGetServerList, &QAction::triggered, this, &f_Q3Query::mnuCMDGetServerList_Click);
+    connect(mnuCMDCriteria, &QAction::triggered, this, &f_Q3Query::mnuCMDCriteria_Click);
+    connect(mnuCMDExit, &QAction::triggered, this, &f_Q3Query::mnuCMDExit_Click);
+    connect(mnuSetNetwork, &QAction::triggered, this, &f_Q3Query::mnuSetNetwork_Click);
+    connect(mnuFindQ3, &QAction::triggered, this, &f_Q3Query::mnuFindQ3_Click);
+    connect(mnuAbout, &QAction::triggered, this, &f_Q3Query::mnuAbout_Click);
+}
+
+void f_Q3Query::SetRefreshInterval(int ms) {
+    if (ms <= 0)
+        timer_.stop();
+    else
+        timer_.start(ms);
+}
+
+int f_Q3Query::RefreshInterval() const {
+    return timer_.isActive() ? timer_.interval() : 0;
+}
+
+void f_Q3Query::Form_Resize() {
+    if (isMinimized())
+        return;
+    const int W = std::max(client_->width(), kMinLayoutWidth);
+    const int H = std::max(client_->height(), kMinLayoutHeight);
+    const auto place = [](PictureBox* box, int left, int top, int width, int height) {
+        box->Move(left, top, width, height);
+    };
+    place(pAction, 2, H - pAction->height() - 10, pAction->width(), pAction->height());
+    place(pFindPlayer, pAction->x() + pAction->width() + 10, pAction->y(), pFindPlayer->width(),
+          pFindPlayer->height());
+    place(pLaunch, pLaunch->x(), pAction->y(), pLaunch->width(), pLaunch->height());
+    place(pStatus, 2, pAction->y() - pStatus->height() - 10, pStatus->width(), pStatus->height());
+    place(pCriteria, pCriteria->x(), 4, pCriteria->width(), pCriteria->height());
+    place(pGameType, pGameType->x(), pCriteria->y(), pGameType->width(), pGameType->height());
+    place(pPlaydeck, pPlaydeck->x(), pCriteria->y(), pPlaydeck->width(), pPlaydeck->height());
+
+    c_PicList* servers = query_.HasLists() ? &query_.Q3Lists().sList : nullptr;
+    if (servers)
+        servers->DoRefresh(false);
+    const int servsTop = pCriteria->y() + pCriteria->height() + 4;
+    place(pServs, pServs->x(), servsTop, pServs->width(), pStatus->y() - servsTop);
+    const int P = static_cast<int>(RoundHalfEven(H / 2.0 - 20));
+    place(pPlayers, W - pPlayers->width() - 2, 10, pPlayers->width(), P);
+    place(pOther, pPlayers->x(), H - P - 10, pOther->width(), P);
+    place(pLaunch, pOther->x() - pLaunch->width() - 2, pLaunch->y(), pLaunch->width(),
+          pLaunch->height());
+    place(pServs, 2, pServs->y(), pPlayers->x() - 8, pServs->height());
+    if (servers) {
+        servers->DoRefresh(true);
+        servers->Refresh();
+    }
+    place(pStatus, pStatus->x(), pStatus->y(), pServs->width(), pStatus->height());
+    PaintBackground();
+}
+
+void f_Q3Query::PaintBackground() {
+    BeginDraw(client_->hDC(), PenStyle::Solid, RGB(0, 255, 0), 1, RGB(0, 0, 255), BkMode::Opaque);
+    DiagonalGradient(0, 0, float(width()), float(height()), kWhite, kBlack);
+    EndDraw();
+    client_->Refresh();
+}
+
+void f_Q3Query::DrawGameType() {
+    const GameTypeLook* look = nullptr;
+    for (const GameTypeLook& l : kLooks)
+        if (EqualsNoCase(query_.cGametype(), l.gameType))
+            look = &l;
+    BeginDraw(pGameType->hDC(), PenStyle::Solid, RGB(255, 0, 0), 1, kBlack, BkMode::Transparent);
+    Box3D(kBlack, kWhite, RGB(0, 0, 255), 0, 0, float(pGameType->width() - 1),
+          float(pGameType->height() - 1));
+    if (look) {
+        pGameType->SetFont("Arial", 8, false);
+        DrawTextColor(look->captionColor);
+        PrintText(look->caption, float(look->captionX), kCaptionY);
+        pGameType->SetFont("Times New Roman", 18, false);
+        DrawTextColor(kBlack);
+        PrintText(look->code, float(look->codeX + kShadowOffset), kCodeY + kShadowOffset);
+        DrawTextColor(look->codeColor);
+        PrintText(look->code, float(look->codeX), kCodeY);
+    }
+    EndDraw();
+    pGameType->Refresh();
+}
+
+void f_Q3Query::pGameType_Click() {
+    const std::string& current = query_.cGametype();
+    const auto count = std::size(kCycle);
+    for (size_t i = 0; i < count; ++i) {
+        if (EqualsNoCase(current, kCycle[i])) {
+            query_.cGametype(kCycle[(i + 1) % count]);
+            break;
+        }
+    }
+    DrawGameType();
+}
+
+void f_Q3Query::MouseWheel(int&, int& zDelta, int&, int&) {
+    if (zDelta == 0 || !query_.HasLists())
+        return;
+    const auto steps = static_cast<int>(RoundHalfEven(double(zDelta) / kWheelNotch));
+    c_PicList& servers = query_.Q3Lists().sList;
+    for (int i = 0; i < std::abs(steps); ++i) {
+        if (steps > 0)
+            servers.ScrollUp();
+        else
+            servers.ScrollDown();
+        RunPendingEvents();
+    }
+}
+
+void f_Q3Query::pPlaydeck_Click() {
+    try {
+        StartProgram(appPath_ + "\\Playdeck.exe");
+        query_.AllDone = true;
+    } catch (const PlatformError&) {
+        Dialogs::current().MessageBox("Could not execute Playdeck.exe", c_Q3Query::kTitle,
+                                      MsgIcon::Critical);
+    }
+}
+
+void f_Q3Query::RefreshTimer_Timer() {
+    Q_EMIT RefreshTimer();
+}
+
+void f_Q3Query::mnuCMDGetServerList_Click() {
+    c_Q3QueryButtons& buttons = query_.Q3Buttons();
+    if (buttons.Refreshing())
+        buttons.BAction.Click();
+    const bool remembered = query_.ForceFullRefresh;
+    query_.ForceFullRefresh = true;
+    buttons.BAction.Click();
+    query_.ForceFullRefresh = remembered;
+}
+
+void f_Q3Query::mnuCMDCriteria_Click() {
+    query_.Q3Buttons().BCriteria.Click();
+}
+
+void f_Q3Query::mnuCMDExit_Click() {
+    hide();
+    query_.AllDone = true;
+}
+
+void f_Q3Query::mnuSetNetwork_Click() {}
+
+void f_Q3Query::mnuFindQ3_Click() {}
+
+void f_Q3Query::mnuAbout_Click() {
+    Dialogs::current().MessageBox("FragWatch\r\nFinds a game server to play on.", c_Q3Query::kTitle,
+                                  MsgIcon::Information);
+}
+
+void f_Q3Query::closeEvent(QCloseEvent* event) {
+    // The window is hidden, never destroyed; the controller's loop ends the program.
+    event->accept();
+    hide();
+    query_.AllDone = true;
+}

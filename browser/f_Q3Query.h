@@ -1,0 +1,86 @@
+#pragma once
+// The browser's main window: ten picture boxes that the drawn controls paint into, the
+// refresh timer and the menu bar. It lays the boxes out on every resize, paints its
+// background and the game-type box, hands wheel turns to the server list and turns menu
+// choices and logo clicks into actions of the controller.
+#include "MouseWheel.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <string>
+
+class PictureBox;
+class QAction;
+class c_Q3Query;
+
+class f_Q3Query final : public QMainWindow, public WheelTarget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(f_Q3Query)
+
+public:
+    static constexpr int kClientWidth = 760;
+    static constexpr int kClientHeight = 406;
+    static constexpr int kMinLayoutWidth = 561;
+    static constexpr int kMinLayoutHeight = 212;
+
+    // Loads the window without showing it; files are looked for in appPath.
+    f_Q3Query(c_Q3Query& query, const std::string& appPath);
+
+    std::string tCriteria; // the current criteria text
+    void MouseWheel(int& fwKeys, int& zDelta, int& xPos, int& yPos) override;
+    void DrawGameType();
+
+    // The refresh timer: 0 stops it.
+    void SetRefreshInterval(int ms);
+    int RefreshInterval() const;
+    // The drawing area below the menu bar; the boxes sit on it.
+    PictureBox* Client() const { return client_; }
+
+    PictureBox* pServs;
+    PictureBox* pPlayers;
+    PictureBox* pOther;
+    PictureBox* pStatus;
+    PictureBox* pCriteria;
+    PictureBox* pAction;
+    PictureBox* pFindPlayer;
+    PictureBox* pLaunch;
+    PictureBox* pGameType;
+    PictureBox* pPlaydeck;
+
+    QAction* mnuCMDGetServerList;
+    QAction* mnuCMDCriteria;
+    QAction* mnuCMDExit;
+    QAction* mnuSetNetwork;
+    QAction* mnuFindQ3;
+    QAction* mnuAbout;
+
+Q_SIGNALS:
+    // Every tick of the refresh timer.
+    void RefreshTimer();
+
+public Q_SLOTS:
+    void Form_Resize();
+    void pGameType_Click();
+    void pPlaydeck_Click();
+    void RefreshTimer_Timer();
+    void mnuCMDGetServerList_Click();
+    void mnuCMDCriteria_Click();
+    void mnuCMDExit_Click();
+    void mnuSetNetwork_Click();
+    void mnuFindQ3_Click();
+    void mnuAbout_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override; // Form_Unload
+
+private:
+    PictureBox* makeBox(int left, int top, int width, int height);
+    void buildMenus();
+    void PaintBackground();
+
+    c_Q3Query& query_;
+    std::string appPath_;
+    PictureBox* client_;
+    QTimer timer_;
+};

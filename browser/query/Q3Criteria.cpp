@@ -1,0 +1,156 @@
+#include "Q3Criteria.h"
+
+#include "PatternMatch.h"
+#include "TextCase.h"
+#include "TextNumber.h"
+#include "c_Q3Net.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+constexpr std::string_view kAny = "*";
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(
+            text.substr(start, end == std::string_view::npos ? text.npos : end - start));
+        if (end == std::string_view::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+void anyToStar(std::string& field) {
+    if (field.empty() || EqualsNoCase(field, "Any"))
+        field = kAny;
+}
+
+void endInStar(std::string& field) {
+    if (field.empty() || field.back() != '*')
+        field += '*';
+}
+
+bool patternPasses(const std::string& property, const std::string& pattern) {
+    return pattern == kAny || PatternMatch(property, pattern);
+}
+
+// The match rule over any reader of a server's properties.
+template <typename Prop> bool matches(const Q3Criteria& c, Prop prop) {
+    if (!patternPasses(prop(Q3::pGameType), c.cGametype))
+        return false;
+    if (!patternPasses(prop(Q3::pName), c.cName))
+        return false;
+    if (c.cPing != 0 && Val(prop(Q3::pPing)) > c.cPing)
+        return false;
+    if (c.cIn != 0 && Val(prop(Q3::pPlayerCount)) < c.cIn)
+        return false;
+    if (!patternPasses(prop(Q3::pMod), c.cMod))
+        return false;
+    return patternPasses(prop(Q3::pMap), c.cMap);
+}
+} // namespace
+
+int16_t CriteriaNumber(std::string_view value) {
+    const double number = RoundHalfEven(Val(value));
+    if (std::isnan(number))
+        return 0;
+    return static_cast<int16_t>(std::clamp<double>(number, std::numeric_limits<int16_t>::min(),
+                                                   std::numeric_limits<int16_t>::max()));
+}
+
+void Q3Criteria::Parse(std::string_view text) {
+    std::string relations(text);
+    std::replace(relations.begin(), relations.end(), '<', '=');
+    std::replace(relations.begin(), relations.end(), '>', '=');
+    for (std::string_view item : split(relations, ',')) {
+        item = trimBlanks(item);
+        const size_t equals = item.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        const std::string_view key = item.substr(0, equals);
+        const std::string_view value = split(item.substr(equals + 1), '=').front();
+        if (EqualsNoCase(key, "GameType"))
+            cGametype = value;
+        else if (EqualsNoCase(key, "Name"))
+            cName = value;
+        else if (EqualsNoCase(key, "Mod"))
+            cMod = value;
+        else if (EqualsNoCase(key, "Map"))
+            cMap = value;
+        else if (EqualsNoCase(key, "Ping"))
+            cPing = CriteriaNumber(value);
+        else if (EqualsNoCase(key, "In"))
+            cIn = CriteriaNumber(value);
+    }
+    for (std::string* field : {&cName, &cMap, &cGametype, &cMod})
+        anyToStar(*field);
+    for (std::string* field : {&cName, &cMap, &cMod})
+        endInStar(*field);
+}
+
+std::string Q3Criteria::SubHeaderText() const {
+    return cName + '\\' + std::to_string(cPing) + '\\' + std::to_string(cIn) + '\\' + cMod + '\\' +
+           cMap;
+}
+
+std::string Q3Criteria::WrittenForm(std::string_view gameType, std::string_view name,
+                                    std::string_view ping, std::string_view in,
+                                    std::string_view mod, std::string_view map) {
+    std::string text = "GameType=";
+    text.append(gameType).append(",Name=").append(name).append(",Ping<").append(ping);
+    text.append(",In>").append(in).append(",Mod=").append(mod).append(",Map=").append(map);
+    return text;
+}
+
+std::string Q3Criteria::FromSubHeader(std::string_view gameType, std::string_view subHeader) {
+    std::vector<std::string_view> fields = split(subHeader, '\\');
+    fields.resize(std::max<size_t>(fields.size(), 5));
+    return WrittenForm(gameType, fields[0], fields[1], fields[2], fields[3], fields[4]);
+}
+
+bool Q3Criteria::Matches(const Q3::ServerRecord& record) const {
+    return matches(*this, [&](int p) -> const std::string& { return record[size_t(p)]; });
+}
+
+bool Q3Criteria::Matches(const c_Q3Net& net, int16_t server) const {
+    return matches(*this, [&](int p) -> const std::string& { return net.ServerProp(server, p); });
+}
+
+bool HasPlayer(std::string_view playerLines, std::string_view name) {
+    if (name.empty())
+        return false;
+    const auto hit = std::search(playerLines.begin(), playerLines.end(), name.begin(), name.end(),
+                                 [](char a, char b) {
+                                     return FoldCase(static_cast<unsigned char>(a)) ==
+                                            FoldCase(static_cast<unsigned char>(b));
+                                 });
+    return hit != playerLines.end();
+}
+
+std::string StripColourCodes(std::string_view text) {
+    if (text.find('^') == std::string_view::npos)
+        return std::string(text);
+    std::string plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '^')
+            ++i; // the colour's character goes with it
+        else
+            plain += text[i];
+    }
+    return plain;
+}

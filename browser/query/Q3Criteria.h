@@ -1,0 +1,54 @@
+#pragma once
+// The browser's search criteria: the one-line criteria text read into six fields, the
+// forms in which the browser writes it back, and the test of a server against it. No
+// widgets here, so the headless tools match servers exactly as the browser does.
+#include "Q3Protocol.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class c_Q3Net;
+
+struct Q3Criteria {
+    static constexpr const char* kDefaultText =
+        "GameType=CTF, Name=Any, Ping<1500, In>Any, Mod=None, Map=Any";
+
+    std::string cGametype; // "*" or the game type as typed
+    std::string cName;     // patterns that end in "*"
+    std::string cMod;
+    std::string cMap;
+    int16_t cPing = 0; // 0: any ping
+    int16_t cIn = 0;   // 0: any number of players
+
+    // Reads a criteria text into the fields and normalises them. Items with an unknown
+    // key, without "=" or empty are skipped; a field whose key is missing keeps its value.
+    void Parse(std::string_view text);
+
+    // Name, ping, players, mod and map separated by "\", as the list's sub-header shows them.
+    std::string SubHeaderText() const;
+
+    // The form the dialog and the sub-header editor write: values as they stand.
+    static std::string WrittenForm(std::string_view gameType, std::string_view name,
+                                   std::string_view ping, std::string_view in, std::string_view mod,
+                                   std::string_view map);
+    // The text of an edited sub-header (name\ping\in\mod\map) with this game type;
+    // fields it lacks read as empty.
+    static std::string FromSubHeader(std::string_view gameType, std::string_view subHeader);
+
+    // Whether the server passes every criterion.
+    bool Matches(const Q3::ServerRecord& record) const;
+    bool Matches(const c_Q3Net& net, int16_t server) const;
+};
+
+// A bound typed into the criteria as a 16-bit field: its leading number, rounded half
+// to even and held within -32768 to 32767.
+int16_t CriteriaNumber(std::string_view value);
+
+// Whether the player lines of a server hold name, letters compared without regard to case.
+// An empty name is found nowhere.
+bool HasPlayer(std::string_view playerLines, std::string_view name);
+
+// A text without the game's colour codes: "^" and the character after it are dropped
+// (a "^" at the very end alone).
+std::string StripColourCodes(std::string_view text);

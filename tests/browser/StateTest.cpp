@@ -1,0 +1,96 @@
+// The state the browser leaves behind and finds again at the next start.
+#include "BrowserFixture.h"
+
+#include "f_Loading.h"
+
+#include <QFileInfo>
+
+using namespace browsertest;
+
+namespace {
+// Counts the splash windows shown.
+class SplashWatch final : public QObject {
+public:
+    SplashWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~SplashWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<f_Loading*>(watched))
+            ++shown;
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(BrowserTest, FirstStartShowsTheSplashAndStartsEmpty) {
+    ClearSettings();
+    SplashWatch splash;
+    Open();
+    EXPECT_EQ(splash.shown, 1);
+    EXPECT_EQ(servers().LineCount(), 0);
+    EXPECT_EQ(lists().pList.LineCount(), 0);
+    EXPECT_EQ(lists().oList.LineCount(), 0);
+    EXPECT_EQ(query->Q3Net().ServerCount(), 0);
+    // The built-in criteria, stored as they were read, shown in the sub-header.
+    EXPECT_EQ(window().tCriteria, Q3Criteria::kDefaultText);
+    EXPECT_EQ(ReadSetting("FragWatch", "Criteria", "TXT"), Q3Criteria::kDefaultText);
+    EXPECT_EQ(servers().SubTXT(), "*\\1500\\0\\None*\\*");
+    // With no line the detail lists stay empty, whatever asks them to follow.
+    lists().sListChanged = true;
+    lists().CheckUpdates();
+    EXPECT_EQ(lists().oList.LineCount(), 0);
+    EXPECT_EQ(lists().SelectedServer(), -1);
+}
+
+TEST_F(BrowserTest, ExitSavesTheRowsAndTheSelectionForTheNextStart) {
+    std::vector<std::string> replies;
+    for (int i = 0; i < 8; ++i)
+        replies.push_back(
+            Reply("Server " + std::to_string(i), kCtf, "baseoa", {"p" + std::to_string(i)}));
+    StartNetwork("127.0.7.20", replies);
+    Open();
+    Click(window().pAction);
+    ASSERT_TRUE(RefreshEnds());
+    ASSERT_EQ(servers().LineCount(), 8);
+    Click(window().pServs, RowPoint(servers(), 4));
+    ASSERT_EQ(servers().LineSelectedNum(), 4);
+    std::vector<std::string> rows;
+    for (int i = 0; i < 8; ++i)
+        rows.push_back(servers().LineTextByKey(servers().LineKey(int16_t(i))));
+    const std::string fifthKey = servers().LineKey(4);
+
+    // What the main loop does once "&Exit" has been chosen.
+    query->SaveState();
+    query.reset();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("plist.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("slist.txt"))));
+    EXPECT_EQ(ReadSetting("FragWatch", "State", "lSel"), "4");
+
+    Open();
+    ASSERT_EQ(servers().LineCount(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(servers().LineTextByKey(servers().LineKey(int16_t(i))), rows[size_t(i)]);
+    EXPECT_EQ(servers().LineSelectedNum(), 4);
+    EXPECT_EQ(servers().LineKey(4), fifthKey);
+    const int16_t server = lists().SelectedServer();
+    EXPECT_EQ(std::to_string(server), fifthKey);
+    EXPECT_EQ(lists().oList.LineTextByKey("3"), " " + std::to_string(31000 + server) + "\\3");
+    // The stored table keeps no player lines; the list says so until the next refresh.
+    EXPECT_EQ(lists().pList.LineTextByKey("0"), "Refresh List to See\\0");
+}
+
+TEST_F(BrowserTest, RowsWithoutTheirServerTableAreDropped) {
+    StartNetwork("127.0.7.21", std::vector<std::string>(3, Reply("S", kCtf, "baseoa", {"a"})));
+    Open();
+    Click(window().pAction);
+    ASSERT_TRUE(RefreshEnds());
+    query->SaveState();
+    query.reset();
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("slist.txt"))));
+    Open();
+    EXPECT_EQ(servers().LineCount(), 0);
+    EXPECT_EQ(query->Q3Net().ServerCount(), 0);
+    EXPECT_EQ(lists().pList.LineCount(), 0);
+}

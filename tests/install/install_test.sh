@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs the built suite into a scratch prefix, checks it, installs again over user
+# state, uninstalls and finds the prefix empty; an unwritable prefix is refused.
+#   install_test.sh <build folder> <source folder>
+set -euo pipefail
+build="$1"
+source="$2"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+suite="$prefix/lib/fragwatch-suite"
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for file in bin/fragwatch bin/playdeck bin/fwquery lib/fragwatch-suite/Updater.exe \
+  lib/fragwatch-suite/fwquery lib/fragwatch-suite/sBar.bmp lib/fragwatch-suite/PDeck.bmp \
+  lib/fragwatch-suite/images/ButRound.bmp lib/fragwatch-suite/images/ButWin.bmp \
+  share/applications/fragwatch.desktop share/applications/playdeck.desktop \
+  share/icons/hicolor/48x48/apps/fragwatch.png share/icons/hicolor/256x256/apps/playdeck.png; do
+  [[ -e "$prefix/$file" ]] || fail "missing $file"
+done
+for program in FragWatch Playdeck; do
+  if [[ -x "$build/suite/$program.exe" ]]; then
+    [[ -x "$suite/$program.exe" ]] || fail "missing $program.exe"
+  fi
+done
+[[ ! -e "$build/suite/Games.ini" || -e "$suite/Games.ini" ]] || fail "missing Games.ini"
+grep -qx "Exec=$prefix/bin/fragwatch" "$prefix/share/applications/fragwatch.desktop" ||
+  fail "the FragWatch entry does not start the installed command"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$prefix"/share/applications/*.desktop | grep -v ': hint: ' &&
+    fail "desktop-file-validate found errors"
+fi
+
+"$prefix/bin/fwquery" --help | grep -q -i usage || fail "fwquery --help"
+if [[ -x "$suite/FragWatch.exe" ]]; then
+  # The installed browser starts and keeps running until it is stopped.
+  status=0
+  QT_QPA_PLATFORM=offscreen timeout 3 "$prefix/bin/fragwatch" >/dev/null 2>&1 || status=$?
+  [[ $status -eq 124 ]] || fail "the installed FragWatch ended with $status"
+fi
+
+bash "$source/scripts/uninstall" "$prefix" >/dev/null
+[[ -z "$(ls -A "$prefix")" ]] || fail "left behind: $(find "$prefix" -mindepth 1)"
+
+# A second install keeps the user's state files.
+cmake --install "$build" --prefix "$prefix" >/dev/null
+printf 'servers\r\n' >"$suite/slist.txt"
+printf 'rows\r\n' >"$suite/plist.txt"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+[[ "$(cat "$suite/slist.txt")" == $'servers\r' && "$(cat "$suite/plist.txt")" == $'rows\r' ]] ||
+  fail "a second install lost the state files"
+bash "$source/scripts/uninstall" "$prefix" >/dev/null
+[[ "$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')" == \
+   "./lib/fragwatch-suite/plist.txt ./lib/fragwatch-suite/slist.txt " ]] ||
+  fail "uninstall removed more or less than it installed"
+
+# A prefix the user cannot write is refused with the reason.
+locked="$prefix/locked"
+mkdir -p "$locked"
+chmod 555 "$locked"
+run_as_user=()
+if [[ $(id -u) -eq 0 ]]; then
+  chmod 755 "$prefix"
+  run_as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+output="$("${run_as_user[@]}" cmake --install "$build" --prefix "$locked/usr" 2>&1)" &&
+  fail "an install into an unwritable prefix went ahead"
+tr -s " \n" "  " <<<"$output" | grep -q "must be writable by the user who runs the programs" ||
+  fail "the refusal does not say why: $output"
+[[ -z "$(ls -A "$locked")" ]] || fail "the refused install wrote files"
+echo "install test passed"
