@@ -5,6 +5,7 @@
 #include "DosPath.h"
 #include "EventWait.h"
 #include "PictureBox.h"
+#include "ProcessSupport.h"
 #include "SettingsStore.h"
 #include "TestFleet.h"
 #include "TestMaster.h"
@@ -72,6 +73,9 @@ protected:
         appPath = DosPath(dir.path());
         ClearSettings();
         WriteSetting("FragWatch", "NetWork", "Protocol", "71");
+        // A game in place, so the start-up check of its path opens no dialog.
+        writeScript(dir.path() + QStringLiteral("/quake3.exe"), "exit 0\n");
+        WriteSetting("FragWatch", "Paths", "Quake3", appPath + "\\quake3.exe");
         WriteSetting("FragWatch", "Criteria", "TXT",
                      "GameType=CTF,Name=*,Ping<1500,In>0,Mod=baseoa,Map=*");
     }
