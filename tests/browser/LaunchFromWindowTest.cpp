@@ -20,7 +20,8 @@ f_Q3Find* shownFindDialog() {
     return nullptr;
 }
 
-// Runs act on the location dialog once the controller's start-up shows it.
+// Runs act on the location dialog once the controller's start-up shows it. A dialog that
+// act leaves open is a failure and is hidden, so the test goes on.
 void WhenFindDialogShown(std::function<void(f_Q3Find&)> act) {
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, qApp, [timer, act] {
@@ -30,6 +31,10 @@ void WhenFindDialogShown(std::function<void(f_Q3Find&)> act) {
         timer->stop();
         timer->deleteLater();
         act(*dialog);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog is still open";
+            dialog->hide();
+        }
     });
     timer->start(10);
 }
@@ -66,6 +71,7 @@ protected:
 
 TEST_F(LaunchFromWindow, StartUpChecksTheStoredGamePath) {
     const std::string game = appPath + "\\quake3.exe";
+    writeScript(dir.filePath(QStringLiteral("quake3.exe")), "exit 0\n");
     struct Case {
         std::string stored;
         std::vector<std::string> messages;
@@ -76,6 +82,9 @@ TEST_F(LaunchFromWindow, StartUpChecksTheStoredGamePath) {
     };
     for (const Case& c : cases) {
         ClearSettings();
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("FragSuite"),
+                  QStringLiteral("FragWatch"))
+            .remove(QStringLiteral("Paths/Quake3"));
         if (c.stored != "<none>")
             WriteSetting("FragWatch", "Paths", "Quake3", c.stored);
         dialogs.messages.clear();
