@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace UpdateList {
 
@@ -31,17 +32,32 @@ bool SafeName(std::string_view name) {
     if (name.empty() || name.front() == '\\' || name.front() == '/' ||
         name.find_first_of(":*?<>|\"") != std::string_view::npos)
         return false;
+    // Checked on the whole name: trimming a part below would hide a tab at its ends.
+    if (std::any_of(name.begin(), name.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < ' '; }))
+        return false;
     size_t start = 0;
     for (;;) {
         const size_t sep = name.find_first_of("\\/", start);
         const std::string_view part = Trim(name.substr(start, sep - start));
-        if (part == ".." || std::any_of(part.begin(), part.end(),
-                                        [](char c) { return static_cast<unsigned char>(c) < ' '; }))
+        if (part == "..")
             return false;
         if (sep == std::string_view::npos)
             return !part.empty();
         start = sep + 1;
     }
+}
+
+std::optional<uint64_t> Serial(std::string_view firstLine) {
+    if (!firstLine.starts_with(kSerialPrefix))
+        return std::nullopt;
+    const std::string_view digits = firstLine.substr(kSerialPrefix.size());
+    uint64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+        digits.front() == '+' || digits.front() == '-')
+        return std::nullopt;
+    return value;
 }
 
 std::optional<std::string> Sha256Field(std::string_view field) {

@@ -1,6 +1,7 @@
 #pragma once
 // The lines of the update list "updates.txt": name, version, description and, for
 // lists that are signed, the file's SHA-256 in hex as a fourth field.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ bool SafeName(std::string_view name);
 
 // 64 hex digits, returned in lowercase; nothing otherwise.
 std::optional<std::string> Sha256Field(std::string_view field);
+
+// The serial number a signed list carries in its first line, "'serial " and the number
+// in decimal; it grows with every list the publisher signs. Being a comment, the line is
+// passed over by the line rules. Nothing when the line is not such a line.
+inline constexpr std::string_view kSerialPrefix = "'serial ";
+std::optional<uint64_t> Serial(std::string_view firstLine);
 
 // The fields of a line split at every ",", each trimmed.
 std::vector<std::string> Fields(std::string_view line);

@@ -44,10 +44,11 @@ c_HTTPDownload::c_HTTPDownload(std::string folder, int timeOutMs, QObject* paren
     , timeOutMs_(timeOutMs) {
     connect(oSock.get(), &c_Sock::DataArrival, this, &c_HTTPDownload::oSock_DataArrival);
     connect(oSock.get(), &c_Sock::TimeOut, this, &c_HTTPDownload::oSock_TimeOut);
-    connect(oSock.get(), &c_Sock::StateChanged, this, &c_HTTPDownload::checkClosed);
+    connect(oSock.get(), &c_Sock::StateChanged, this, &c_HTTPDownload::oSock_StateChanged);
 }
 
 c_HTTPDownload::~c_HTTPDownload() {
+    temp_.reset();
     // Nothing half-fetched stays behind.
     if (iStatus != 0 && iStatus != 4 && !CurrentFile.empty())
         QFile::remove(NativePath(tempPath()));
@@ -73,6 +74,7 @@ void c_HTTPDownload::setStatus(std::string text) {
 }
 
 void c_HTTPDownload::fail(std::string text) {
+    temp_.reset();
     QFile::remove(NativePath(tempPath()));
     iStatus = 3;
     setStatus(std::move(text));
@@ -81,9 +83,10 @@ void c_HTTPDownload::fail(std::string text) {
 void c_HTTPDownload::DownLoadFile(std::string sName, std::string sURL, std::string sWebPath) {
     CurrentFile = std::move(sName);
     QFile::remove(NativePath(tempPath()));
-    headersRead_ = headersInBuffer_ = sizeKnown_ = bodyComplete_ = false;
+    headersRead_ = headersInBuffer_ = sizeKnown_ = bodyComplete_ = connected_ = false;
     headerLength_ = headerScanned_ = 0;
     hash_.reset();
+    temp_.reset();
     sStatus = "Connecting";
     iStatus = 1;
     lTotalSize = lDownloaded = LFileSize = 0;
@@ -157,7 +160,8 @@ void c_HTTPDownload::oSock_DataArrival(const std::string&, const std::string&, i
     }
     lDownloaded = int32_t(downloaded);
     setStatus(std::to_string(lDownloaded) + " Downloaded out of " + std::to_string(lTotalSize));
-    if ((held > 0 && held % 100000 == 0) || lDownloaded == lTotalSize)
+    // Every piece goes to the file at once: nothing of the body is held.
+    if (held > 0 || lDownloaded == lTotalSize)
         writeBody();
 }
 
@@ -178,8 +182,15 @@ bool c_HTTPDownload::readHeaders(const std::string& buffer) {
     const std::string length = GetHTTPInfo(head, 4);
     if (!length.empty()) {
         const std::optional<int32_t> size = Http::ContentLength(length);
-        if (!size) {
+        const bool digits =
+            std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!size && !digits) {
             fail("The server announced a bad file size: " + length);
+            return false;
+        }
+        if (!size || *size > lMaxSize) {
+            fail("The file is " + length + " bytes, more than the " + std::to_string(lMaxSize) +
+                 " bytes a download may have.");
             return false;
         }
         lTotalSize = *size;
@@ -211,25 +222,27 @@ void c_HTTPDownload::writeBody() {
         body.remove_prefix(std::min(headerLength_, body.size()));
         headersInBuffer_ = false;
     }
-    QFile file(NativePath(tempPath()));
-    if (!body.empty()) {
-        setStatus("Writing buffer to file.");
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
-            file.write(body.data(), qint64(body.size())) != qint64(body.size()) || !file.flush()) {
-            fail("Could not write " + tempPath() + ": " + fromQString(file.errorString()));
+    if (!temp_) {
+        temp_ = std::make_unique<QFile>(NativePath(tempPath()));
+        if (!temp_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            fail("Could not write " + tempPath() + ": " + fromQString(temp_->errorString()));
             return;
         }
-        file.close();
+    }
+    if (!body.empty()) {
+        setStatus("Writing buffer to file.");
+        if (temp_->write(body.data(), qint64(body.size())) != qint64(body.size()) ||
+            !temp_->flush()) {
+            fail("Could not write " + tempPath() + ": " + fromQString(temp_->errorString()));
+            return;
+        }
         hash_->Add(body);
         LFileSize += int32_t(body.size());
     }
     if (lDownloaded != lTotalSize)
         return;
-    if (LFileSize == 0 && !file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        fail("Could not write " + tempPath() + ": " + fromQString(file.errorString()));
-        return;
-    }
-    file.close();
+    temp_->close();
+    temp_.reset();
     // HTTP/1.0 ends the body by closing: only then is it known that nothing follows.
     bodyComplete_ = true;
     checkClosed();
@@ -263,9 +276,32 @@ void c_HTTPDownload::complete() {
     setStatus("Download Completed");
 }
 
+void c_HTTPDownload::oSock_StateChanged(int) {
+    if (iStatus != 1)
+        return;
+    const int state = oSock->State(SockHandle);
+    connected_ = connected_ || state == f_Sock::sckConnected;
+    const bool closed =
+        state == f_Sock::sckClosed || state == f_Sock::sckClosing || state == f_Sock::sckError;
+    // A connection that never came is reported where it is made.
+    if (!closed || !connected_ || bodyComplete_) {
+        checkClosed();
+        return;
+    }
+    if (!headersRead_) {
+        fail("The server closed the connection without an answer.");
+        return;
+    }
+    // Without an announced size the silence after the last data ends the download.
+    if (sizeKnown_)
+        fail("The server closed the connection after " + std::to_string(lDownloaded) + " of the " +
+             std::to_string(lTotalSize) + " bytes it announced.");
+}
+
 void c_HTTPDownload::oSock_TimeOut(const std::string&, const std::string&, int) {
     if (iStatus != 1)
         return; // a finished download keeps its outcome
+    temp_.reset();
     QFile::remove(NativePath(tempPath()));
     iStatus = 2;
     setStatus("Download Timed out");

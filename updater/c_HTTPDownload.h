@@ -1,7 +1,8 @@
 #pragma once
 // Fetches one file from a web server by a single HTTP/1.0 GET into a temporary file in
 // the program folder, and puts it in place of the file of the same name once the whole
-// body has arrived, the server has closed the connection and the body checked out.
+// body has arrived, the server has closed the connection and the body checked out. The
+// body goes to the file as it arrives, so memory stays small whatever the file's size.
 #include "UpdateCrypto.h"
 
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 
+class QFile;
 class c_Sock;
 
 class c_HTTPDownload final : public QObject {
@@ -18,6 +20,7 @@ class c_HTTPDownload final : public QObject {
 
 public:
     static constexpr int kTimeOutMs = 10000;
+    static constexpr int64_t kDefaultMaxSize = int64_t(512) * 1024 * 1024;
 
     // folder: the program folder as a DOS path (AppPath() when empty); timeOutMs: how
     // long the server may stay silent.
@@ -34,6 +37,8 @@ public:
     int32_t LFileSize = 0;   // body bytes written to the temporary file
     // The SHA-256 (hex) the body must have to be put in place; empty accepts any body.
     std::string sExpectedSHA256;
+    // A larger announced body is refused before anything is written.
+    int64_t lMaxSize = kDefaultMaxSize;
 
     // sURL is "host" or "host:port" (port 80 when none is given). A failure of the
     // socket while connecting or sending is thrown as PlatformError.
@@ -49,6 +54,7 @@ Q_SIGNALS:
 private Q_SLOTS:
     void oSock_DataArrival(const std::string& SockUse, const std::string& SockInfo, int sHandle);
     void oSock_TimeOut(const std::string& SockUse, const std::string& SockInfo, int sHandle);
+    void oSock_StateChanged(int sHandle);
 
 private:
     void setStatus(std::string text);
@@ -70,7 +76,9 @@ private:
     bool headersInBuffer_ = false; // until the first write the buffer starts with them
     size_t headerLength_ = 0;
     size_t headerScanned_ = 0;
-    bool sizeKnown_ = false; // the answer announced a Content-Length
+    bool sizeKnown_ = false;    // the answer announced a Content-Length
+    bool connected_ = false;    // the connection to the server stood
     bool bodyComplete_ = false; // then the server's close completes the download
     std::unique_ptr<UpdateCrypto::Sha256> hash_;
+    std::unique_ptr<QFile> temp_; // open from the first write until the end
 };

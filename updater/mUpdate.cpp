@@ -17,6 +17,8 @@
 #include <QEventLoop>
 #include <QFile>
 
+#include <algorithm>
+#include <charconv>
 #include <optional>
 
 namespace {
@@ -26,6 +28,30 @@ const std::string kNoKey =
     "This Updater was built without a key to check updates with, so it installs no updates.";
 const std::string kBadSignature = "The update list is not signed with the key of this Updater; "
                                   "no updates were installed.";
+const std::string kNoSerial = "The update list carries no serial number (its first line must "
+                              "read 'serial and a number); no updates were installed.";
+constexpr int64_t kBytesPerMB = 1024 * 1024;
+constexpr int64_t kDefaultMaxDownloadMB = c_HTTPDownload::kDefaultMaxSize / kBytesPerMB;
+constexpr int64_t kLargestMaxDownloadMB = 2047; // a Content-Length fits 32 bits
+
+// A whole number of plain decimal digits, or nothing.
+std::optional<uint64_t> digitsValue(const std::string& text) {
+    uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// The setting "Updater" / "Settings" / "MaxDownloadMB": the largest download in MB.
+int64_t maxDownloadBytes() {
+    const std::string text(UpdateList::Trim(ReadSetting(
+        kApp, "Settings", "MaxDownloadMB", std::to_string(kDefaultMaxDownloadMB))));
+    const std::optional<uint64_t> mb = digitsValue(text);
+    if (!mb || *mb == 0)
+        return kDefaultMaxDownloadMB * kBytesPerMB;
+    return int64_t(std::min<uint64_t>(*mb, kLargestMaxDownloadMB)) * kBytesPerMB;
+}
 
 std::string errorText(const std::string& routine, const std::string& description, int number) {
     return "Error encountered in " + routine +
@@ -113,6 +139,7 @@ void mUpdate::mGetList() {
         files.KillFile(options_.folder + "\\updates.txt.sig");
         for (const std::string name : {"updates.txt", "updates.txt.sig"}) {
             c_HTTPDownload download(options_.folder, options_.timeOutMs);
+            download.lMaxSize = maxDownloadBytes();
             download.DownLoadFile(name, UpdateServer, kWebPath);
             follow(download, "Downloading Update List");
             if (download.iStatus == 3) {
@@ -135,6 +162,26 @@ void mUpdate::mGetList() {
     } catch (const std::exception& error) {
         message(errorText("mGetList", error.what(), ErrNo::InvalidCall));
     }
+}
+
+bool mUpdate::acceptSerial(std::string_view firstLine) {
+    const std::optional<uint64_t> serial = UpdateList::Serial(firstLine);
+    if (!serial) {
+        message(kNoSerial);
+        return false;
+    }
+    // A list older than one installed from before may be a replay that would put back
+    // old files or hold back new ones.
+    const uint64_t installed =
+        digitsValue(ReadSetting(kApp, "Settings", "ListSerial", "0")).value_or(0);
+    if (*serial < installed) {
+        message("The update list has serial number " + std::to_string(*serial) +
+                ", older than the " + std::to_string(installed) +
+                " of a list already installed from; no updates were installed.");
+        return false;
+    }
+    WriteSetting(kApp, "Settings", "ListSerial", std::to_string(*serial));
+    return true;
 }
 
 void mUpdate::ReadFile(const std::string& sFile) {
@@ -170,6 +217,8 @@ void mUpdate::ReadFile(const std::string& sFile) {
             message(kBadSignature);
             return;
         }
+        if (!acceptSerial(lines.empty() ? std::string_view() : std::string_view(lines[0])))
+            return;
 
         for (const std::string& line : lines) {
             const std::optional<UpdateEntry> entry = UpdateList::ParseLine(line);
@@ -185,18 +234,22 @@ void mUpdate::ReadFile(const std::string& sFile) {
                 continue;
             if (R >= V)
                 continue;
+            // Nothing vouches for such a file; the entries after it still count.
             if (entry->sha256.empty()) {
-                message("The update list gives no checksum for update file:" + N);
-                return;
+                message("The update list gives no checksum for update file:" + N +
+                        "\r\nIt was skipped.");
+                continue;
             }
 
             window_.SetLabels("Updating File", D);
             c_HTTPDownload download(options_.folder, options_.timeOutMs);
             download.sExpectedSHA256 = entry->sha256;
+            download.lMaxSize = maxDownloadBytes();
             download.DownLoadFile(N, UpdateServer, kWebPath);
             follow(download, "Downloading:" + D);
             if (download.iStatus == 3) {
-                message("An error occured downloading update file:" + N);
+                message("An error occured downloading update file:" + N + "\r\n" +
+                        download.sStatus);
                 return;
             }
             if (download.iStatus == 2) {

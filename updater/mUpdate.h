@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 class c_HTTPDownload;
 
@@ -39,6 +40,8 @@ private:
     void follow(c_HTTPDownload& download, const std::string& caption);
     void message(const std::string& text);
     bool haveKey();
+    // False, after a message, for a list without a serial or older than one installed from.
+    bool acceptSerial(std::string_view firstLine);
 
     UpdateOptions options_;
     fUpdate window_;

@@ -3,6 +3,9 @@
 #include "PatternMatch.h"
 #include "TextNumber.h"
 
+#include <QRandomGenerator>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,6 +16,8 @@ namespace {
 constexpr std::string_view kPrefix = "\xFF\xFF\xFF\xFF";
 constexpr std::string_view kEndMarker{"EOT\0\0\0", 6};
 constexpr std::string_view kStatusHeader = "\xFF\xFF\xFF\xFFstatusResponse\n";
+constexpr size_t kChallengeLength = 12; // 71 bits; the game's engine takes up to 128
+constexpr std::string_view kListHeader = "\xFF\xFF\xFF\xFFgetserversResponse";
 
 bool containsNoCase(std::string_view text, std::string_view part) {
     if (part.size() > text.size())
@@ -85,9 +90,43 @@ std::string ListRequest(int protocol, bool empty, bool full) {
     return request;
 }
 
-const std::string& StatusRequest() {
-    static const std::string request = std::string(kPrefix) + "getstatus";
+std::string StatusRequest(std::string_view challenge) {
+    std::string request(kPrefix);
+    request += "getstatus ";
+    request += challenge;
     return request;
+}
+
+std::string NewChallenge() {
+    static constexpr std::string_view kSymbols =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // One read of the system source for the whole token.
+    std::array<quint32, kChallengeLength> random{};
+    QRandomGenerator::system()->fillRange(random.data(), qsizetype(random.size()));
+    std::string challenge(kChallengeLength, '0');
+    for (size_t i = 0; i < kChallengeLength; ++i)
+        challenge[i] = kSymbols[random[i] % kSymbols.size()];
+    return challenge;
+}
+
+std::string_view StatusChallenge(std::string_view reply) {
+    if (reply.size() <= kStatusHeader.size() ||
+        !EqualsNoCase(reply.substr(0, kStatusHeader.size()), kStatusHeader) ||
+        reply[kStatusHeader.size()] != '\\')
+        return {};
+    std::string_view info = reply.substr(kStatusHeader.size() + 1);
+    info = info.substr(0, info.find('\n'));
+    size_t p = 0;
+    while (p < info.size()) {
+        const size_t keyEnd = info.find('\\', p);
+        if (keyEnd == std::string_view::npos)
+            return {};
+        const size_t valueEnd = std::min(info.find('\\', keyEnd + 1), info.size());
+        if (EqualsNoCase(info.substr(p, keyEnd - p), "challenge"))
+            return info.substr(keyEnd + 1, valueEnd - keyEnd - 1);
+        p = valueEnd + 1;
+    }
+    return {};
 }
 
 void MasterRecords(std::string_view data, std::vector<std::string>& records) {
@@ -113,6 +152,21 @@ void MasterRecords(std::string_view data, std::vector<std::string>& records) {
         }
         records.emplace_back(record);
     }
+}
+
+bool IsListReply(std::string_view datagram) {
+    return datagram.substr(0, kListHeader.size()) == kListHeader;
+}
+
+bool IsServerRecord(std::string_view record) {
+    if (record.size() != kAddressRecordSize)
+        return false;
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(record[i]); };
+    const uint32_t address = uint32_t(byte(0)) << 24 | uint32_t(byte(1)) << 16 |
+                             uint32_t(byte(2)) << 8 | uint32_t(byte(3));
+    const bool multicast = (address >> 28) == 0xE;
+    const bool port0 = byte(4) == 0 && byte(5) == 0;
+    return address != 0 && address != 0xFFFFFFFFu && !multicast && !port0;
 }
 
 std::string RecordAddress(std::string_view record) {
@@ -220,6 +274,9 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
         info = rest.substr(0, lineEnd);
     }
 
+    double maxClients = -1; // sv_maxclients of this reply, when taken
+    bool protocolKey = false;
+    std::string_view reportedProtocol;
     size_t p = 0;
     while (p <= info.size()) {
         const size_t keyEnd = info.find('\\', p);
@@ -234,7 +291,13 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
 
         if (HasLineBreak(key) || HasLineBreak(value))
             return false;
+        if (EqualsNoCase(key, "com_protocol")) {
+            reportedProtocol = value; // newer engines name it so; not checked
+            continue;
+        }
         const int property = propertyOfKey(key);
+        if (property == pProtocol)
+            protocolKey = true;
         switch (property) {
         case -1:
             break;
@@ -260,7 +323,7 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
         case pPublicSlots: {
             const double slots = TextNumber(value);
             if (slots > 0 && slots < 256)
-                record[pPublicSlots].assign(value);
+                maxClients = slots;
             break;
         }
         case pAllowDownload:
@@ -273,8 +336,14 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
         }
     }
 
-    record[pPublicSlots] =
-        NumberText(TextNumber(record[pPublicSlots]) - TextNumber(record[pPrivateSlots]));
+    if (!protocolKey && !reportedProtocol.empty())
+        record[pProtocol].assign(reportedProtocol);
+    // From this reply's slots only: the private slots of a reply without a usable
+    // sv_maxclients must not come off the count again at every refresh.
+    if (maxClients > 0)
+        record[pPublicSlots] = NumberText(maxClients - TextNumber(record[pPrivateSlots]));
+    else if (record[pPublicSlots].empty())
+        record[pPublicSlots] = "0";
     record[pPing] = std::to_string(ping);
     size_t players = 0;
     for (const char c : record[pPlayers])

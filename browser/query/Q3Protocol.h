@@ -43,14 +43,24 @@ constexpr uint16_t kMasterPort = 27950;
 
 // FF FF FF FF "getservers <protocol> [empty ][full ]" CR LF
 std::string ListRequest(int protocol, bool empty, bool full);
-// FF FF FF FF "getstatus"
-const std::string& StatusRequest();
+// FF FF FF FF "getstatus", a blank and the challenge the reply must carry back.
+std::string StatusRequest(std::string_view challenge);
+// A fresh challenge: letters and digits from the system's cryptographic random source.
+std::string NewChallenge();
+// The value of key "challenge" in the info line of a status reply; empty when it has none.
+std::string_view StatusChallenge(std::string_view reply);
 
 // The 6-byte address records of master replies, in order. data may hold several
 // datagrams one after the other. Records are a backslash and 6 bytes, read one by
 // one, so bytes 92 inside a record are fine; the end marker "\EOT\0\0\0" closes a
 // datagram's records and is never a record; headers and damage are skipped.
 void MasterRecords(std::string_view data, std::vector<std::string>& records);
+
+// True when a master datagram is a list: it begins with FF FF FF FF "getserversResponse".
+bool IsListReply(std::string_view datagram);
+// False for a record that cannot be a game server: the address 0.0.0.0 or
+// 255.255.255.255, a multicast address (224.0.0.0/4) or the port 0.
+bool IsServerRecord(std::string_view record);
 
 // "a.b.c.d" of a 6-byte record.
 std::string RecordAddress(std::string_view record);

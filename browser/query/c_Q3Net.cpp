@@ -1,11 +1,13 @@
 #include "c_Q3Net.h"
 
+#include "Dialogs.h"
 #include "DosPath.h"
 #include "EventWait.h"
 #include "PatternMatch.h"
 #include "PlatformError.h"
 #include "SettingsStore.h"
 #include "c_Sock.h"
+#include "f_Sock.h"
 
 #include <QTimer>
 
@@ -17,6 +19,17 @@ const char* const kListUse = "Q3ServerList";
 const char* const kQueryUse = "Q3Query";
 constexpr int kListSkip = 10; // the player lines are never stored
 constexpr int kRetryProtocol = 66;
+constexpr int kNewestKnownProtocol = 68; // newer games are asked for their own protocol again
+constexpr int kGatherMs = 1000;          // a master reply gathers this long before it is read
+
+// The shape "slist.txt" is written in: every property of servers 0 to upper.
+bool IsServerTable(const TextArray2& table, int32_t upper) {
+    if (upper < 0 || upper > c_Q3Net::kMaxServers ||
+        table.rows.size() != size_t(Q3::kPropertyCount))
+        return false;
+    return std::all_of(table.rows.begin(), table.rows.end(),
+                       [upper](const auto& row) { return row.size() == size_t(upper) + 1; });
+}
 
 bool sameTag(const std::string& a, const char* b) {
     return EqualsNoCase(a, b);
@@ -35,6 +48,8 @@ c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     connect(Sock_.get(), &c_Sock::DataArrival, this, &c_Q3Net::Sock_DataArrival,
             Qt::DirectConnection);
     connect(Sock_.get(), &c_Sock::TimeOut, this, &c_Q3Net::Sock_TimeOut, Qt::DirectConnection);
+    retryTimer_.setSingleShot(true);
+    connect(&retryTimer_, &QTimer::timeout, this, &c_Q3Net::AskMasterAgain);
     ClearList();
 }
 
@@ -124,7 +139,11 @@ void c_Q3Net::SendListRequest(const std::string& Host, uint16_t Port, int Protoc
                               bool Full) {
     try {
         const int16_t idx = Sock_->Create(kListUse, Host, 0, Port, false, c_Sock::kDatagram, Host);
+        // Anything else from the master's address is no list: it neither answers the
+        // request nor stops its time-out.
+        Sock_->SetDatagramFilter(idx, Q3::IsListReply);
         masterAnswered_ = false;
+        retryTimer_.stop(); // this request stands in for a pending retry
         const std::string request = Q3::ListRequest(Protocol, Empty, Full);
         Q_EMIT QueryingMaster();
         Sock_->SendData(idx, request, masterTimeOutMs_);
@@ -142,7 +161,7 @@ void c_Q3Net::Sock_DataArrival(const std::string& SockUse, const std::string&, i
         // datagrams meanwhile and a long list does not overrun its receive buffer.
         if (!listWaits_.insert(i).second)
             return;
-        QTimer::singleShot(1000, this, [this, i] {
+        QTimer::singleShot(kGatherMs, this, [this, i] {
             listWaits_.erase(i);
             // The refresh may have ended meanwhile and the index gone to a query.
             if (i < Sock_->Count() && sameTag(Sock_->Use(i), kListUse))
@@ -157,18 +176,27 @@ void c_Q3Net::Sock_TimeOut(const std::string& SockUse, const std::string&, int s
     const auto i = static_cast<int16_t>(sHandle);
     if (sameTag(SockUse, kListUse)) {
         Q_EMIT NoResponseFromMaster();
-        Wait(retryWaitSeconds_);
-        // A late answer to an earlier request makes asking again pointless.
-        if (masterAnswered_)
-            return;
-        const auto [host, port] = MasterAddress();
-        SendListRequest(host, port, kRetryProtocol, true, true);
+        retryTimer_.start(int(std::clamp(retryWaitSeconds_ * 1000.0f, 0.0f, 2.0e9f)));
     } else if (sameTag(SockUse, kQueryUse)) {
         Sock_->Free(i);
         if (InFlight_ > 0)
             --InFlight_;
         QueryNext();
     }
+}
+
+void c_Q3Net::AskMasterAgain() {
+    // A late answer to an earlier request makes asking again pointless.
+    if (masterAnswered_)
+        return;
+    // The old protocol 66 serves the games up to 68; a newer game would get the wrong
+    // servers from it.
+    const int64_t configured = Q3::WholeNumber(qfProtocol_);
+    const int protocol = configured > kNewestKnownProtocol && configured <= INT32_MAX
+                             ? static_cast<int>(configured)
+                             : kRetryProtocol;
+    const auto [host, port] = MasterAddress();
+    SendListRequest(host, port, protocol, true, true);
 }
 
 void c_Q3Net::GrowTable(int32_t upper) {
@@ -181,7 +209,7 @@ void c_Q3Net::GrowTable(int32_t upper) {
 }
 
 bool c_Q3Net::TakeRecord(const std::string& record) {
-    if (ServerCount_ >= kMaxServers || record.size() != Q3::kAddressRecordSize)
+    if (ServerCount_ >= kMaxServers || !Q3::IsServerRecord(record))
         return false;
     if (!SeenAddresses.insert(record).second)
         return false;
@@ -200,8 +228,6 @@ bool c_Q3Net::AddServer(const std::string& record) {
 
 void c_Q3Net::ParseServerList(int16_t i) {
     const std::string data = Sock_->GetData(i);
-    if (data.empty())
-        return;
     std::vector<std::string> records;
     Q3::MasterRecords(data, records);
     const int16_t old = ServerCount_;
@@ -210,8 +236,9 @@ void c_Q3Net::ParseServerList(int16_t i) {
     for (const std::string& record : records)
         if (!TakeRecord(record) && ServerCount_ >= kMaxServers)
             break;
-    if (ServerCount_ != old)
-        QueryNext();
+    // Also when the reply added no server: with nothing to query the refresh ends here
+    // instead of waiting for ever.
+    QueryNext();
 }
 
 void c_Q3Net::QueryNext() {
@@ -238,20 +265,54 @@ void c_Q3Net::QueryNext() {
         const auto s = size_t(NextServer_);
         if (PatternMatch(Servers.rows[Q3::pGameType][s], qfGameType_) &&
             PatternMatch(Servers.rows[Q3::pMod][s], qfModName_)) {
-            const int64_t port = std::clamp<int64_t>(Q3::WholeNumber(Servers.rows[Q3::pPort][s]),
-                                                     INT32_MIN, INT32_MAX);
-            try {
-                const int16_t idx = Sock_->Create(kQueryUse, std::to_string(NextServer_), 0,
-                                                  static_cast<int32_t>(port), false,
-                                                  c_Sock::kDatagram, Servers.rows[Q3::pAddress][s]);
-                Sock_->SendData(idx, Q3::StatusRequest(), timeOut);
+            std::string reason;
+            const QueryStart start = QueryServer(NextServer_, timeOut, reason);
+            if (start == QueryStart::Sent) {
                 ++InFlight_;
-            } catch (const PlatformError&) {
-                // No socket: the server is passed over like a silent one.
+            } else if (start == QueryStart::NoSocket && InFlight_ > 0) {
+                Q_EMIT QueryWindowHeld(InFlight_, reason);
+                return;
+            } else {
+                Q_EMIT ServerNotQueried(NextServer_, reason);
             }
         }
         ++NextServer_;
     }
+}
+
+c_Q3Net::QueryStart c_Q3Net::QueryServer(int16_t s, float timeOut, std::string& Reason) {
+    const auto column = size_t(s);
+    const std::string& address = Servers.rows[Q3::pAddress][column];
+    const int64_t port =
+        std::clamp<int64_t>(Q3::WholeNumber(Servers.rows[Q3::pPort][column]), INT32_MIN, INT32_MAX);
+    // A stored table may hold what no master list gets in any more.
+    const std::string record =
+        Q3::MakeRecord(address, static_cast<uint16_t>(std::clamp<int64_t>(port, 0, 65535)));
+    if (!record.empty() && !Q3::IsServerRecord(record)) {
+        Reason = "not a game server's address";
+        return QueryStart::NotAServer;
+    }
+    int16_t idx = -1;
+    try {
+        idx = Sock_->Create(kQueryUse, std::to_string(s), 0, static_cast<int32_t>(port), false,
+                            c_Sock::kDatagram, address);
+    } catch (const PlatformError& e) {
+        Reason = e.description();
+        return QueryStart::NoSocket;
+    }
+    if (Sock_->State(idx) != f_Sock::sckOpen) {
+        Reason = Sock_->LastError(idx).description();
+        Sock_->Free(idx);
+        return QueryStart::NoSocket;
+    }
+    // Only the reply that carries this back is the server's: a forged source address
+    // cannot answer for it.
+    const std::string challenge = Q3::NewChallenge();
+    Sock_->SetDatagramFilter(idx, [challenge](std::string_view datagram) {
+        return Q3::StatusChallenge(datagram) == challenge;
+    });
+    Sock_->SendData(idx, Q3::StatusRequest(challenge), timeOut);
+    return QueryStart::Sent;
 }
 
 void c_Q3Net::ParseStatus(int16_t i) {
@@ -311,6 +372,17 @@ void c_Q3Net::LoadServerList() {
         return;
     }
     file.CloseFile();
+    // A table of another shape is damaged: it loads as no servers, and the next refresh
+    // asks the master. A read that failed has shown its message already.
+    const bool readFailed = table.rows.empty();
+    if (readFailed || !IsServerTable(table, upper)) {
+        if (!readFailed)
+            Dialogs::current().MessageBox("The saved server list " + listFile_ +
+                                              " is damaged; it was not loaded.",
+                                          AppTitle(), MsgIcon::Critical);
+        ClearList();
+        return;
+    }
     Servers = std::move(table);
     ServerCount_ = static_cast<int16_t>(std::clamp<int32_t>(upper, 0, kMaxServers));
     GrowTable(ServerCount_);

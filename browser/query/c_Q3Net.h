@@ -7,6 +7,7 @@
 #include "Clock.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -80,6 +81,13 @@ Q_SIGNALS:
     void ServerQueried(int16_t ServNum);
     void NoResponseFromMaster();
     void QueryingMaster();
+    // The server could not be queried: no socket could be opened (the process's file
+    // limit, say) with nothing in flight to wait for, or its address is no game
+    // server's. It counts as a failed query.
+    void ServerNotQueried(int16_t ServNum, const std::string& Reason);
+    // No socket could be opened while InFlight queries run: the next query waits for
+    // one of them to end.
+    void QueryWindowHeld(int16_t InFlight, const std::string& Reason);
 
 private Q_SLOTS:
     void Sock_DataArrival(const std::string& SockUse, const std::string& SockInfo, int sHandle);
@@ -89,6 +97,10 @@ private:
     void SendListRequest(const std::string& Host, uint16_t Port, int Protocol, bool Empty,
                          bool Full);
     void ParseServerList(int16_t i);
+    void AskMasterAgain();
+    enum class QueryStart { Sent, NoSocket, NotAServer };
+    // Sends the status request to server s; Reason says why it was not sent.
+    QueryStart QueryServer(int16_t s, float timeOut, std::string& Reason);
     void QueryNext();
     void ParseStatus(int16_t i);
     void FinishRefresh();
@@ -116,6 +128,7 @@ private:
     float masterTimeOutMs_ = 10000;
     float retryWaitSeconds_ = 10;
     bool masterAnswered_ = false; // since the latest list request
+    QTimer retryTimer_;           // the pause after a master time-out
     bool finishing_ = false;
     std::set<int16_t> listWaits_; // master sockets whose reply is gathering
 };

@@ -54,21 +54,84 @@ FileMode modeFor(int32_t accessMode) {
     }
 }
 
-// n separators give n + 1 parts; an empty text gives none.
-std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
-    std::vector<std::string_view> parts;
-    if (text.empty())
-        return parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t found = text.find(separator, start);
-        if (found == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, found - start));
-        start = found + separator.size();
+// The parts of a text split at the separator (n separators give n + 1 parts; an empty
+// text gives none), handed out one at a time so that no list of them is ever held.
+class Parts {
+public:
+    Parts(std::string_view text, std::string_view separator)
+        : text_(text)
+        , separator_(separator)
+        , done_(text.empty()) {}
+
+    size_t count() const {
+        if (text_.empty())
+            return 0;
+        size_t n = 1;
+        for (size_t at = text_.find(separator_); at != std::string_view::npos;
+             at = text_.find(separator_, at + separator_.size()))
+            ++n;
+        return n;
     }
+
+    std::string_view next() {
+        if (done_)
+            throw PlatformError(ErrNo::SubscriptOutOfRange);
+        const size_t found = text_.find(separator_, start_);
+        if (found == std::string_view::npos) {
+            done_ = true;
+            return text_.substr(start_);
+        }
+        const std::string_view part = text_.substr(start_, found - start_);
+        start_ = found + separator_.size();
+        return part;
+    }
+
+private:
+    std::string_view text_;
+    std::string_view separator_;
+    size_t start_ = 0;
+    bool done_;
+};
+
+// The format cannot hold its own separator, so an element stores every run of a bar, one
+// or more backslashes and a quotation mark with one backslash more. The separator then
+// never stands inside an element, and every other byte is stored as it is.
+constexpr std::string_view kBarBackslash = "|\\";
+constexpr std::string_view kStuffedStart = "|\\\\";
+
+// A bar at text[bar] followed by at least `least` backslashes and then a quotation mark.
+bool runToQuote(std::string_view text, size_t bar, size_t least) {
+    size_t at = bar + 1;
+    while (at < text.size() && text[at] == '\\')
+        ++at;
+    return at >= bar + 1 + least && at < text.size() && text[at] == '"';
+}
+
+void addStuffed(std::string_view element, std::string& out) {
+    size_t from = 0;
+    for (size_t bar = element.find(kBarBackslash); bar != std::string_view::npos;
+         bar = element.find(kBarBackslash, bar + 1)) {
+        if (!runToQuote(element, bar, 1))
+            continue;
+        out.append(element.substr(from, bar + 1 - from));
+        out.push_back('\\');
+        from = bar + 1;
+    }
+    out.append(element.substr(from));
+}
+
+std::string unstuffed(std::string_view part) {
+    std::string out;
+    size_t from = 0;
+    for (size_t bar = part.find(kStuffedStart); bar != std::string_view::npos;
+         bar = part.find(kStuffedStart, bar + 1)) {
+        if (!runToQuote(part, bar, 2))
+            continue;
+        out.append(part.substr(from, bar + 1 - from));
+        from = bar + 2; // the bar is kept, one backslash is not
+    }
+    out.append(part.substr(from));
+    return out;
 }
 
 // A header number: the number of the text as a whole number. An upper bound below -1 (an
@@ -80,6 +143,25 @@ int32_t upperBound(std::string_view part) {
     return value;
 }
 
+// Cells an array may hold beyond two per stored part: rows of no columns, a skipped row.
+constexpr int64_t kUnstoredCellAllowance = 64;
+
+// A two-dimensional header must agree with the parts that follow it: they hold every
+// stored cell, and the array built from it is never much larger than the file itself, so
+// a damaged header can neither claim billions of cells nor invent rows.
+void checkShape(int32_t ub1, int32_t ub2, int32_t lSkip, size_t cellParts) {
+    const int64_t rows = int64_t(ub1) + 1;
+    const int64_t columns = int64_t(ub2) + 1;
+    const int64_t storedRows = rows - ((lSkip >= 0 && lSkip <= ub1) ? 1 : 0);
+    // An array without rows is written with -1 for both bounds.
+    if (rows == 0 && columns != 0)
+        throw PlatformError(ErrNo::SubscriptOutOfRange);
+    if (int64_t(cellParts) < storedRows * columns)
+        throw PlatformError(ErrNo::SubscriptOutOfRange);
+    if (rows + rows * columns > 2 * int64_t(cellParts) + kUnstoredCellAllowance)
+        throw PlatformError(ErrNo::SubscriptOutOfRange);
+}
+
 // Collects pieces and hands them to the file in chunks.
 class ChunkWriter {
 public:
@@ -89,6 +171,10 @@ public:
         buffer_ += piece;
         if (buffer_.size() >= kWriteChunk)
             flush();
+    }
+    void addElement(std::string_view element) {
+        addStuffed(element, buffer_);
+        add(c_FileIO::Separator);
     }
     void flush() {
         if (buffer_.empty())
@@ -160,10 +246,8 @@ int32_t c_FileIO::WriteArray(const std::vector<std::string>& aTXT) {
         [&] {
             ChunkWriter out(FileNumber_);
             out.add(std::to_string(int64_t(aTXT.size()) - 1) + Separator);
-            for (const std::string& element : aTXT) {
-                out.add(element);
-                out.add(Separator);
-            }
+            for (const std::string& element : aTXT)
+                out.addElement(element);
             out.flush();
         },
         failure);
@@ -192,10 +276,8 @@ int32_t c_FileIO::WriteArray2(const TextArray2& aTXT, int32_t lSkip) {
                 if (i == lSkip)
                     continue;
                 const auto& row = aTXT.rows[size_t(i)];
-                for (int32_t j = 0; j <= ub2; ++j) {
-                    out.add(row[size_t(j)]);
-                    out.add(Separator);
-                }
+                for (int32_t j = 0; j <= ub2; ++j)
+                    out.addElement(row[size_t(j)]);
             }
             out.flush();
         },
@@ -213,17 +295,18 @@ int32_t c_FileIO::ReadArray(std::vector<std::string>& aTXT) {
     const bool read = attempt(
         [&] {
             const std::string text = ReadNumberedFile(FileNumber_);
-            const auto parts = split(text, Separator);
-            if (parts.empty())
+            Parts parts(text, Separator);
+            const size_t count = parts.count();
+            if (count == 0)
                 throw PlatformError(ErrNo::SubscriptOutOfRange);
-            ub = upperBound(parts[0]);
+            ub = upperBound(parts.next());
             // Parts beyond the announced ones are stale bytes of a longer earlier file.
-            if (int64_t(parts.size()) < int64_t(ub) + 2)
+            if (int64_t(count) < int64_t(ub) + 2)
                 throw PlatformError(ErrNo::SubscriptOutOfRange);
             std::vector<std::string> elements;
             elements.reserve(size_t(ub + 1));
             for (int32_t i = 0; i <= ub; ++i)
-                elements.emplace_back(parts[size_t(i) + 1]);
+                elements.push_back(unstuffed(parts.next()));
             aTXT = std::move(elements);
         },
         failure);
@@ -240,28 +323,22 @@ int32_t c_FileIO::ReadArray2(TextArray2& aTXT, int32_t lSkip) {
     const bool read = attempt(
         [&] {
             const std::string text = ReadNumberedFile(FileNumber_);
-            const auto parts = split(text, Separator);
-            if (parts.size() < 2)
+            Parts parts(text, Separator);
+            const size_t count = parts.count();
+            if (count < 2)
                 throw PlatformError(ErrNo::SubscriptOutOfRange);
-            const int32_t ub1 = upperBound(parts[0]);
-            ub2 = upperBound(parts[1]);
-            const int64_t rows = int64_t(ub1) + 1;
-            const int64_t columns = int64_t(ub2) + 1;
-            const int64_t storedRows = rows - ((lSkip >= 0 && lSkip <= ub1) ? 1 : 0);
-            if (int64_t(parts.size()) - 2 < storedRows * columns)
-                throw PlatformError(ErrNo::SubscriptOutOfRange);
-            // Rows without columns take no parts; do not let a damaged header claim billions.
-            if (columns == 0 && rows > int64_t(parts.size()) + 65536)
-                throw PlatformError(ErrNo::SubscriptOutOfRange);
+            const int32_t ub1 = upperBound(parts.next());
+            ub2 = upperBound(parts.next());
+            checkShape(ub1, ub2, lSkip, count - 2);
             TextArray2 result;
-            result.rows.assign(size_t(rows), std::vector<std::string>(size_t(columns)));
-            size_t k = 2;
+            result.rows.resize(size_t(int64_t(ub1) + 1));
             for (int32_t i = 0; i <= ub1; ++i) {
+                auto& row = result.rows[size_t(i)];
+                row.resize(size_t(int64_t(ub2) + 1));
                 if (i == lSkip)
                     continue;
-                auto& row = result.rows[size_t(i)];
-                for (int32_t j = 0; j <= ub2; ++j)
-                    row[size_t(j)] = parts[k++];
+                for (auto& cell : row)
+                    cell = unstuffed(parts.next());
             }
             aTXT = std::move(result);
         },
@@ -279,8 +356,10 @@ int32_t c_FileIO::ReadLines(std::vector<std::string>& aLines) {
     const bool read = attempt(
         [&] {
             const std::string text = ReadNumberedFile(FileNumber_);
-            const auto parts = split(text, kCrLf);
-            std::vector<std::string> lines(parts.begin(), parts.end());
+            Parts parts(text, kCrLf);
+            std::vector<std::string> lines(parts.count());
+            for (std::string& line : lines)
+                line = parts.next();
             upper = int32_t(lines.size()) - 1;
             aLines = std::move(lines);
         },

@@ -1,6 +1,9 @@
 #pragma once
 // One open text file at a time: lines, and one- and two-dimensional text arrays in a
 // delimited format of its own. Failures show a message box and give a neutral result.
+// Array elements may hold the separator: a bar, backslashes and a quotation mark are
+// stored with one backslash more. Binary writing (mode 1) replaces the file in one step
+// when it is closed; a header that its parts do not justify reads as a damaged file.
 #include <cstdint>
 #include <string>
 #include <vector>

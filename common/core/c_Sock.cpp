@@ -20,6 +20,7 @@ struct c_Sock::SockEntry {
     int64_t ReceiveTime = 0; // 0: no arrival since the last Free
     double Ping = 0;
     std::string Buffer;
+    DatagramFilter filter;
 
     uint64_t use = 0;               // counts Create and Free, so a waiter sees its use end
     uint64_t timeOuts = 0;          // counts time-outs, so a waiter sees one fire
@@ -88,6 +89,15 @@ int c_Sock::State(int16_t SockIndex) const {
     return fSock->State(SockIndex);
 }
 
+PlatformError c_Sock::LastError(int16_t SockIndex) const {
+    entry(SockIndex);
+    return fSock->LastError(SockIndex);
+}
+
+void c_Sock::SetDatagramFilter(int16_t SockIndex, DatagramFilter filter) {
+    entry(SockIndex).filter = std::move(filter);
+}
+
 int16_t c_Sock::Create(const std::string& SockUse, const std::string& SockInfo, int32_t LocalPort,
                        int32_t RemotePort, bool Listen, int32_t UseProtocol,
                        const std::string& RemoteHost) {
@@ -108,6 +118,7 @@ int16_t c_Sock::Create(const std::string& SockUse, const std::string& SockInfo, 
     }
     // An entry taken again without Free (its SockUse was empty) starts afresh all the same.
     e.Buffer.clear();
+    e.filter = nullptr;
     e.SendTime = 0;
     e.ReceiveTime = 0;
     e.Ping = 0;
@@ -234,6 +245,7 @@ void c_Sock::Free(int16_t SockIndex) {
     e.SockUse.clear();
     e.SockInfo.clear();
     e.Buffer.clear();
+    e.filter = nullptr;
     e.SendTime = 0;
     e.ReceiveTime = 0;
     e.Ping = 0;
@@ -252,11 +264,16 @@ void c_Sock::fSock_DataArrival(int Index, qint64 /*bytesTotal*/) {
     QPointer<c_Sock> alive(this);
     for (;;) {
         if (datagram) {
+            const size_t old = e.Buffer.size();
             const int64_t got = fSock->GetDatagram(Index, e.Buffer);
             if (got == f_Sock::kNoDatagram)
                 return;
             if (got == f_Sock::kDropped)
                 continue;
+            if (e.filter && !e.filter(std::string_view(e.Buffer).substr(old))) {
+                e.Buffer.resize(old);
+                continue;
+            }
         } else if (fSock->GetStreamData(Index, e.Buffer) <= 0) {
             return;
         }

@@ -7,10 +7,13 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+class PlatformError;
 class f_Sock;
 
 // The browser's build queries over datagrams; the Updater's build downloads over streams.
@@ -46,6 +49,14 @@ public:
 
     // sckClosed, sckConnected, sckError, anything else on the way (f_Sock's numbers).
     int State(int16_t SockIndex) const;
+    // Why the socket failed or did not open (the browser's build goes on without telling).
+    PlatformError LastError(int16_t SockIndex) const;
+
+    // A datagram socket takes only the datagrams its owner accepts, besides those from
+    // another address: the rest are dropped as from a stranger (no ping, the time-out
+    // runs on, no event). Create and Free clear it.
+    using DatagramFilter = std::function<bool(std::string_view datagram)>;
+    void SetDatagramFilter(int16_t SockIndex, DatagramFilter filter);
     SockBuild Build() const { return build_; }
 
 Q_SIGNALS:

@@ -140,6 +140,9 @@ void f_Sock::makeTcp(int Index) {
     e.tcp = new QTcpSocket;
     QTcpSocket* tcp = e.tcp;
     tcp->setProxy(QNetworkProxy::NoProxy);
+    // What the program has not taken yet waits in the system, not here: a fast sender
+    // cannot grow the process by more than this.
+    tcp->setReadBufferSize(kStreamReadBuffer);
     connect(tcp, &QTcpSocket::readyRead, this,
             [this, Index, tcp] { Q_EMIT DataArrival(Index, tcp->bytesAvailable()); });
     connect(tcp, &QTcpSocket::connected, this, [this, Index] { Q_EMIT Connected(Index); });
@@ -262,8 +265,11 @@ void f_Sock::Bind(int Index) {
         local = e.remoteAddress.protocol() == QAbstractSocket::IPv6Protocol
                     ? QHostAddress(QHostAddress::AnyIPv6)
                     : QHostAddress(QHostAddress::AnyIPv4);
-    if (!e.udp->bind(local, e.localPort))
+    if (!e.udp->bind(local, e.localPort)) {
+        e.errorNumber = WinsockNumber(e.udp->error());
+        e.errorText = e.udp->errorString();
         throw socketError(*e.udp);
+    }
 }
 
 void f_Sock::Connect(int Index) {

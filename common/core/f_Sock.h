@@ -32,6 +32,7 @@ public:
     static constexpr int sckError = 9;
 
     static constexpr int kStream = 0;
+    static constexpr qint64 kStreamReadBuffer = 256 * 1024; // bytes held per stream
     static constexpr int kDatagram = 1;
 
     // GetDatagram's results besides the number of bytes taken.

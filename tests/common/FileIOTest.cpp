@@ -4,11 +4,15 @@
 #include "DosPath.h"
 #include "PlatformError.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unistd.h>
 
 namespace {
 const std::string S = c_FileIO::Separator;
@@ -48,7 +52,7 @@ TEST_F(FileIOTest, WriteArrayWritesTheOneDimensionalFormatAndReadsItBack) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(FileIOTest, ModeOneLeavesTheOldTailWhichReadArrayIgnores) {
+TEST_F(FileIOTest, ModeOneReplacesTheFileInOneStepAtClose) {
     c_FileIO io;
     ASSERT_NE(io.OpenFile(dos("plist.txt"), 1), 0);
     io.WriteArray({"one", "two", "three", "four", "five"});
@@ -57,18 +61,122 @@ TEST_F(FileIOTest, ModeOneLeavesTheOldTailWhichReadArrayIgnores) {
 
     ASSERT_NE(io.OpenFile(dos("plist.txt"), 1), 0);
     io.WriteArray({"x\r\ny", "z"});
+    // Until the close, readers see the old file whole.
+    EXPECT_EQ(readBytes(native("plist.txt")), before);
     io.CloseFile();
-    const std::string fresh = "1" + S + "x\r\ny" + S + "z" + S;
-    const std::string after = readBytes(native("plist.txt"));
-    ASSERT_EQ(after.size(), before.size());
-    EXPECT_EQ(after.substr(0, fresh.size()), fresh);
-    EXPECT_EQ(after.substr(fresh.size()), before.substr(fresh.size()));
+    EXPECT_EQ(readBytes(native("plist.txt")), "1" + S + "x\r\ny" + S + "z" + S);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("plist.txt")}); // no new file left beside it
 
     std::vector<std::string> read;
     ASSERT_NE(io.OpenFile(dos("plist.txt"), 2), 0);
     EXPECT_EQ(io.ReadArray(read), 1);
     EXPECT_EQ(read, (std::vector<std::string>{"x\r\ny", "z"}));
     EXPECT_TRUE(dialogs.messages.empty());
+
+    // New files of writers that were killed go once they are old; a recent one may
+    // belong to a writer at work.
+    writeBytes(native("plist.txt.tmp-old123"), "1" + S + "x");
+    writeBytes(native("plist.txt.tmp-new123"), "1" + S + "y");
+    QFile old(native("plist.txt.tmp-old123"));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
+                                QFileDevice::FileModificationTime));
+    old.close();
+    ASSERT_NE(io.OpenFile(dos("plist.txt"), 1), 0);
+    io.WriteArray({"z"});
+    io.CloseFile();
+    EXPECT_FALSE(QFile::exists(native("plist.txt.tmp-old123")));
+    EXPECT_TRUE(QFile::exists(native("plist.txt.tmp-new123")));
+
+    // A file the user may not write is refused as before, and stays as it is.
+    QFile::setPermissions(native("plist.txt"), QFile::ReadOwner);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(io.OpenFile(dos("plist.txt"), 1), 0);
+        EXPECT_NE(lastMessage().find("Number:70"), std::string::npos) << lastMessage();
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    EXPECT_EQ(io.OpenFile(dos("folder"), 1), 0);
+}
+
+TEST_F(FileIOTest, ElementsHoldingTheSeparatorComeBackExactly) {
+    // A server's name, its 6-byte address record 124.92.34.1 and texts that look like the
+    // stored form of those.
+    const std::vector<std::string> texts = {"a|\\\"b",
+                                            std::string("|\\\"\x01\x6d\x38", 6),
+                                            "|\\\"",
+                                            "|\\\\\"",
+                                            "|\\\\\\\"x",
+                                            "x|",
+                                            "|\\",
+                                            "\\\"",
+                                            "|",
+                                            "",
+                                            "|\\|\\\"|\\\"",
+                                            "plain"};
+    c_FileIO io;
+    ASSERT_NE(io.OpenFile(dos("plist.txt"), 1), 0);
+    ASSERT_EQ(io.WriteArray(texts), 1);
+    io.CloseFile();
+    std::vector<std::string> list;
+    ASSERT_NE(io.OpenFile(dos("plist.txt"), 2), 0);
+    EXPECT_EQ(io.ReadArray(list), int32_t(texts.size()) - 1);
+    EXPECT_EQ(list, texts);
+
+    TextArray2 table;
+    table.rows = {texts, std::vector<std::string>(texts.size(), "skipped"), texts};
+    std::reverse(table.rows[2].begin(), table.rows[2].end());
+    ASSERT_NE(io.OpenFile(dos("slist.txt"), 1), 0);
+    ASSERT_EQ(io.WriteArray2(table, 1), 1);
+    io.CloseFile();
+    TextArray2 read;
+    ASSERT_NE(io.OpenFile(dos("slist.txt"), 2), 0);
+    EXPECT_EQ(io.ReadArray2(read, 1), int32_t(texts.size()) - 1);
+    EXPECT_EQ(read.rows[0], table.rows[0]);
+    EXPECT_EQ(read.rows[1], std::vector<std::string>(texts.size()));
+    EXPECT_EQ(read.rows[2], table.rows[2]);
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // Only such runs change: one backslash more in the file.
+    ASSERT_NE(io.OpenFile(dos("one.txt"), 1), 0);
+    io.WriteArray({"a|\\\"b", "c|\\d\"e"});
+    io.CloseFile();
+    EXPECT_EQ(readBytes(native("one.txt")), "1" + S + "a|\\\\\"b" + S + "c|\\d\"e" + S);
+}
+
+TEST_F(FileIOTest, HeadersThatTheirPartsDoNotJustifyAreDamaged) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int32_t skip;
+    };
+    const Case cases[] = {
+        {"no rows but a billion columns", "-1" + S + "33333333" + S, 10},
+        {"only the skipped row", S + "33333333", 0},
+        {"a huge count of rows without columns", "2147483646" + S + "-1" + S, -1},
+        {"fewer cells than announced", "1" + S + "1" + S + "a" + S + "b" + S + "c", -1},
+        {"no rows but columns", "-1" + S + "0" + S, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(native("slist.txt"), c.bytes);
+        TextArray2 table;
+        table.rows = {{"kept"}};
+        c_FileIO io;
+        ASSERT_NE(io.OpenFile(dos("slist.txt"), 2), 0);
+        dialogs.messages.clear();
+        EXPECT_EQ(io.ReadArray2(table, c.skip), 0);
+        EXPECT_EQ(lastMessage(),
+                  "Error reading array from file.\r\nError:Subscript out of range:9");
+        EXPECT_EQ(table.rows, (std::vector<std::vector<std::string>>{{"kept"}}));
+    }
+    // A skipped row of a few columns still reads back.
+    writeBytes(native("slist.txt"), "0" + S + "2" + S);
+    TextArray2 table;
+    c_FileIO io;
+    ASSERT_NE(io.OpenFile(dos("slist.txt"), 2), 0);
+    EXPECT_EQ(io.ReadArray2(table, 0), 2);
+    EXPECT_EQ(table.rows, (std::vector<std::vector<std::string>>{{"", "", ""}}));
 }
 
 TEST_F(FileIOTest, TwoDimensionalFormatWithASkippedRow) {
@@ -208,15 +316,11 @@ TEST_F(FileIOTest, ModesTable) {
         const char* after;  // nullptr: the open fails with "File not found"
     };
     const Case cases[] = {
-        {0, nullptr, "new", "new\r\n"},
-        {0, "old\r\n", "new", "old\r\nnew\r\n"},
-        {1, "0123456789", "ab", "ab\r\n456789"},
-        {3, nullptr, nullptr, nullptr},
-        {3, "kept", nullptr, "kept"},
-        {4, nullptr, "new", "new\r\n"},
-        {4, "a much longer old text", "new", "new\r\n"},
-        {5, nullptr, "new", "new\r\n"},
-        {5, "0123456789", "ab", "ab\r\n456789"},
+        {0, nullptr, "new", "new\r\n"},    {0, "old\r\n", "new", "old\r\nnew\r\n"},
+        {1, "0123456789", "ab", "ab\r\n"}, // the new file replaces the old one whole
+        {3, nullptr, nullptr, nullptr},    {3, "kept", nullptr, "kept"},
+        {4, nullptr, "new", "new\r\n"},    {4, "a much longer old text", "new", "new\r\n"},
+        {5, nullptr, "new", "new\r\n"},    {5, "0123456789", "ab", "ab\r\n456789"},
         {2, nullptr, nullptr, nullptr},
     };
     int n = 0;

@@ -2,21 +2,27 @@
 #include "EventWait.h"
 #include "QtDialogs.h"
 #include "SettingsStore.h"
+#include "TestSupport.h"
 #include "Text.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <limits>
 
 TEST(Text, Windows1252RoundTripsEveryByte) {
@@ -68,6 +74,65 @@ TEST(SettingsStore, DefaultsAndOverwrites) {
     EXPECT_EQ(ReadSetting("FragWatch", "Network", key, "x"), "x");
     WriteSetting("PDeck", "Prompts", "AC/DC \\ Live", "\xE9t\xE9");
     EXPECT_EQ(ReadSetting("PDeck", "Prompts", "AC/DC \\ Live"), "\xE9t\xE9");
+}
+
+TEST(SettingsStore, ADamagedFileIsReportedOnceAndSetRight) {
+    const std::string app = "Damaged" + QUuid::createUuid().toString(QUuid::Id128).toStdString();
+    const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope,
+                                   QStringLiteral("FragSuite"), QString::fromStdString(app))
+                             .fileName();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string value; // of Files/A afterwards
+    };
+    const Case cases[] = {
+        {"cut off in a section name", "[Files]\nA=1\n[Bro", "1"},
+        {"garbage", std::string("\x01\xFF=\x00\n[\x7F\x00", 8), "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedDialogs dialogs;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        writeBytes(file, c.bytes);
+        EXPECT_EQ(ReadSetting(app, "Files", "A", "none"), c.value);
+        EXPECT_EQ(ReadSetting(app, "Files", "A", "none"), c.value);
+        WriteSetting(app, "Files", "B", "2");
+        EXPECT_EQ(ReadSetting(app, "Files", "B"), "2");
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_NE(dialogs.messages[0].text.find("was damaged"), std::string::npos);
+        EXPECT_EQ(readBytes(file + QStringLiteral(".damaged")), c.bytes);
+    }
+}
+
+TEST(SettingsStore, AKillWhileWritingLeavesAWholeFile) {
+    const QString app = QStringLiteral("Crash") + QUuid::createUuid().toString(QUuid::Id128);
+    constexpr int kKeys = 20;
+    ScriptedDialogs dialogs;
+    for (int kill = 0; kill < 20; ++kill) {
+        QProcess writer;
+        writer.start(QStringLiteral(SETTINGS_TOOL),
+                     {QStringLiteral("loop"), app, QString::number(kKeys)});
+        ASSERT_TRUE(writer.waitForReadyRead(20000)) << "the writer never wrote";
+        QThread::msleep(QRandomGenerator::global()->bounded(1, 40));
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        ASSERT_TRUE(writer.waitForFinished(10000));
+        // Every key of the last whole write is there, each a round no older than the one
+        // before it: the file is the old one or the new one.
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("FragSuite"),
+                        app);
+        ASSERT_EQ(store.status(), QSettings::NoError) << "kill " << kill;
+        long previous = 0;
+        for (int k = 0; k < kKeys; ++k) {
+            const long round = store.value(QStringLiteral("Loop/K%1").arg(k)).toString().toLong();
+            ASSERT_GE(round, 1) << "kill " << kill << " key " << k;
+            if (k > 0) {
+                EXPECT_LE(round, previous) << "kill " << kill << " key " << k;
+            }
+            previous = round;
+        }
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST(SettingsStore, SharedBetweenProcesses) {

@@ -13,15 +13,25 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 namespace {
 struct ToolRun {
     int exitCode = -1;
     QString out, err;
 };
 
-// Runs fwquery while this process keeps serving the test network.
-ToolRun fwquery(const QStringList& arguments) {
+// Runs fwquery while this process keeps serving the test network; fileLimit > 0 sets
+// the child's limit of open files.
+ToolRun fwquery(const QStringList& arguments, rlim_t fileLimit = 0) {
     QProcess process;
+    if (fileLimit > 0)
+        process.setChildProcessModifier([fileLimit] {
+            rlimit limit{};
+            getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = fileLimit;
+            setrlimit(RLIMIT_NOFILE, &limit);
+        });
     process.start(QStringLiteral(FWQUERY), arguments);
     ToolRun run;
     if (!process.waitForStarted(5000))
@@ -34,7 +44,7 @@ ToolRun fwquery(const QStringList& arguments) {
         process.waitForFinished();
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromLatin1(process.readAllStandardOutput());
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromLatin1(process.readAllStandardError());
     return run;
 }
@@ -129,6 +139,12 @@ TEST(Fwquery, ClearErrors) {
         {{QStringLiteral("--at-a-time"), QStringLiteral("0")}, "--at-a-time"},
         {{QStringLiteral("--timeout"), QStringLiteral("x")}, "--timeout"},
         {{QStringLiteral("--master"), QStringLiteral("127.0.4.3:99999")}, "bad port"},
+        {{QStringLiteral("--master"), QStringLiteral("127.0.4.3:")}, "bad port"},
+        {{QStringLiteral("--master"), QStringLiteral("127.0.4.3: 80")}, "bad port"},
+        {{QStringLiteral("--master"), QStringLiteral("127.0.4.3:http")}, "bad port"},
+        {{QStringLiteral("--master"), QStringLiteral("[::1]:27950")}, "IPv6 is not supported"},
+        {{QStringLiteral("--master"), QStringLiteral("::1")}, "IPv6 is not supported"},
+        {{QStringLiteral("--sort"), QStringLiteral("size")}, "--sort takes"},
         {{QStringLiteral("--servers"), bad}, "bad.txt:2: not an IPv4 address"},
         {{QStringLiteral("--servers"), dir.filePath(QStringLiteral("missing.txt"))}, "cannot read"},
     };
@@ -140,7 +156,127 @@ TEST(Fwquery, ClearErrors) {
     }
     const ToolRun help = fwquery({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.contains(QStringLiteral("--at-a-time")));
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: fwquery [options]\n")))
+        << help.out.toStdString();
+    for (const char* part :
+         {"--at-a-time", "master.quake3arena.com:27950", "Exit codes: 0", "protocol 71"})
+        EXPECT_TRUE(help.out.contains(QLatin1String(part))) << part;
+}
+
+// More queries at once than the process may open sockets: every server is still queried.
+TEST(Fwquery, FileLimitBelowTheQueryWindow) {
+    TestFleet fleet;
+    FleetOptions fo;
+    fo.address = "127.0.4.4";
+    fo.firstPort = 32000;
+    fo.count = 300;
+    std::string error;
+    ASSERT_TRUE(fleet.start(fo, &error)) << error;
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("servers.txt"));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < fleet.count(); ++i)
+        file.write(QByteArray("127.0.4.4:") + QByteArray::number(fleet.portOf(i)) + "\n");
+    file.close();
+
+    const ToolRun run =
+        fwquery({QStringLiteral("--servers"), list, QStringLiteral("--at-a-time"),
+                 QStringLiteral("1000"), QStringLiteral("--protocol"), QStringLiteral("71")},
+                24);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count(QLatin1Char('\n')), 300);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("300 of 300 servers answered")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("queries at once: ")) &&
+                run.err.contains(QStringLiteral("open file limit 24")))
+        << run.err.toStdString();
+    EXPECT_EQ(fleet.requests(), 300u);
+}
+
+// Four servers of the fleet, with the replies a test gives them, in a server file.
+class FleetFile {
+public:
+    explicit FleetFile(const char* address, int count) {
+        FleetOptions fo;
+        fo.address = address;
+        fo.firstPort = 32000;
+        fo.count = count;
+        std::string error;
+        started = fleet.start(fo, &error);
+        EXPECT_TRUE(started) << error;
+        QFile file(path());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < count; ++i)
+            file.write(QByteArray(address) + ":" + QByteArray::number(32000 + i) + "\n");
+    }
+    QString path() const { return dir.filePath(QStringLiteral("servers.txt")); }
+    // The capture's reply with this host name, game type and mod.
+    void set(int i, const std::string& name, const char* gameType, const char* mod) {
+        std::string reply = TestFleet::WithHostName(TestFleet::BuiltInCapture(), name);
+        reply.replace(reply.find("\\g_gametype\\4"), 13, std::string("\\g_gametype\\") + gameType);
+        reply.replace(reply.find("\\gamename\\baseoa"), 16, std::string("\\gamename\\") + mod);
+        fleet.setReply(i, reply);
+    }
+    TestFleet fleet;
+    QTemporaryDir dir;
+    bool started = false;
+};
+
+TEST(Fwquery, TextLinesForScripts) {
+    FleetFile f("127.0.4.5", 3);
+    ASSERT_TRUE(f.started);
+    f.set(0, "^1Caf\xE9\tBar\x01", "4", "baseoa"); // code page, a tab, a control character
+    f.set(1, "alpha", "0", "osp");
+    f.set(2, "Bravo", "0", "baseoa");
+    const QStringList common = {QStringLiteral("--servers"), f.path(), QStringLiteral("--protocol"),
+                                QStringLiteral("71")};
+
+    ToolRun run =
+        fwquery(common + QStringList{QStringLiteral("--sort"), QStringLiteral("name"),
+                                     QStringLiteral("--players"), QStringLiteral("--progress")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3 + 3 * 2); // each server and its two players
+    QStringList names;
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (line.startsWith(QLatin1Char('\t'))) {
+            EXPECT_EQ(fields.size(), 4) << line.toStdString(); // -, score, ping, name
+            continue;
+        }
+        ASSERT_EQ(fields.size(), 7) << line.toStdString();
+        names << fields[6];
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("alpha"), QStringLiteral("Bravo"),
+                                  QString::fromUtf8("Caf\u00e9 Bar ")}));
+    EXPECT_EQ(lines[1], QStringLiteral("\t0\t0\tGargoyle"));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("3 of 3 servers queried")))
+        << run.err.toStdString();
+
+    // Game type and mod of the browser's criteria text.
+    run = fwquery(common + QStringList{QStringLiteral("--criteria"),
+                                       QStringLiteral("GameType=FFA, Name=Any, Mod=base")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(run.out.endsWith(QStringLiteral("\tBravo\n"))) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("1 met the criteria")));
+}
+
+TEST(Fwquery, JsonNumbersAndNull) {
+    FleetFile f("127.0.4.6", 1);
+    ASSERT_TRUE(f.started);
+    std::string reply = f.fleet.reply(0);
+    reply.erase(reply.find("\\sv_privateClients\\0"), 20);
+    f.fleet.setReply(0, reply);
+    const ToolRun run = fwquery({QStringLiteral("--servers"), f.path(), QStringLiteral("--json"),
+                                 QStringLiteral("--protocol"), QStringLiteral("71")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject s = QJsonDocument::fromJson(run.out.toUtf8()).array()[0].toObject();
+    for (const char* key : {"port", "ping", "players", "slots", "protocol"})
+        EXPECT_TRUE(s[QLatin1String(key)].isDouble()) << key;
+    EXPECT_EQ(s[QStringLiteral("protocol")].toInt(), 71);     // reported as "com_protocol"
+    EXPECT_TRUE(s[QStringLiteral("private_slots")].isNull()); // the reply has none
 }
 
 TEST(Fwquery, EmptyServerFileFinishesAtOnce) {

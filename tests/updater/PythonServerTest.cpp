@@ -75,9 +75,10 @@ TEST_F(PythonServerTest, SignedListBringsExactlyTheNewerFiles) {
     for (size_t i = 0; i < browser.size(); ++i)
         browser[i] = char((i * 131) ^ (i >> 9));
     const std::string games = "[Games]\r\nCount=1\r\n";
-    const std::string list = line("FragWatch.exe", "3", "Server browser", browser) +
-                             line("Games.ini", "101", "Games list", games) +
-                             line("Playdeck.exe", "2", "Game launcher", "a newer launcher");
+    const std::string list =
+        withSerial(line("FragWatch.exe", "3", "Server browser", browser) +
+                   line("Games.ini", "101", "Games list", games) +
+                   line("Playdeck.exe", "2", "Game launcher", "a newer launcher"));
     writeBytes(updates + QStringLiteral("updates.txt"), list);
     writeBytes(updates + QStringLiteral("updates.txt.sig"), sign(list, secretKey));
     writeBytes(updates + QStringLiteral("FragWatch.exe"), browser);

@@ -1,6 +1,8 @@
 // The publisher's tool makes what the Updater accepts.
+#include "UpdateList.h"
 #include "UpdateRunFixture.h"
 
+#include <QDateTime>
 #include <QProcess>
 
 #ifdef SIGN_UPDATES
@@ -23,6 +25,21 @@ Result signUpdates(const QStringList& arguments) {
 class SignUpdatesTest : public UpdateRunFixture {};
 } // namespace
 
+TEST_F(SignUpdatesTest, SigningGivesANewSerialAndCrLfLines) {
+    QTemporaryDir web;
+    ASSERT_TRUE(web.isValid());
+    const QString secret = web.path() + QStringLiteral("/secret.key");
+    const QString list = web.path() + QStringLiteral("/updates.txt");
+    ASSERT_EQ(signUpdates({QStringLiteral("keygen"), secret}).code, 0);
+    // As a Linux editor writes it: bare LF line ends, a serial far ahead of the clock.
+    const std::string entry = line("Games.ini", "101", "Games list", "[Games]");
+    writeBytes(list, "'serial 99999999999\n" + entry.substr(0, entry.size() - 2) + "\n");
+    ASSERT_EQ(signUpdates({QStringLiteral("sign"), list, secret}).code, 0);
+    EXPECT_EQ(readBytes(list), "'serial 100000000000\r\n" + entry);
+    ASSERT_EQ(signUpdates({QStringLiteral("sign"), list, secret}).code, 0);
+    EXPECT_EQ(readBytes(list), "'serial 100000000001\r\n" + entry);
+}
+
 TEST_F(SignUpdatesTest, PublishedListsInstall) {
     QTemporaryDir web;
     ASSERT_TRUE(web.isValid());
@@ -38,8 +55,13 @@ TEST_F(SignUpdatesTest, PublishedListsInstall) {
     writeBytes(list, "'Suite files\nGames.ini,101,Games list\nabc\n");
     ASSERT_EQ(signUpdates({QStringLiteral("publish"), list, web.path(), secret}).code, 0);
     const std::string published = readBytes(list);
-    EXPECT_EQ(published, "'Suite files\r\nGames.ini,101,Games list," +
-                             UpdateCrypto::Sha256Hex("[Games]") + "\r\nabc\r\n");
+    const size_t firstEnd = published.find("\r\n");
+    const std::optional<uint64_t> serial = UpdateList::Serial(published.substr(0, firstEnd));
+    ASSERT_TRUE(serial);
+    EXPECT_GE(*serial, uint64_t(QDateTime::currentSecsSinceEpoch()) - 60);
+    EXPECT_EQ(published.substr(firstEnd + 2), "'Suite files\r\nGames.ini,101,Games list," +
+                                                  UpdateCrypto::Sha256Hex("[Games]") +
+                                                  "\r\nabc\r\n");
     EXPECT_EQ(signUpdates({QStringLiteral("verify"), list, QString::fromStdString(keys.out)}).code,
               0);
     EXPECT_NE(

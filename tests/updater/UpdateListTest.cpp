@@ -30,6 +30,9 @@ TEST(UpdateList, LineRules) {
         {",5,No name", false, "", "", "", ""},
         {"*.exe,5,Wildcard", false, "", "", "", ""},
         {"a?.txt,5,Wildcard", false, "", "", "", ""},
+        {"a\tb,5,Control", false, "", "", "", ""},
+        {"t/\t0,5,Control at a folder level's end", false, "", "", "", ""},
+        {"t/0\t/x,5,Control at a folder level's end", false, "", "", "", ""},
     };
     for (const Case& c : cases) {
         const auto entry = UpdateList::ParseLine(c.line);

@@ -55,9 +55,17 @@ protected:
                "\r\n";
     }
 
-    // What the server holds under /updates/: the list, its signature and the files.
-    std::map<std::string, std::string> served(const std::string& list,
+    // The list with the serial line the publisher's tool puts first.
+    static std::string withSerial(const std::string& list, uint64_t serial = 1) {
+        return "'serial " + std::to_string(serial) + "\r\n" + list;
+    }
+
+    // What the server holds under /updates/: the list (given a serial line when it has
+    // none), its signature and the files.
+    std::map<std::string, std::string> served(std::string list,
                                               const std::map<std::string, std::string>& files) {
+        if (!list.starts_with("'serial "))
+            list = withSerial(list);
         std::map<std::string, std::string> result{
             {"/updates/updates.txt", list}, {"/updates/updates.txt.sig", sign(list, secretKey)}};
         for (const auto& [name, contents] : files)

@@ -183,6 +183,55 @@ TEST_F(HTTPDownloadTest, SilenceTimesOutAndLeavesTheFile) {
     }
 }
 
+TEST_F(HTTPDownloadTest, AnEarlyCloseFailsAtOnce) {
+    struct Case {
+        const char* what;
+        ScriptedPeer::Reply reply;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"part of the body",
+         {{{0, "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhe"}}},
+         "The server closed the connection after 2 of the 5 bytes it announced."},
+        {"headers only",
+         {{{0, "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n"}}},
+         "The server closed the connection after 0 of the 5 bytes it announced."},
+        {"nothing at all", {{}}, "The server closed the connection without an answer."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPeer peer(kAddress, [&c](const std::string&) { return c.reply; });
+        // A time-out far beyond the wait below: only the close can end the download.
+        c_HTTPDownload download(dosFolder(), 600000);
+        download.DownLoadFile("file.bin", peer.Server(), "/updates/");
+        waitWhileBusy(download);
+        EXPECT_EQ(download.iStatus, 3);
+        EXPECT_EQ(download.sStatus, c.status);
+        EXPECT_EQ(readBytes(path("file.bin")), kOld);
+        EXPECT_EQ(entries(), std::vector<QString>{QStringLiteral("file.bin")});
+    }
+}
+
+TEST_F(HTTPDownloadTest, AnnouncedSizesAboveTheLimitAreRefused) {
+    const std::string cases[] = {"11", "99999999999"};
+    for (const std::string& length : cases) {
+        SCOPED_TRACE(length);
+        ScriptedPeer peer(kAddress, [&length](const std::string&) {
+            return ScriptedPeer::Reply{
+                {{0, "HTTP/1.0 200 OK\r\nContent-Length: " + length + "\r\n\r\nhello"}}};
+        });
+        c_HTTPDownload download(dosFolder());
+        download.lMaxSize = 10;
+        download.DownLoadFile("file.bin", peer.Server(), "/updates/");
+        waitWhileBusy(download);
+        EXPECT_EQ(download.iStatus, 3);
+        EXPECT_EQ(download.sStatus,
+                  "The file is " + length + " bytes, more than the 10 bytes a download may have.");
+        EXPECT_EQ(readBytes(path("file.bin")), kOld);
+        EXPECT_EQ(entries(), std::vector<QString>{QStringLiteral("file.bin")});
+    }
+}
+
 TEST_F(HTTPDownloadTest, RefusedConnectionFailsAtOnce) {
     QTcpServer closed; // a free port with nobody listening on it
     ASSERT_TRUE(closed.listen(QHostAddress(kAddress), 0));

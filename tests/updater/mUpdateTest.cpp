@@ -55,7 +55,7 @@ TEST_F(UpdateRunTest, DownloadsWhatIsNewerRegistersItAndRestartsTheLauncher) {
     EXPECT_EQ(readBytes(path(QStringLiteral("FragWatch.exe"))), "browser 3");
     EXPECT_EQ(readBytes(path(QStringLiteral("Games.ini"))), "[Games]");
     EXPECT_EQ(readBytes(path(QStringLiteral("Readme.txt"))), "old notes");
-    EXPECT_EQ(readBytes(path(QStringLiteral("updates.txt"))), list);
+    EXPECT_EQ(readBytes(path(QStringLiteral("updates.txt"))), withSerial(list));
     EXPECT_EQ(ReadSetting("Updater", "Files", "Update2.exe"), "2");
     EXPECT_EQ(ReadSetting("Updater", "Files", "FragWatch.exe"), "3");
     EXPECT_EQ(ReadSetting("Updater", "Files", "Games.ini"), "1");
@@ -99,9 +99,9 @@ TEST_F(UpdateRunTest, AListThatIsNotSignedRightInstallsNothing) {
     auto missing = served(list, files);
     missing.erase("/updates/updates.txt.sig");
     auto tampered = served(list, files);
-    tampered["/updates/updates.txt"] = line("Games.ini", "101", "Games list", "[Evil]");
+    tampered["/updates/updates.txt"] = withSerial(line("Games.ini", "101", "Games list", "[Evil]"));
     auto otherKey = served(list, files);
-    otherKey["/updates/updates.txt.sig"] = sign(list, otherSecret);
+    otherKey["/updates/updates.txt.sig"] = sign(withSerial(list), otherSecret);
     auto truncated = served(list, files);
     truncated["/updates/updates.txt.sig"].pop_back();
     const Case cases[] = {
@@ -149,24 +149,21 @@ TEST_F(UpdateRunTest, AFailedFileEndsTheRunAndKeepsWhatWasThere) {
         {"tampered file",
          line("First.txt", "105", "First", "first"),
          {{"First.txt", "firsT"}, {"Second.txt", "second"}},
-         "An error occured downloading update file:First.txt",
+         "An error occured downloading update file:First.txt\r\nThe file First.txt does not "
+         "match its checksum in the update list.",
          {get("First.txt")}},
         {"status 400",
          line("First.txt", "105", "First", "first"),
          {{"First.txt", ScriptedPeer::Answer("first", "400 Bad Request")},
           {"Second.txt", "second"}},
-         "An error occured downloading update file:First.txt",
+         "An error occured downloading update file:First.txt\r\nFile not found on server.",
          {get("First.txt")}},
         {"file missing on the server",
          line("First.txt", "105", "First", "first"),
          {{"Second.txt", "second"}},
-         "An error occured downloading update file:First.txt",
+         "An error occured downloading update file:First.txt\r\nServer answered: HTTP/1.0 404 "
+         "Not Found",
          {get("First.txt")}},
-        {"no checksum listed",
-         "First.txt,105,First\r\n",
-         {{"First.txt", "first"}, {"Second.txt", "second"}},
-         "The update list gives no checksum for update file:First.txt",
-         {}},
         {"version that is not a number",
          line("First.txt", "x", "First", "first"),
          {{"First.txt", "first"}, {"Second.txt", "second"}},
@@ -194,6 +191,82 @@ TEST_F(UpdateRunTest, AFailedFileEndsTheRunAndKeepsWhatWasThere) {
         EXPECT_EQ(ReadSetting("Updater", "Files", "First.txt", "none"), "none");
         EXPECT_TRUE(launcherStarted());
     }
+}
+
+TEST_F(UpdateRunTest, AnEntryWithoutAChecksumIsSkippedAlone) {
+    const std::string list =
+        "First.txt,105,First\r\n" + line("Second.txt", "105", "Second", "second");
+    ScriptedPeer peer(kAddress, ScriptedPeer::Files(served(
+                                    list, {{"First.txt", "first"}, {"Second.txt", "second"}})));
+    mUpdate run(options(peer.Server()));
+    run.mGetList();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"The update list gives no checksum for "
+                                                       "update file:First.txt\r\nIt was skipped."});
+    EXPECT_EQ(
+        requestLines(peer),
+        (std::vector<std::string>{get("updates.txt"), get("updates.txt.sig"), get("Second.txt")}));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("First.txt"))));
+    EXPECT_EQ(readBytes(path(QStringLiteral("Second.txt"))), "second");
+    EXPECT_EQ(ReadSetting("Updater", "Files", "Second.txt"), "5");
+}
+
+TEST_F(UpdateRunTest, OlderSignedListsAreRefused) {
+    const std::string oldList = line("Games.ini", "105", "Games list", "[Old]");
+    const std::string newList = line("Games.ini", "106", "Games list", "[New]");
+    auto run = [this](const std::string& list, const std::string& contents) {
+        dialogs.messages.clear();
+        ScriptedPeer peer(kAddress, ScriptedPeer::Files(served(list, {{"Games.ini", contents}})));
+        WriteSetting("Updater", "Settings", "Server", peer.Server());
+        mUpdate update(options(peer.Server()));
+        update.mGetList();
+        return messageTexts();
+    };
+    EXPECT_TRUE(run(withSerial(newList, 20), "[New]").empty());
+    EXPECT_EQ(readBytes(path(QStringLiteral("Games.ini"))), "[New]");
+    EXPECT_EQ(ReadSetting("Updater", "Settings", "ListSerial"), "20");
+
+    // A replay of an older list, validly signed, puts nothing back.
+    EXPECT_EQ(run(withSerial(oldList, 19), "[Old]"),
+              std::vector<std::string>{"The update list has serial number 19, older than the 20 "
+                                       "of a list already installed from; no updates were "
+                                       "installed."});
+    EXPECT_EQ(readBytes(path(QStringLiteral("Games.ini"))), "[New]");
+    EXPECT_EQ(ReadSetting("Updater", "Files", "Games.ini"), "6");
+
+    // The same list again is fine (a version above 100 comes every time).
+    EXPECT_TRUE(run(withSerial(newList, 20), "[New]").empty());
+    EXPECT_EQ(ReadSetting("Updater", "Settings", "ListSerial"), "20");
+
+    // A list without a serial line is refused by a keyed build.
+    dialogs.messages.clear();
+    const std::string bare = oldList;
+    ScriptedPeer peer(kAddress,
+                      ScriptedPeer::Files({{"/updates/updates.txt", bare},
+                                           {"/updates/updates.txt.sig", sign(bare, secretKey)},
+                                           {"/updates/Games.ini", "[Old]"}}));
+    WriteSetting("Updater", "Settings", "Server", peer.Server());
+    mUpdate update(options(peer.Server()));
+    update.mGetList();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{
+                                  "The update list carries no serial number (its first line must "
+                                  "read 'serial and a number); no updates were installed."});
+    EXPECT_EQ(readBytes(path(QStringLiteral("Games.ini"))), "[New]");
+}
+
+TEST_F(UpdateRunTest, DownloadsAboveTheLimitAreRefused) {
+    WriteSetting("Updater", "Settings", "MaxDownloadMB", "1");
+    const std::string big = "HTTP/1.0 200 OK\r\nContent-Length: 1048577\r\n\r\nxyz";
+    const std::string list = line("Big.bin", "105", "Big", std::string(1048577, 'x'));
+    ScriptedPeer peer(kAddress, ScriptedPeer::Files(served(list, {{"Big.bin", big}})));
+    writeBytes(path(QStringLiteral("Big.bin")), "kept");
+    mUpdate run(options(peer.Server()));
+    run.mGetList();
+    EXPECT_EQ(messageTexts(),
+              std::vector<std::string>{"An error occured downloading update file:Big.bin\r\nThe "
+                                       "file is 1048577 bytes, more than the 1048576 bytes a "
+                                       "download may have."});
+    EXPECT_EQ(readBytes(path(QStringLiteral("Big.bin"))), "kept");
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("tmpBig.bin"))));
 }
 
 TEST_F(UpdateRunTest, ASilentServerTimesOutAndTheLauncherStillStarts) {

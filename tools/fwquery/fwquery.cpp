@@ -1,6 +1,7 @@
 // fwquery: the browser's refresh without a display. Asks the master (or reads a list of
 // known servers), queries every server with c_Q3Net exactly as the browser does and
 // prints each server that answered, one line each or as JSON.
+#include "PatternMatch.h"
 #include "Text.h"
 #include "c_Q3Net.h"
 
@@ -21,6 +22,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kUsageError = 2;
@@ -84,12 +88,21 @@ std::vector<PlayerLine> playerLines(const std::string& text) {
     return players;
 }
 
-QJsonValue jsonNumberOrText(const std::string& text) {
+// A number of the record as a JSON number; null when it is missing or no number.
+QJsonValue jsonNumber(const std::string& text) {
     bool ok = false;
     const qlonglong value = QString::fromLatin1(text.c_str()).toLongLong(&ok);
-    if (ok)
-        return QJsonValue(value);
-    return QJsonValue(toQString(text));
+    return ok ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
+}
+
+// A field of a text line: UTF-8 from the code page, every tab and control character a
+// blank, so a line always has exactly its columns.
+std::string plainField(const std::string& text) {
+    QString field = toQString(text);
+    for (QChar& c : field)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    return field.toUtf8().toStdString();
 }
 
 QJsonObject serverJson(const c_Q3Net& net, int16_t s) {
@@ -97,35 +110,143 @@ QJsonObject serverJson(const c_Q3Net& net, int16_t s) {
     QJsonArray players;
     for (const PlayerLine& p : playerLines(prop(Q3::pPlayers))) {
         QJsonObject player;
-        player.insert(QStringLiteral("score"), jsonNumberOrText(p.score));
-        player.insert(QStringLiteral("ping"), jsonNumberOrText(p.ping));
+        player.insert(QStringLiteral("score"), jsonNumber(p.score));
+        player.insert(QStringLiteral("ping"), jsonNumber(p.ping));
         player.insert(QStringLiteral("name"), toQString(p.name));
         player.insert(QStringLiteral("name_plain"), toQString(withoutColourCodes(p.name)));
         players.append(player);
     }
     QJsonObject o;
     o.insert(QStringLiteral("address"), toQString(prop(Q3::pAddress)));
-    o.insert(QStringLiteral("port"), jsonNumberOrText(prop(Q3::pPort)));
+    o.insert(QStringLiteral("port"), jsonNumber(prop(Q3::pPort)));
     o.insert(QStringLiteral("name"), toQString(prop(Q3::pName)));
     o.insert(QStringLiteral("name_plain"), toQString(withoutColourCodes(prop(Q3::pName))));
-    o.insert(QStringLiteral("ping"), jsonNumberOrText(prop(Q3::pPing)));
+    o.insert(QStringLiteral("ping"), jsonNumber(prop(Q3::pPing)));
     o.insert(QStringLiteral("map"), toQString(prop(Q3::pMap)));
     o.insert(QStringLiteral("gametype"), toQString(prop(Q3::pGameType)));
     o.insert(QStringLiteral("mod"), toQString(prop(Q3::pMod)));
-    o.insert(QStringLiteral("players"), jsonNumberOrText(prop(Q3::pPlayerCount)));
-    o.insert(QStringLiteral("slots"), jsonNumberOrText(prop(Q3::pPublicSlots)));
-    o.insert(QStringLiteral("private_slots"), jsonNumberOrText(prop(Q3::pPrivateSlots)));
-    o.insert(QStringLiteral("protocol"), toQString(prop(Q3::pProtocol)));
+    o.insert(QStringLiteral("players"), jsonNumber(prop(Q3::pPlayerCount)));
+    o.insert(QStringLiteral("slots"), jsonNumber(prop(Q3::pPublicSlots)));
+    o.insert(QStringLiteral("private_slots"), jsonNumber(prop(Q3::pPrivateSlots)));
+    o.insert(QStringLiteral("protocol"), jsonNumber(prop(Q3::pProtocol)));
     o.insert(QStringLiteral("player_lines"), players);
     return o;
 }
 
 std::string serverLine(const c_Q3Net& net, int16_t s) {
-    auto prop = [&](int p) { return net.ServerProp(s, p); };
+    auto prop = [&](int p) { return plainField(net.ServerProp(s, p)); };
     return prop(Q3::pAddress) + ":" + prop(Q3::pPort) + "\t" + prop(Q3::pPing) + "\t" +
            prop(Q3::pPlayerCount) + "/" + prop(Q3::pPublicSlots) + "\t" + prop(Q3::pGameType) +
            "\t" + prop(Q3::pMod) + "\t" + prop(Q3::pMap) + "\t" +
-           withoutColourCodes(prop(Q3::pName));
+           plainField(withoutColourCodes(net.ServerProp(s, Q3::pName)));
+}
+
+// The players of a server under its line: an empty first column, score, ping, name.
+std::string playerLinesText(const c_Q3Net& net, int16_t s) {
+    std::string text;
+    for (const PlayerLine& p : playerLines(net.ServerProp(s, Q3::pPlayers)))
+        text += "\t" + plainField(p.score) + "\t" + plainField(p.ping) + "\t" +
+                plainField(withoutColourCodes(p.name)) + "\n";
+    return text;
+}
+
+// Game type and mod of the browser's criteria text, read and normalised as the browser
+// does; the other keys are not applied here yet.
+struct Criteria {
+    std::string gameType = "*";
+    std::string mod = "*";
+    std::vector<std::string> notApplied;
+
+    explicit Criteria(const std::string& text) {
+        std::string items = text;
+        std::replace(items.begin(), items.end(), '<', '=');
+        std::replace(items.begin(), items.end(), '>', '=');
+        for (const QString& item : QString::fromStdString(items).split(QLatin1Char(','))) {
+            const QString trimmed = stripBlanks(item);
+            const int equals = trimmed.indexOf(QLatin1Char('='));
+            if (equals < 0)
+                continue;
+            const QString key = trimmed.left(equals);
+            const std::string value =
+                trimmed.mid(equals + 1).section(QLatin1Char('='), 0, 0).toStdString();
+            if (key.compare(QLatin1String("GameType"), Qt::CaseInsensitive) == 0)
+                gameType = value;
+            else if (key.compare(QLatin1String("Mod"), Qt::CaseInsensitive) == 0)
+                mod = value;
+            else if (isKnown(key) && !isAny(value))
+                notApplied.push_back(key.toStdString());
+        }
+        if (gameType.empty() || isAny(gameType))
+            gameType = "*";
+        if (mod.empty() || isAny(mod))
+            mod = "*";
+        if (mod.back() != '*')
+            mod += '*';
+    }
+
+    bool Matches(const c_Q3Net& net, int16_t s) const {
+        return (gameType == "*" || PatternMatch(net.ServerProp(s, Q3::pGameType), gameType)) &&
+               (mod == "*" || PatternMatch(net.ServerProp(s, Q3::pMod), mod));
+    }
+
+private:
+    static QString stripBlanks(QString text) {
+        while (text.startsWith(QLatin1Char(' ')))
+            text.remove(0, 1);
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        return text;
+    }
+    static bool isAny(const std::string& value) {
+        return QString::fromStdString(value).compare(QLatin1String("Any"), Qt::CaseInsensitive) ==
+                   0 ||
+               value == "*" || value == "0";
+    }
+    static bool isKnown(const QString& key) {
+        for (const char* k : {"Name", "Ping", "In", "Map"})
+            if (key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+};
+
+// The order of the output: the table's, or by ping, name or players (most first).
+void sortServers(const c_Q3Net& net, std::vector<int16_t>& servers, const QString& by) {
+    auto number = [&](int16_t s, int p) { return Q3::TextNumber(net.ServerProp(s, p)); };
+    auto name = [&](int16_t s) {
+        return toQString(withoutColourCodes(net.ServerProp(s, Q3::pName))).toCaseFolded();
+    };
+    if (by == QLatin1String("ping"))
+        std::stable_sort(servers.begin(), servers.end(), [&](int16_t a, int16_t b) {
+            return number(a, Q3::pPing) < number(b, Q3::pPing);
+        });
+    else if (by == QLatin1String("name"))
+        std::stable_sort(servers.begin(), servers.end(),
+                         [&](int16_t a, int16_t b) { return name(a) < name(b); });
+    else if (by == QLatin1String("players"))
+        std::stable_sort(servers.begin(), servers.end(), [&](int16_t a, int16_t b) {
+            return number(a, Q3::pPlayerCount) > number(b, Q3::pPlayerCount);
+        });
+}
+
+// HOST[:PORT] of --master, checked: a port of 1 to 65535 digits only, no IPv6.
+std::string checkedMaster(const QString& value) {
+    const std::string text = value.toStdString();
+    if (value.startsWith(QLatin1Char('[')) || value.count(QLatin1Char(':')) > 1)
+        fail(kUsageError, "IPv6 is not supported: --master " + text);
+    const int colon = value.indexOf(QLatin1Char(':'));
+    const QString host = colon < 0 ? value : value.left(colon);
+    if (host.trimmed().isEmpty())
+        fail(kUsageError, "no host in --master " + text);
+    if (colon >= 0) {
+        const QString port = value.mid(colon + 1);
+        bool digits = !port.isEmpty() && port.size() <= 5;
+        for (const QChar c : port)
+            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!digits || port.toLong() < 1 || port.toLong() > 65535)
+            fail(kUsageError, "bad port in --master " + text + " (a number from 1 to 65535)");
+    }
+    return text;
 }
 
 std::vector<std::string> readServerFile(const QString& path) {
@@ -150,9 +271,28 @@ std::vector<std::string> readServerFile(const QString& path) {
         if (record.empty())
             fail(kUsageError, path.toStdString() + ":" + std::to_string(lineNumber) +
                                   ": not an IPv4 address and port: " + line.toStdString());
+        if (!Q3::IsServerRecord(record))
+            fail(kUsageError, path.toStdString() + ":" + std::to_string(lineNumber) +
+                                  ": not a game server's address: " + line.toStdString());
         records.push_back(record);
     }
     return records;
+}
+
+// The help text: usage under the program's own name, then what a script needs to know.
+QString helpText(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    const int lineEnd = text.indexOf(QLatin1Char('\n'));
+    text.replace(0, lineEnd, QStringLiteral("Usage: fwquery [options]"));
+    text += QStringLiteral(
+                "\nThe default master is the setting \"FragWatch\"/\"NetWork\"/\"Master\",\nelse "
+                "%1:%2.\n"
+                "OpenArena's servers speak protocol 71: ask with --protocol 71.\n"
+                "\nExit codes: 0 the refresh finished (also when no server answered), 2 a bad "
+                "option,\nfile or host, 3 the master server stayed silent.\n")
+                .arg(QLatin1String(c_Q3Net::kDefaultMaster))
+                .arg(Q3::kMasterPort);
+    return text;
 }
 } // namespace
 
@@ -163,12 +303,11 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Refreshes the game-server list like FragWatch and prints every server that answered:\n"
-        "address:port, ping, players/slots, game type, mod, map and name, tab-separated."));
+        "address:port, ping, players/slots, game type, mod, map and name, tab-separated\n"
+        "(UTF-8), or JSON."));
     const QCommandLineOption help = parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("master"),
-         QStringLiteral("Master server to ask (default: the FragWatch setting, else the "
-                        "built-in master)."),
+        {QStringLiteral("master"), QStringLiteral("Master server to ask (default: see below)."),
          QStringLiteral("HOST[:PORT]")},
         {QStringLiteral("protocol"), QStringLiteral("Protocol number to ask for (default 68)."),
          QStringLiteral("N"), QStringLiteral("68")},
@@ -180,12 +319,26 @@ int main(int argc, char** argv) {
          QStringLiteral("Query the servers of FILE (IP:PORT a line) instead of asking the "
                         "master."),
          QStringLiteral("FILE")},
+        {QStringLiteral("criteria"),
+         QStringLiteral("Print only the servers that meet the browser's criteria text, such as "
+                        "\"GameType=CTF, Mod=Any\" (game type and mod are applied)."),
+         QStringLiteral("TEXT")},
+        {QStringLiteral("sort"), QStringLiteral("Order by ping, name or players (most players first)."),
+         QStringLiteral("ping|name|players")},
+        {QStringLiteral("players"),
+         QStringLiteral("Print each server's players under it: a tab, score, ping and name.")},
+        {QStringLiteral("progress"),
+         QStringLiteral("Show the count of servers queried on standard error (the default "
+                        "when it is a terminal).")},
+        {QStringLiteral("no-progress"), QStringLiteral("Show no progress.")},
         {QStringLiteral("json"), QStringLiteral("Print a JSON array instead of lines.")},
     });
     if (!parser.parse(QCoreApplication::arguments()))
         fail(kUsageError, parser.errorText().toStdString() + " (see --help)");
-    if (parser.isSet(help))
-        parser.showHelp(0);
+    if (parser.isSet(help)) {
+        std::fputs(helpText(parser).toUtf8().constData(), stdout);
+        return 0;
+    }
     if (!parser.positionalArguments().isEmpty())
         fail(kUsageError,
              "unexpected argument: " + parser.positionalArguments().front().toStdString());
@@ -199,6 +352,23 @@ int main(int argc, char** argv) {
         fail(kUsageError, "--at-a-time takes a whole number from 1 to 32767");
     if (!timeOut)
         fail(kUsageError, "--timeout takes milliseconds from 1 to 3600000");
+    const QString sortBy = parser.value(QStringLiteral("sort"));
+    if (parser.isSet(QStringLiteral("sort")) && sortBy != QLatin1String("ping") &&
+        sortBy != QLatin1String("name") && sortBy != QLatin1String("players"))
+        fail(kUsageError, "--sort takes ping, name or players");
+    const Criteria criteria(parser.value(QStringLiteral("criteria")).toStdString());
+    if (!criteria.notApplied.empty()) {
+        std::string keys;
+        for (const std::string& key : criteria.notApplied)
+            keys += (keys.empty() ? "" : ", ") + key;
+        std::fprintf(stderr,
+                     "fwquery: --criteria applies game type and mod only; not applied: %s\n",
+                     keys.c_str());
+    }
+    const bool json = parser.isSet(QStringLiteral("json"));
+    const bool withPlayers = parser.isSet(QStringLiteral("players"));
+    const bool progress = !parser.isSet(QStringLiteral("no-progress")) &&
+                          (parser.isSet(QStringLiteral("progress")) || isatty(STDERR_FILENO));
 
     c_Q3Net net;
     net.setListFile({}); // a one-off refresh leaves the browser's table alone
@@ -211,49 +381,97 @@ int main(int argc, char** argv) {
     if (fromFile) {
         known = readServerFile(parser.value(QStringLiteral("servers")));
     } else {
-        if (parser.isSet(QStringLiteral("master"))) {
-            const std::string master = parser.value(QStringLiteral("master")).toStdString();
-            const size_t colon = master.rfind(':');
-            if (colon != std::string::npos &&
-                !wholeNumber(QString::fromStdString(master.substr(colon + 1)), 1, 65535))
-                fail(kUsageError, "bad port in --master " + master);
-            net.setMasterAddress(master);
-        }
+        if (parser.isSet(QStringLiteral("master")))
+            net.setMasterAddress(checkedMaster(parser.value(QStringLiteral("master"))));
         const auto [host, port] = net.MasterAddress();
         const QHostInfo info = QHostInfo::fromName(QString::fromStdString(host));
         if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
             fail(kUsageError, "unknown host: " + host);
+        const QList<QHostAddress> addresses = info.addresses();
+        if (std::none_of(addresses.begin(), addresses.end(), [](const QHostAddress& a) {
+                return a.protocol() == QAbstractSocket::IPv4Protocol;
+            }))
+            fail(kUsageError, "IPv6 is not supported: " + host + " has no IPv4 address");
     }
 
     std::vector<int16_t> answered;
     int noResponse = 0;
+    int notQueried = 0;
+    std::string notQueriedWhy;
+    int heldAt = 0; // the fewest queries in flight when no socket could be opened
+    std::string heldWhy;
+    QObject::connect(&net, &c_Q3Net::ServerNotQueried, [&](int16_t, const std::string& why) {
+        ++notQueried;
+        notQueriedWhy = why;
+    });
+    QObject::connect(&net, &c_Q3Net::QueryWindowHeld,
+                     [&](int16_t inFlight, const std::string& why) {
+                         if (heldAt == 0 || inFlight < heldAt)
+                             heldAt = inFlight;
+                         heldWhy = why;
+                     });
     QElapsedTimer clock;
+    QTimer progressTimer;
+    auto showProgress = [&](bool last) {
+        const int finished = net.NextServer() - net.InFlight();
+        std::fprintf(stderr, "\rfwquery: %d of %d servers queried%s", finished,
+                     int(net.ServerCount()), last ? "\n" : "");
+        std::fflush(stderr);
+    };
+    if (progress) {
+        QObject::connect(&progressTimer, &QTimer::timeout, [&] { showProgress(false); });
+        progressTimer.start(200);
+    }
     QObject::connect(&net, &c_Q3Net::ServerQueried, [&](int16_t s) { answered.push_back(s); });
     QObject::connect(&net, &c_Q3Net::NoResponseFromMaster, [&] {
         const auto [host, port] = net.MasterAddress();
         const std::string where = host + ":" + std::to_string(port);
         // The browser asks again without end; a script wants an answer.
         if (++noResponse >= 2)
-            fail(kNoMaster, "no response from the master server " + where);
-        std::fprintf(stderr, "fwquery: no response from the master server %s, asking again\n",
-                     where.c_str());
+            fail(kNoMaster, (progress ? "\n" : "") +
+                                std::string("no response from the master server ") + where);
+        std::fprintf(stderr, "%sfwquery: no response from the master server %s, asking again\n",
+                     progress ? "\n" : "", where.c_str());
     });
     QObject::connect(&net, &c_Q3Net::QueryingDone, [&](int16_t total) {
+        if (progress) {
+            progressTimer.stop();
+            showProgress(true);
+        }
         std::sort(answered.begin(), answered.end());
         answered.erase(std::unique(answered.begin(), answered.end()), answered.end());
-        if (parser.isSet(QStringLiteral("json"))) {
+        std::vector<int16_t> shown;
+        for (const int16_t s : answered)
+            if (criteria.Matches(net, s))
+                shown.push_back(s);
+        sortServers(net, shown, sortBy);
+        if (json) {
             QJsonArray servers;
-            for (const int16_t s : answered)
+            for (const int16_t s : shown)
                 servers.append(serverJson(net, s));
             const QByteArray text = QJsonDocument(servers).toJson(QJsonDocument::Indented);
             std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
         } else {
-            for (const int16_t s : answered)
+            for (const int16_t s : shown) {
                 std::printf("%s\n", serverLine(net, s).c_str());
+                if (withPlayers)
+                    std::fputs(playerLinesText(net, s).c_str(), stdout);
+            }
         }
         std::fflush(stdout);
-        std::fprintf(stderr, "fwquery: %zu of %d servers answered in %.3f s\n", answered.size(),
+        rlimit files{};
+        getrlimit(RLIMIT_NOFILE, &files);
+        if (heldAt > 0)
+            std::fprintf(stderr, "fwquery: at most %d queries at once: %s (open file limit %llu)\n",
+                         heldAt, heldWhy.c_str(), static_cast<unsigned long long>(files.rlim_cur));
+        if (notQueried > 0)
+            std::fprintf(stderr, "fwquery: %d servers could not be queried: %s\n", notQueried,
+                         notQueriedWhy.c_str());
+        std::fprintf(stderr, "fwquery: %zu of %d servers answered in %.3f s", answered.size(),
                      int(total), double(clock.nsecsElapsed()) / 1e9);
+        if (shown.size() != answered.size())
+            std::fprintf(stderr, ", %zu met the criteria", shown.size());
+        std::fprintf(stderr, "\n");
         QCoreApplication::exit(0);
     });
 

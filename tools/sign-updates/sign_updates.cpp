@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -27,7 +29,9 @@ const char* const kUsage =
     "  sign-updates hash LIST FOLDER\n"
     "      put the SHA-256 of FOLDER/<name> into the fourth field of every entry\n"
     "  sign-updates sign LIST SECRET_KEY_FILE\n"
-    "      write LIST.sig, the signature of the list's bytes\n"
+    "      give LIST a new serial number (its first line, 'serial N, above the last one and\n"
+    "      at least the current Unix time), end its lines in CR LF, and write LIST.sig, the\n"
+    "      signature of the list's bytes\n"
     "  sign-updates publish LIST FOLDER SECRET_KEY_FILE\n"
     "      hash, then sign\n"
     "  sign-updates verify LIST PUBLIC_KEY_HEX\n"
@@ -121,16 +125,64 @@ int hashList(const std::string& listPath, const std::string& folder) {
     return 0;
 }
 
+// The list's lines, whether they end in CR LF or in a bare LF, and whether any did the latter.
+std::vector<std::string> splitLines(const std::string& text, bool& bareLf) {
+    std::vector<std::string> lines;
+    bareLf = false;
+    size_t start = 0;
+    for (;;) {
+        const size_t lf = text.find('\n', start);
+        std::string line = text.substr(start, lf == std::string::npos ? lf : lf - start);
+        if (lf != std::string::npos) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            else
+                bareLf = true;
+        }
+        lines.push_back(std::move(line));
+        if (lf == std::string::npos)
+            return lines;
+        start = lf + 1;
+    }
+}
+
+// The list as the Updater reads it: a serial above the one it carried, then its lines,
+// each ended in CR LF as before. Nothing when the serial cannot grow any more.
+std::optional<std::string> withNewSerial(const std::string& list, bool& bareLf) {
+    std::vector<std::string> lines = splitLines(list, bareLf);
+    uint64_t serial = static_cast<uint64_t>(std::time(nullptr));
+    if (const std::optional<uint64_t> old = UpdateList::Serial(lines.front())) {
+        if (*old == std::numeric_limits<uint64_t>::max())
+            return std::nullopt;
+        serial = std::max(serial, *old + 1);
+        lines.erase(lines.begin());
+    }
+    std::string out = std::string(UpdateList::kSerialPrefix) + std::to_string(serial);
+    for (const std::string& line : lines)
+        out += "\r\n" + line;
+    return out;
+}
+
 int sign(const std::string& listPath, const std::string& secretPath) {
-    const std::optional<std::string> list = readFile(listPath);
-    if (!list)
+    const std::optional<std::string> read = readFile(listPath);
+    if (!read)
         return failure("cannot read " + listPath);
     std::optional<std::string> sk = readSecretKey(secretPath);
     if (!sk)
         return failure(secretPath + " holds no secret key");
+    bool bareLf = false;
+    const std::optional<std::string> serialised = withNewSerial(*read, bareLf);
+    if (!serialised)
+        return failure(listPath + ": its serial number is the largest there is and cannot grow");
+    const std::string& list = *serialised;
+    if (bareLf)
+        std::cerr << "sign-updates: " << listPath
+                  << ": lines ending in a bare LF now end in CR LF, as the Updater reads them\n";
+    if (!writeFile(listPath, list))
+        return failure("cannot write " + listPath);
     unsigned char signature[crypto_sign_BYTES];
-    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(list->data()),
-                         list->size(), reinterpret_cast<const unsigned char*>(sk->data()));
+    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(list.data()),
+                         list.size(), reinterpret_cast<const unsigned char*>(sk->data()));
     sodium_memzero(sk->data(), sk->size());
     if (!writeFile(listPath + ".sig",
                    std::string(reinterpret_cast<char*>(signature), sizeof signature)))
@@ -148,6 +200,10 @@ int verify(const std::string& listPath, const std::string& publicHex) {
         return failure("cannot read " + listPath + " and " + listPath + ".sig");
     if (!UpdateCrypto::VerifySignature(*list, *signature, *key))
         return failure("the signature does not match");
+    const std::optional<uint64_t> serial = UpdateList::Serial(list->substr(0, list->find("\r\n")));
+    if (!serial)
+        return failure("the list carries no serial number; the Updater refuses it");
+    std::cout << "serial " << *serial << "\n";
     std::istringstream in(*list);
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r')

@@ -227,6 +227,14 @@ void TestFleet::setDelay(int index, int ms) {
     servers_.at(size_t(index)).delayMs = ms;
 }
 
+void TestFleet::setChallenge(int index, Challenge mode) {
+    servers_.at(size_t(index)).challenge = mode;
+}
+
+void TestFleet::setForgedFirst(int index, std::string reply) {
+    servers_.at(size_t(index)).forgedFirst = std::move(reply);
+}
+
 int TestFleet::delayOf(int index) const {
     return servers_.at(size_t(index)).delayMs;
 }
@@ -265,20 +273,25 @@ void TestFleet::readReady() {
                     break;
                 const std::string_view request(buffer, size_t(got));
                 Due due{0, index, ntohl(from.sin_addr.s_addr), ntohs(from.sin_port), {}, false};
+                size_t command = 0;
                 if (request.substr(0, 11) == "\xFF\xFF\xFF\xFFgetinfo") {
                     due.info = true;
-                    std::string_view challenge = request.substr(11);
-                    while (!challenge.empty() && (challenge.front() == ' '))
-                        challenge.remove_prefix(1);
-                    while (!challenge.empty() &&
-                           (challenge.back() == '\n' || challenge.back() == ' '))
-                        challenge.remove_suffix(1);
-                    due.challenge.assign(challenge);
-                } else if (request.substr(0, 13) != "\xFF\xFF\xFF\xFFgetstatus") {
+                    command = 11;
+                } else if (request.substr(0, 13) == "\xFF\xFF\xFF\xFFgetstatus") {
+                    command = 13;
+                } else {
                     continue;
                 }
+                std::string_view challenge = request.substr(command);
+                while (!challenge.empty() && (challenge.front() == ' '))
+                    challenge.remove_prefix(1);
+                while (!challenge.empty() && (challenge.back() == '\n' || challenge.back() == ' '))
+                    challenge.remove_suffix(1);
+                due.challenge.assign(challenge);
                 ++requests_;
                 Q_EMIT requestReceived(index);
+                if (!s.forgedFirst.empty())
+                    sendTo(s, s.forgedFirst, due.toAddress, due.toPort);
                 if (s.reply.empty())
                     continue;
                 if (s.delayMs <= 0) {
@@ -310,18 +323,31 @@ void TestFleet::sendReply(const Due& due) {
     const Server& s = servers_[size_t(due.index)];
     if (s.reply.empty())
         return;
-    std::string info;
+    std::string reply;
     if (due.info) {
-        info = s.info;
+        reply = s.info;
         if (!due.challenge.empty())
-            info += "\\challenge\\" + due.challenge;
+            reply += "\\challenge\\" + due.challenge;
+    } else {
+        reply = s.reply;
+        // The engine puts the challenge first in the info line.
+        const std::string header = "\xFF\xFF\xFF\xFFstatusResponse\n";
+        if (!due.challenge.empty() && s.challenge != Challenge::Omit &&
+            reply.compare(0, header.size(), header) == 0) {
+            const std::string value =
+                s.challenge == Challenge::Wrong ? due.challenge + "x" : due.challenge;
+            reply.insert(header.size(), "\\challenge\\" + value);
+        }
     }
-    const std::string& reply = due.info ? info : s.reply;
+    sendTo(s, reply, due.toAddress, due.toPort);
+}
+
+void TestFleet::sendTo(const Server& s, const std::string& data, uint32_t address, uint16_t port) {
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(due.toAddress);
-    to.sin_port = htons(due.toPort);
-    if (::sendto(s.fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&to),
-                 sizeof to) >= 0)
+    to.sin_addr.s_addr = htonl(address);
+    to.sin_port = htons(port);
+    if (::sendto(s.fd, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) >=
+        0)
         ++replies_;
 }

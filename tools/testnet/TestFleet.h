@@ -40,6 +40,13 @@ public:
     void setReply(int index, std::string reply);
     const std::string& reply(int index) const;
     void setDelay(int index, int ms);
+    // How a server answers the challenge of a status request: as the game's engine does
+    // (first key of the info line), not at all, or with another one.
+    enum class Challenge { Echo, Omit, Wrong };
+    void setChallenge(int index, Challenge mode);
+    // A reply sent at once from the server's own address and port, before the real one
+    // (which keeps its delay): what a forger of the source address can send.
+    void setForgedFirst(int index, std::string reply);
     int delayOf(int index) const;
     uint64_t requests() const { return requests_; }
     uint64_t replies() const { return replies_; }
@@ -64,19 +71,22 @@ private:
         int delayMs = 0;
         std::string reply;
         std::string info; // the reply to "getinfo", after its challenge
+        Challenge challenge = Challenge::Echo;
+        std::string forgedFirst;
     };
     struct Due {
         int64_t atMs;
         int index;
         uint32_t toAddress;
         uint16_t toPort;
-        std::string challenge; // of a "getinfo"; empty for a status request
+        std::string challenge; // of the request
         bool info = false;
         bool operator>(const Due& o) const { return atMs > o.atMs; }
     };
     void readReady();
     void sendDue();
     void sendReply(const Due& due);
+    void sendTo(const Server& s, const std::string& data, uint32_t address, uint16_t port);
     void closeAll();
 
     std::vector<Server> servers_;

@@ -82,8 +82,11 @@ void TestMaster::readPending() {
         const QHostAddress to = datagram.senderAddress();
         const quint16 toPort = quint16(datagram.senderPort());
         auto send = [this, to, toPort] {
-            for (std::string& part : BuildMasterReply(options_.records, options_.maxDatagram,
-                                                      options_.endMarkerOnEveryDatagram))
+            std::vector<std::string> parts = options_.rawReply;
+            if (parts.empty())
+                parts = BuildMasterReply(options_.records, options_.maxDatagram,
+                                         options_.endMarkerOnEveryDatagram);
+            for (std::string& part : parts)
                 outgoing_.push_back({std::move(part), to, toPort});
             if (!pacer_.isActive())
                 sendSome();

@@ -21,6 +21,8 @@ struct MasterOptions {
     // does not overrun the receiver's buffer; 0 sends them all at once.
     int burst = 32;
     bool answerFromOtherPort = false; // a reply the asker must not take
+    // Datagrams sent as they stand instead of a list of the records (hostile masters).
+    std::vector<std::string> rawReply;
 };
 
 // The datagrams of a master reply for these records.

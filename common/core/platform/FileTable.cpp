@@ -1,10 +1,12 @@
 #include "FileTable.h"
 
+#include "AtomicFile.h"
 #include "FileOps.h"
 
 #include <QFile>
 
 #include <array>
+#include <memory>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -18,6 +20,12 @@ struct OpenEntry {
     int fd = -1;
     FileMode mode = FileMode::Input;
     QString nativePath;
+    // Binary writing goes to a new file that replaces the old one when it is closed; a
+    // failed write leaves the old file in place.
+    std::unique_ptr<AtomicFile> replacement;
+    bool writeFailed = false;
+
+    bool isOpen() const { return fd >= 0 || replacement; }
 };
 
 std::mutex tableLock;
@@ -32,7 +40,7 @@ bool canWrite(FileMode mode) {
 }
 
 OpenEntry& entryFor(int16_t number) {
-    if (number < 1 || number > kLastNumber || table[size_t(number)].fd < 0)
+    if (number < 1 || number > kLastNumber || !table[size_t(number)].isOpen())
         throw PlatformError(ErrNo::BadFileNameOrNumber);
     return table[size_t(number)];
 }
@@ -83,22 +91,34 @@ int16_t OpenNumberedFile(const std::string& path, FileMode mode) {
     const QString native = NativeEntryPath(path);
     const std::lock_guard<std::mutex> lock(tableLock);
     int16_t number = 1;
-    while (number <= kLastNumber && table[size_t(number)].fd >= 0)
+    while (number <= kLastNumber && table[size_t(number)].isOpen())
         ++number;
     if (number > kLastNumber)
         throw PlatformError(ErrNo::TooManyFiles);
-    table[size_t(number)] = {openNative(native, mode), mode, native};
+    OpenEntry& entry = table[size_t(number)];
+    if (mode == FileMode::BinaryWrite) {
+        entry = {-1, mode, native, std::make_unique<AtomicFile>(native), false};
+        return number;
+    }
+    entry = {openNative(native, mode), mode, native, nullptr, false};
     return number;
 }
 
 void CloseNumberedFile(int16_t number) {
     const std::lock_guard<std::mutex> lock(tableLock);
-    if (number < 1 || number > kLastNumber || table[size_t(number)].fd < 0)
+    if (number < 1 || number > kLastNumber || !table[size_t(number)].isOpen())
         return;
-    OpenEntry& entry = table[size_t(number)];
+    OpenEntry entry = std::move(table[size_t(number)]);
+    table[size_t(number)] = {};
+    if (entry.replacement) {
+        if (entry.writeFailed)
+            entry.replacement->Discard();
+        else
+            entry.replacement->Commit();
+        return;
+    }
     const int fd = entry.fd;
-    const QString native = entry.nativePath;
-    entry = {};
+    const QString& native = entry.nativePath;
     // The descriptor is gone even when close reports a failure, so the number is free.
     if (::close(fd) != 0 && errno != EINTR)
         throw SystemError(errno, native);
@@ -106,9 +126,18 @@ void CloseNumberedFile(int16_t number) {
 
 void WriteNumberedFile(int16_t number, std::string_view bytes) {
     const std::lock_guard<std::mutex> lock(tableLock);
-    const OpenEntry& entry = entryFor(number);
+    OpenEntry& entry = entryFor(number);
     if (!canWrite(entry.mode))
         throw PlatformError(ErrNo::BadFileMode);
+    if (entry.replacement) {
+        try {
+            entry.replacement->Write(bytes);
+        } catch (const PlatformError&) {
+            entry.writeFailed = true;
+            throw;
+        }
+        return;
+    }
     while (!bytes.empty()) {
         const ssize_t written = ::write(entry.fd, bytes.data(), bytes.size());
         if (written < 0) {
@@ -147,5 +176,5 @@ std::string ReadNumberedFile(int16_t number) {
 
 bool IsNumberedFileOpen(int16_t number) {
     const std::lock_guard<std::mutex> lock(tableLock);
-    return number >= 1 && number <= kLastNumber && table[size_t(number)].fd >= 0;
+    return number >= 1 && number <= kLastNumber && table[size_t(number)].isOpen();
 }

@@ -8,7 +8,7 @@
 
 enum class FileMode {
     Append,      // writing at the end; created when missing
-    BinaryWrite, // writing from the first byte; created when missing, never truncated
+    BinaryWrite, // writing a new file that replaces the old one in one step when closed
     BinaryRead,  // reading; must exist
     Input,       // reading; must exist
     Output,      // writing; created, or truncated to empty

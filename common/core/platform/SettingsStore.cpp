@@ -1,8 +1,12 @@
 #include "SettingsStore.h"
 
+#include "Dialogs.h"
 #include "Text.h"
 
+#include <QFile>
 #include <QSettings>
+
+#include <memory>
 
 namespace {
 const QString kOrganization = QStringLiteral("FragSuite");
@@ -19,14 +23,47 @@ QString escapeName(const std::string& name) {
 QString settingPath(const std::string& section, const std::string& key) {
     return escapeName(section) + QLatin1Char('/') + escapeName(key);
 }
+
+// A file that another program or a crash damaged is reported once and set right: what
+// could be read stays, the damaged file is kept beside it as "<file>.damaged".
+void repair(QSettings& damaged) {
+    const QString file = damaged.fileName();
+    QVariantMap values;
+    for (const QString& key : damaged.allKeys())
+        values.insert(key, damaged.value(key));
+    const QString keptAs = file + QStringLiteral(".damaged");
+    QFile::remove(keptAs);
+    if (!QFile::rename(file, keptAs))
+        return;
+    {
+        QSettings fresh(file, QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            fresh.setValue(it.key(), it.value());
+        fresh.sync();
+    }
+    Dialogs::current().MessageBox("The settings file " + fromQString(file) +
+                                      " was damaged. The settings that could be read were "
+                                      "kept; the damaged file was saved as " +
+                                      fromQString(keptAs) + ".",
+                                  AppTitle(), MsgIcon::Exclamation);
+}
+
+// A fresh object each time, so a change by another process is read from the disk.
+std::unique_ptr<QSettings> openStore(const std::string& application) {
+    auto store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                             kOrganization, escapeName(application));
+    if (store->status() != QSettings::FormatError)
+        return store;
+    repair(*store);
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kOrganization,
+                                       escapeName(application));
+}
 } // namespace
 
 std::string ReadSetting(const std::string& application, const std::string& section,
                         const std::string& key, const std::string& defaultValue) {
-    // A fresh object each time, so a change by another process is read from the disk.
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, kOrganization,
-                    escapeName(application));
-    const QVariant value = store.value(settingPath(section, key));
+    const std::unique_ptr<QSettings> store = openStore(application);
+    const QVariant value = store->value(settingPath(section, key));
     if (!value.isValid())
         return defaultValue;
     return fromQString(value.toString());
@@ -34,8 +71,7 @@ std::string ReadSetting(const std::string& application, const std::string& secti
 
 void WriteSetting(const std::string& application, const std::string& section,
                   const std::string& key, const std::string& value) {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, kOrganization,
-                    escapeName(application));
-    store.setValue(settingPath(section, key), toQString(value));
-    store.sync();
+    const std::unique_ptr<QSettings> store = openStore(application);
+    store->setValue(settingPath(section, key), toQString(value));
+    store->sync();
 }

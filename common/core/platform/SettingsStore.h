@@ -1,7 +1,8 @@
 #pragma once
 // The per-user settings store shared by the three programs: text values addressed by
 // application, section and key. Every write reaches the disk at once and every read
-// sees what another process wrote before it.
+// sees what another process wrote before it. Each write replaces the file in one step, so
+// a crash leaves the old or the new file; a damaged file is reported once and set right.
 #include <string>
 
 std::string ReadSetting(const std::string& application, const std::string& section,

@@ -149,10 +149,17 @@ bool parseHex(const std::vector<std::string_view>& lines, size_t& index, size_t 
             return true;
         if (line[pos] != '\\' || index + 1 >= lines.size())
             return false;
-        line = lines[++index];
-        pos = 0;
-        while (pos < line.size() && isSpace(line[pos]))
-            ++pos;
+        // Only hex digits continue a value: a key or value line after a stray backslash
+        // is read as what it is.
+        std::string_view next = lines[index + 1];
+        size_t start = 0;
+        while (start < next.size() && isSpace(next[start]))
+            ++start;
+        if (start < next.size() && hexDigit(next[start]) < 0)
+            return true;
+        line = next;
+        pos = start;
+        ++index;
     }
 }
 

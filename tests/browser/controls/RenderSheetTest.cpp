@@ -1,9 +1,12 @@
-// Draws every colour set and look of the button and both label styles into one sheet,
-// saved as build/render/controls.png (and a 3x enlargement) to be checked by eye. Each
-// look must differ from the others of its set, or the eye would check nothing.
+// Draws every colour set and look of the button, both label styles and a server list
+// into one sheet, saved as build/render/controls.png (and a 3x enlargement) to be
+// checked by eye. Each look must differ from the others of its set, or the eye would
+// check nothing.
+#include "PicListSupport.h"
 #include "PictureBox.h"
 #include "c_PicButton.h"
 #include "c_PicLabel.h"
+#include "c_PicList.h"
 
 #include <QDir>
 #include <QPainter>
@@ -35,11 +38,44 @@ QImage labelLook(int style) {
                  true);
     return box.hDC()->Image().copy();
 }
+// A server list of 50 rows with its sub-header, the fourth row selected, the mouse over
+// the sixth, the ping column selected and the scroller partly down.
+QImage serverList() {
+    QWidget window;
+    PictureBox* box = new PictureBox(&window);
+    box->Move(0, 0, 655, 300);
+    c_PicList list(scrollerBitmapFile());
+    QObject::connect(&list, &c_PicList::LinePrint,
+                     [](const std::string& t, PictureBox* b, float w, float x, float y, int32_t) {
+                         printCell(t, b, w, x, y);
+                     });
+    list.Create(box, "Server Name\\ Ping \\  In  \\ Game Mod \\  Map Name  ", 1, true);
+    list.ListGridColor(0);
+    list.AddSubHeaderText("Any\\Test\\0\\none\\Q3Ctf4", "Arial", 8, RGB(140, 230, 230),
+                          RGB(80, 0, 80));
+    const char* mods[] = {"baseoa", "cpma", "osp", "defrag"};
+    const char* maps[] = {"oa_dm1", "q3dm17", "oasago2", "ctf_gate1", "wrackdm17"};
+    for (int i = 0; i < 50; ++i)
+        list.AddItem("Frag Zone #" + std::to_string(i + 1) + " | all maps, no rules\\" +
+                         std::to_string(20 + i * 37 % 180) + "\\" + std::to_string(i % 13) +
+                         "/16\\" + mods[i % 4] + "\\" + maps[i % 5],
+                     std::to_string(i));
+    list.Refresh();
+    list.PicBox_MouseDown(1, 0, list.ColLeft(1) + 10, 5);
+    list.PicBox_MouseUp(1, 0, list.ColLeft(1) + 10, 5);
+    list.ScrollerValue(3);
+    list.LineSelectedNum(5);
+    list.Refresh();
+    list.PicBox_MouseMove(0, 0, 100, list.HeaderHeight() + 5.5f * list.RowHeight());
+    box->ReleaseCapture();
+    return box->hDC()->Image().copy();
+}
 } // namespace
 
 TEST(RenderSheet, WritesEveryLookAsPng) {
     const char* captions[3] = {"Search Criteria", "Refresh", "Launch!"};
-    QImage sheet(8 + 655 + 8, 8 + 3 * 36 + 2 * 38 + 8, QImage::Format_RGB32);
+    const int listTop = 8 + 3 * 36 + 2 * 38 + 8;
+    QImage sheet(8 + 655 + 8, listTop + 300 + 8, QImage::Format_RGB32);
     sheet.fill(qRgb(64, 64, 64));
     QPainter painter(&sheet);
     for (int set = 0; set < 3; ++set) {
@@ -55,6 +91,7 @@ TEST(RenderSheet, WritesEveryLookAsPng) {
     EXPECT_NE(labelLook(0), labelLook(1));
     painter.drawImage(8, 8 + 3 * 36 + 4, labelLook(0));
     painter.drawImage(8, 8 + 3 * 36 + 4 + 38, labelLook(1));
+    painter.drawImage(8, listTop, serverList());
     painter.end();
 
     const QString dir = QStringLiteral(SUITE_BUILD_DIR "/render");

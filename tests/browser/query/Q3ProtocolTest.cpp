@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -68,8 +70,26 @@ TEST(MasterReply, DamageIsSkippedWithoutCrash) {
 TEST(MasterReply, ListRequestBytes) {
     EXPECT_EQ(Q3::ListRequest(68, true, true), "\xFF\xFF\xFF\xFFgetservers 68 empty full \r\n");
     EXPECT_EQ(Q3::ListRequest(66, false, false), "\xFF\xFF\xFF\xFFgetservers 66 \r\n");
-    EXPECT_EQ(Q3::StatusRequest(), "\xFF\xFF\xFF\xFFgetstatus");
-    EXPECT_EQ(Q3::StatusRequest().size(), 13u);
+    EXPECT_EQ(Q3::StatusRequest("Ab9"), "\xFF\xFF\xFF\xFFgetstatus Ab9");
+}
+
+TEST(StatusReply, ChallengeOfTheInfoLine) {
+    EXPECT_EQ(Q3::StatusChallenge(capture("oa-getstatus-ctf-challenge.bin")), "Chal_42");
+    const std::pair<std::string, std::string> cases[] = {
+        {kStatusHeader + "\\CHALLENGE\\Ab9\\sv_hostname\\x\n", "Ab9"},
+        {kStatusHeader + "\\sv_hostname\\x\\challenge\\Ab9\n1 2 \"p\"\n", "Ab9"},
+        {kStatusHeader + "\\sv_hostname\\challenge\\Ab9\\x\n", ""},   // a value, not a key
+        {kStatusHeader + "\\sv_hostname\\x\n\\challenge\\Ab9\n", ""}, // not in the info line
+        {"\xFF\xFF\xFF\xFFinfoResponse\n\\challenge\\Ab9", ""},
+        {kStatusHeader + "\\challenge", ""},
+        {"", ""},
+    };
+    for (const auto& [reply, challenge] : cases)
+        EXPECT_EQ(Q3::StatusChallenge(reply), challenge) << reply;
+    const std::string a = Q3::NewChallenge(), b = Q3::NewChallenge();
+    EXPECT_EQ(a.size(), 12u);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](char c) { return std::isalnum(c); })) << a;
 }
 
 TEST(MasterReply, MakeRecordRoundTrip) {
@@ -124,7 +144,7 @@ TEST(StatusReply, ValuesOfTheTable) {
     EXPECT_EQ(r[Q3::pMap], "q3dm17");
     EXPECT_EQ(r[Q3::pGameType], "2");
     EXPECT_EQ(r[Q3::pMod], "None");
-    EXPECT_EQ(r[Q3::pPublicSlots], "18"); // 300 not taken: the earlier 20 minus 2
+    EXPECT_EQ(r[Q3::pPublicSlots], "20"); // 300 not taken: the earlier count stays
     EXPECT_EQ(r[Q3::pPrivateSlots], "2");
     EXPECT_EQ(r[Q3::pAdmin], "Ann");
     EXPECT_EQ(r[Q3::pEmail], "a@b");
@@ -152,6 +172,9 @@ TEST(StatusReply, GameTypesAndSlots) {
         {"sv_maxclients\\16\\sv_privateClients\\2", Q3::pPublicSlots, "14"},
         {"sv_maxclients\\255", Q3::pPublicSlots, "255"},
         {"sv_maxclients\\0", Q3::pPublicSlots, "0"},
+        {"com_protocol\\71", Q3::pProtocol, "71"}, // newer engines: shown, not checked
+        {"com_protocol\\71\\protocol\\68", Q3::pProtocol, "68"},
+        {"protocol\\68\\com_protocol\\71", Q3::pProtocol, "68"},
         {"sv_allowdownload\\0", Q3::pAllowDownload, "No"},
         {"sv_allowdownload\\yes", Q3::pAllowDownload, "No"},
     };
@@ -160,6 +183,29 @@ TEST(StatusReply, GameTypesAndSlots) {
         ASSERT_TRUE(Q3::ParseStatusReply(kStatusHeader + "\\" + c.pairs + "\n", "68", 0, r))
             << c.pairs;
         EXPECT_EQ(r[size_t(c.property)], c.expected) << c.pairs;
+    }
+}
+
+TEST(StatusReply, SlotCountHoldsOverRefreshes) {
+    // sv_maxclients 300 is not taken; the private slots come off nothing again.
+    const std::string reply =
+        kStatusHeader + "\\sv_hostname\\Big\\sv_maxclients\\300\\sv_privateClients\\4\n";
+    Q3::ServerRecord r;
+    r[Q3::pPublicSlots] = "12"; // from an earlier reply of 16 slots
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        ASSERT_TRUE(Q3::ParseStatusReply(reply, "68", 0, r));
+        EXPECT_EQ(r[Q3::pPublicSlots], "12") << refresh;
+    }
+    Q3::ServerRecord fresh;
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        ASSERT_TRUE(Q3::ParseStatusReply(reply, "68", 0, fresh));
+        EXPECT_EQ(fresh[Q3::pPublicSlots], "0") << refresh;
+    }
+    // A usable sv_maxclients counts from the reply every time.
+    const std::string small = kStatusHeader + "\\sv_maxclients\\16\\sv_privateClients\\4\n";
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        ASSERT_TRUE(Q3::ParseStatusReply(small, "68", 0, r));
+        EXPECT_EQ(r[Q3::pPublicSlots], "12") << refresh;
     }
 }
 
@@ -214,15 +260,16 @@ TEST(StatusReply, RealCaptures) {
         const std::string data = capture(c.file);
         ASSERT_FALSE(data.empty()) << c.file;
         Q3::ServerRecord r;
-        // A status reply of this engine names its protocol "com_protocol", not "protocol".
-        ASSERT_TRUE(Q3::ParseStatusReply(data, "71", 12, r)) << c.file;
+        // A status reply of this engine names its protocol "com_protocol", not "protocol":
+        // shown, but no reason to drop the reply.
+        ASSERT_TRUE(Q3::ParseStatusReply(data, "68", 12, r)) << c.file;
         EXPECT_EQ(r[Q3::pName], c.name);
         EXPECT_EQ(r[Q3::pMap], c.map);
         EXPECT_EQ(r[Q3::pGameType], c.type);
         EXPECT_EQ(r[Q3::pMod], "baseoa");
         EXPECT_EQ(r[Q3::pPublicSlots], c.publicSlots);
         EXPECT_EQ(r[Q3::pPlayerCount], c.players);
-        EXPECT_EQ(r[Q3::pProtocol], "");
+        EXPECT_EQ(r[Q3::pProtocol], "71");
     }
     Q3::ServerRecord r;
     ASSERT_TRUE(Q3::ParseStatusReply(capture("oa-getstatus-ctf-4bots.bin"), "71", 12, r));

@@ -1,6 +1,7 @@
 #include "c_Q3Net.h"
 #include "DosPath.h"
 #include "EventWait.h"
+#include "SendWatch.h"
 #include "SettingsStore.h"
 #include "TestFleet.h"
 #include "TestMaster.h"
@@ -16,7 +17,10 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace std::string_literals;
@@ -395,5 +399,237 @@ TEST_F(Q3NetTest, SavedTableComesBackWithoutPlayerLines) {
     third.LoadServerList();
     EXPECT_EQ(third.ServerCount(), 0);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("slist.txt"))));
+}
+
+TEST_F(Q3NetTest, ServersWhoseTextsHoldTheSeparatorComeBackExactly) {
+    ScriptedDialogs dialogs;
+    auto expectSameTable = [this](const c_Q3Net& saved) {
+        c_Q3Net again;
+        again.setListFile(net->ListFile());
+        again.LoadServerList();
+        ASSERT_EQ(again.ServerCount(), saved.ServerCount());
+        for (int16_t s = 0; s < saved.ServerCount(); ++s)
+            for (int p = 0; p < Q3::kPropertyCount; ++p)
+                EXPECT_EQ(again.ServerProp(s, p),
+                          p == Q3::pPlayers ? "Refresh List to See\n" : saved.ServerProp(s, p))
+                    << s << "/" << p;
+    };
+
+    // A refresh, then a listed server at 124.92.34.1, whose address record spells the
+    // separator (it is only listed, never asked).
+    startFleet("127.0.3.13", 31000, 3);
+    addFleet();
+    net->setqfGameType("*");
+    net->setqfModName("*");
+    net->QueryKnownServers();
+    ASSERT_TRUE(refreshEnds());
+    ASSERT_TRUE(net->AddServer(recordOf("124.92.34.1", 27960)));
+    net->SaveServerList();
+    expectSameTable(*net);
+
+    // A name no status reply can carry (it holds a backslash), stored by an earlier run.
+    TextArray2 table;
+    table.rows.assign(Q3::kPropertyCount, std::vector<std::string>(3));
+    for (int p = 0; p < Q3::kPropertyCount; ++p)
+        for (int s = 0; s < 2; ++s)
+            table.rows[size_t(p)][size_t(s)] = "p" + std::to_string(p) + "s" + std::to_string(s);
+    table.rows[Q3::pName][1] = "a|\\\"b";
+    table.rows[Q3::pRecord][0] = recordOf("124.92.34.1", 27960);
+    c_FileIO io;
+    ASSERT_NE(io.OpenFile(net->ListFile(), 1), 0);
+    ASSERT_EQ(io.WriteArray2(table, 10), 1);
+    io.CloseFile();
+    c_Q3Net first;
+    first.setListFile(net->ListFile());
+    first.LoadServerList();
+    ASSERT_EQ(first.ServerCount(), 2);
+    EXPECT_EQ(first.ServerProp(1, Q3::pName), "a|\\\"b");
+    first.SaveServerList();
+    expectSameTable(first);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Q3NetTest, ADamagedTableLoadsAsNoServersWithOneMessage) {
+    const std::string S = c_FileIO::Separator;
+    std::string wrongShape = "2" + S + "0" + S;
+    for (int i = 0; i < 2; ++i)
+        wrongShape += "x" + S;
+    const std::string cases[] = {"-1" + S + "33333333" + S, wrongShape, "garbage", ""};
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes);
+        ScriptedDialogs dialogs;
+        writeBytes(dir.filePath(QStringLiteral("slist.txt")), bytes);
+        c_Q3Net loaded;
+        loaded.setListFile(net->ListFile());
+        loaded.LoadServerList();
+        EXPECT_EQ(loaded.ServerCount(), 0);
+        EXPECT_EQ(loaded.ServerProp(0, Q3::pAddress), "");
+        EXPECT_EQ(dialogs.messages.size(), 1u);
+    }
+}
+} // namespace
+
+namespace {
+const std::string kListHeader = "\xFF\xFF\xFF\xFFgetserversResponse";
+const std::string kEot("\\EOT\0\0\0", 7);
+
+std::string listOf(const std::vector<std::string>& records) {
+    std::string reply = kListHeader;
+    for (const std::string& r : records)
+        reply += "\\" + r;
+    return reply;
+}
+
+std::string randomBytes(size_t n) {
+    std::mt19937 random(9);
+    std::string bytes(n, '\0');
+    for (char& c : bytes)
+        c = char(random() & 0xFF);
+    bytes[0] = 'x'; // never the list header by chance
+    return bytes;
+}
+
+// Master replies that add no server: each refresh ends, with "Done" or with the master's
+// time-out, and nothing goes anywhere but loopback.
+struct MasterReplyCase {
+    const char* name;
+    std::vector<std::string> datagrams; // empty: the master stays silent
+    bool done;                          // else NoResponseFromMaster
+    int16_t servers;
+    int host; // the master's own loopback address, 127.0.3.host
+};
+
+class MasterReplies : public Q3NetTest, public ::testing::WithParamInterface<MasterReplyCase> {};
+
+const uint16_t kHostilePort = 31999;
+
+TEST_P(MasterReplies, RefreshEnds) {
+    const MasterReplyCase& c = GetParam();
+    SendWatch watch;
+    MasterOptions options;
+    options.address = "127.0.3." + std::to_string(c.host);
+    options.rawReply = c.datagrams;
+    options.ignoreRequests = c.datagrams.empty() ? 1000 : 0;
+    startMaster(options);
+    const float timeOutMs = 400;
+    net->setMasterTiming(timeOutMs, 0.2f);
+    net->setqTimeOut(300);
+    bool force = true;
+    net->QueryServerList(force);
+    // One second of gathering, the queries' time-out and a margin.
+    ASSERT_TRUE(waitFor([this] { return !done.empty() || noResponse > 0; }, 4000)) << c.name;
+    if (c.done) {
+        EXPECT_EQ(done, std::vector<int16_t>{c.servers});
+        EXPECT_EQ(noResponse, 0);
+        EXPECT_EQ(net->ServerCount(), c.servers);
+    } else {
+        EXPECT_TRUE(done.empty());
+        EXPECT_EQ(net->ServerCount(), 0);
+        // The retry of a game newer than the old protocol asks for its own protocol.
+        ASSERT_TRUE(waitFor([this] { return master.requests().size() >= 2; }, 2000));
+        EXPECT_EQ(master.requests()[1], "\xFF\xFF\xFF\xFFgetservers 71 empty full \r\n");
+    }
+    EXPECT_EQ(watch.held(), 0u);
+    for (const char* skipped : {"0.0.0.0", "255.255.255.255", "224.0.0.1", "239.255.255.250"})
+        EXPECT_EQ(watch.sentTo(skipped), 0u) << skipped;
+    EXPECT_EQ(watch.sentToPort(kHostilePort), 0u);
+    EXPECT_EQ(watch.sentToPort(0), 0u);
+}
+
+const std::string kDuplicate = Q3::MakeRecord("127.0.3.21", kHostilePort - 1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, MasterReplies,
+    ::testing::Values(MasterReplyCase{"silent", {}, false, 0, 30},
+                      MasterReplyCase{"empty list", {kListHeader}, true, 0, 31},
+                      MasterReplyCase{"only the end marker", {kListHeader + kEot}, true, 0, 32},
+                      MasterReplyCase{"end marker without header", {kEot}, false, 0, 33},
+                      MasterReplyCase{"only duplicates",
+                                      {listOf(std::vector<std::string>(50, kDuplicate)) + kEot,
+                                       listOf({kDuplicate, kDuplicate}) + kEot},
+                                      true,
+                                      1,
+                                      36},
+                      MasterReplyCase{"random bytes", {randomBytes(1400)}, false, 0, 34},
+                      MasterReplyCase{
+                          "print", {"\xFF\xFF\xFF\xFFprint\nbad request\n"}, false, 0, 35},
+                      MasterReplyCase{"no game servers",
+                                      {listOf({Q3::MakeRecord("0.0.0.0", kHostilePort),
+                                               Q3::MakeRecord("255.255.255.255", kHostilePort),
+                                               Q3::MakeRecord("224.0.0.1", kHostilePort),
+                                               Q3::MakeRecord("239.255.255.250", kHostilePort),
+                                               Q3::MakeRecord("127.0.3.21", 0)}) +
+                                       kEot},
+                                      true,
+                                      0,
+                                      37}),
+    [](const ::testing::TestParamInfo<MasterReplyCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+// The number the next descriptor gets: a file limit of it leaves no descriptor to open.
+rlim_t lowestFreeDescriptor() {
+    const int fd = dup(0);
+    close(fd);
+    return rlim_t(fd);
+}
+
+TEST_F(Q3NetTest, ServersWithoutASocketAreCountedAndTheRefreshEnds) {
+    startFleet("127.0.3.22", 31000, 6);
+    addFleet();
+    net->setListFile({}); // the table's file could not be written either
+    std::vector<std::string> reasons;
+    QObject::connect(net.get(), &c_Q3Net::ServerNotQueried,
+                     [&](int16_t, const std::string& why) { reasons.push_back(why); });
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = lowestFreeDescriptor();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    net->setqfGameType("*");
+    net->setqfModName("*");
+    net->QueryKnownServers();
+    const bool ended = refreshEnds(5000);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(done, std::vector<int16_t>{6});
+    EXPECT_TRUE(queried.empty());
+    ASSERT_EQ(reasons.size(), 6u);
+    EXPECT_NE(reasons[0].find("resources"), std::string::npos) << reasons[0];
+    EXPECT_EQ(fleet.requests(), 0u);
+}
+} // namespace
+
+namespace {
+TEST_F(Q3NetTest, OnlyTheReplyWithTheChallengeCounts) {
+    startFleet("127.0.3.23", 31000, 4);
+    fleet.setChallenge(1, TestFleet::Challenge::Omit);
+    fleet.setChallenge(2, TestFleet::Challenge::Wrong);
+    // A forger who knows the server's address answers first; the real reply comes later.
+    std::string forged = TestFleet::WithHostName(fleet.reply(3), "Forged");
+    forged.insert(forged.find('\n') + 1, "\\challenge\\guess");
+    fleet.setForgedFirst(3, forged);
+    fleet.setForgedFirst(0, TestFleet::WithHostName(fleet.reply(0), "Forged"));
+    fleet.setDelay(3, 80);
+    addFleet();
+    net->setqfGameType("*");
+    net->setqfModName("*");
+    net->setqTimeOut(400);
+    net->QueryKnownServers();
+    ASSERT_TRUE(refreshEnds());
+    EXPECT_EQ(done, std::vector<int16_t>{4});
+    std::sort(queried.begin(), queried.end());
+    EXPECT_EQ(queried, (std::vector<int16_t>{0, 3}));
+    EXPECT_EQ(net->ServerProp(0, Q3::pName), "^2Fleet^7 server 0");
+    EXPECT_EQ(net->ServerProp(3, Q3::pName), "^2Fleet^7 server 3");
+    EXPECT_GE(std::stoi(net->ServerProp(3, Q3::pPing)), 80); // from the real reply
+    for (int16_t s : {1, 2})
+        EXPECT_EQ(net->ServerProp(s, Q3::pName), "") << s; // dropped whole, as from a stranger
+    for (int p = 0; p < Q3::kPropertyCount; ++p)
+        EXPECT_EQ(net->ServerProp(0, p).find("challenge"), std::string::npos) << p;
 }
 } // namespace

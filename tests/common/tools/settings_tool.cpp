@@ -1,10 +1,14 @@
 // settings_tool read APP SECTION KEY DEFAULT | write APP SECTION KEY VALUE
+//             | loop APP KEYS: writes "Loop"/"K0".."K<KEYS-1>" = the round, forever;
+//               prints "ready" after the first round (the crash test kills it)
 #include "SettingsStore.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -16,6 +20,17 @@ int main(int argc, char** argv) {
         WriteSetting(argv[2], argv[3], argv[4], argv[5]);
         return 0;
     }
-    std::fputs("usage: settings_tool read|write APP SECTION KEY VALUE\n", stderr);
+    if (argc == 4 && std::strcmp(argv[1], "loop") == 0) {
+        const int keys = std::atoi(argv[3]);
+        for (long round = 1;; ++round) {
+            for (int k = 0; k < keys; ++k)
+                WriteSetting(argv[2], "Loop", "K" + std::to_string(k), std::to_string(round));
+            if (round == 1) {
+                std::puts("ready");
+                std::fflush(stdout);
+            }
+        }
+    }
+    std::fputs("usage: settings_tool read|write APP SECTION KEY VALUE | loop APP KEYS\n", stderr);
     return 2;
 }

@@ -1,0 +1,10 @@
+#pragma once
+// Starting a complete command line, detached and without a shell.
+#include <string>
+
+// Splits the line into a program and its arguments (blanks separate them, double quotes
+// keep blanks inside one) and starts the program from its own folder.
+// A program given by name alone is looked up on the search path; one with a folder is a
+// DOS path. Throws PlatformError 53 when the program is missing, 5 for an empty line and
+// 75 when it cannot be started.
+void StartCommandLine(const std::string& commandLine);

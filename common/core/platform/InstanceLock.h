@@ -1,0 +1,17 @@
+#pragma once
+// Whether another instance of a program runs: a lock file in the user's runtime folder.
+// A lock left behind by a process that no longer runs is taken over.
+#include <QLockFile>
+
+#include <memory>
+#include <string>
+
+class InstanceLock {
+public:
+    // Takes the lock named after the program; false when another live process holds it.
+    // The lock is held until this object goes.
+    bool Acquire(const std::string& programName);
+
+private:
+    std::unique_ptr<QLockFile> lock_;
+};

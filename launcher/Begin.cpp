@@ -1,0 +1,14 @@
+// Playdeck: the suite's launcher.
+#include "LauncherStart.h"
+#include "QtDialogs.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Playdeck"));
+    // The run ends when Main says so: closing "Games Detected" must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QtDialogs::chooseForDisplay();
+    return Main();
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The folder that holds the launcher's program file: Games.ini, Playdeck.ini, the skins and
+// the Updater are addressed from it. A DOS path without a trailing backslash.
+#include <string>
+
+std::string LauncherFolder();
+// Another folder in place of the program's own (tests, benchmarks); empty restores it.
+void SetLauncherFolder(const std::string& folder);
+// LauncherFolder() followed by "\" and name.
+std::string LauncherFile(const std::string& name);

@@ -1,0 +1,133 @@
+#include "LauncherStart.h"
+
+#include "Catalogue.h"
+#include "DetectGames.h"
+#include "Dialogs.h"
+#include "DosPath.h"
+#include "FileOps.h"
+#include "InstanceLock.h"
+#include "LauncherFolder.h"
+#include "PlatformError.h"
+#include "ProgramStart.h"
+#include "SettingsStore.h"
+#include "TextCase.h"
+#include "c_PDeck.h"
+#include "f_PDeck.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+const char* const kTitle = "Play Deck";
+const char* const kUpdater = "Updater";
+constexpr long long kUpdateEvery = 6;
+constexpr int kExitFailed = 1;
+constexpr size_t kMaxDigits = 10;
+
+// A download arrives as a plain file; the program it replaces could be started, and so
+// must the new one.
+void keepExecutable(const std::string& delivered, const std::string& old) {
+    constexpr auto runnable = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+    const QString from = NativePath(delivered);
+    const QString to = NativePath(old);
+    if (!QFileInfo(to).isFile())
+        return;
+    QFile::setPermissions(from, QFile::permissions(from) | (QFile::permissions(to) & runnable));
+}
+
+bool startUpdaterInstead() {
+    const long long n = NextLoopCount(ReadSetting(kUpdater, "Settings", "LoopCount", "1"));
+    if (n <= kUpdateEvery) {
+        WriteSetting(kUpdater, "Settings", "LoopCount", std::to_string(n));
+        return false;
+    }
+    WriteSetting(kUpdater, "Settings", "LoopCount", "1");
+    try {
+        StartProgram(LauncherFile("updater.exe"));
+        return true;
+    } catch (const PlatformError& error) {
+        // Without an Updater the player still gets the launcher.
+        Dialogs::current().MessageBox(
+            "The Updater could not be started:" + LauncherFile("Updater.exe") + "\n" +
+                error.description() + ";" + std::to_string(error.number()),
+            kTitle, MsgIcon::Critical);
+        return false;
+    }
+}
+
+void settleSelection() {
+    if (EqualsNoCase(ReadSetting("PDeck", "Settings", "Detect", "NO"), "NO")) {
+        DetectGames();
+        WriteSetting("PDeck", "Settings", "Detect", "YES");
+        return;
+    }
+    try {
+        ApplySelections();
+    } catch (const std::exception&) {
+        // The panel still opens; "Detect/Add Games" can write a new selection.
+        Dialogs::current().MessageBox("Error Reading .INI file:Playdeck.ini", kTitle,
+                                      MsgIcon::Critical);
+    }
+}
+} // namespace
+
+long long NextLoopCount(const std::string& stored) {
+    const size_t first = stored.find_first_not_of(' ');
+    const size_t last = stored.find_last_not_of(' ');
+    long long count = 1;
+    if (first != std::string::npos) {
+        const std::string text = stored.substr(first, last - first + 1);
+        const size_t digits = text[0] == '-' || text[0] == '+' ? 1 : 0;
+        const bool whole = text.size() > digits && text.size() - digits <= kMaxDigits &&
+                           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits),
+                                       text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const long long value = whole ? std::stoll(text) : 0;
+        if (whole && value >= std::numeric_limits<int32_t>::min() &&
+            value <= std::numeric_limits<int32_t>::max())
+            count = value;
+    }
+    return count + 1;
+}
+
+void FinishUpdaterSwap() {
+    const std::string delivered = LauncherFile("update2.exe");
+    if (!PathExists(delivered))
+        return;
+    try {
+        keepExecutable(delivered, LauncherFile("Updater.exe"));
+        ReplaceFile(delivered, LauncherFile("Updater.exe"));
+    } catch (const PlatformError&) {
+        // The old Updater still works; the delivered one waits for the next start.
+    }
+}
+
+int Main() {
+    InstanceLock instance;
+    if (!instance.Acquire("Playdeck")) {
+        Dialogs::current().MessageBox("Playdeck is already running", "Playdeck",
+                                      MsgIcon::Information);
+        return 0;
+    }
+    WriteSetting(kUpdater, "Files", "Playdeck.exe", "2");
+    FinishUpdaterSwap();
+    if (startUpdaterInstead())
+        return 0;
+    if (!LoadCatalogue())
+        return kExitFailed;
+    settleSelection();
+    try {
+        f_PDeck window;
+        c_PDeck panel(window);
+        panel.Run();
+    } catch (const PlatformError& error) {
+        Dialogs::current().MessageBox("The launcher window could not be built:\n" +
+                                          error.description() + ";" +
+                                          std::to_string(error.number()),
+                                      kTitle, MsgIcon::Critical);
+        return kExitFailed;
+    }
+    return 0;
+}

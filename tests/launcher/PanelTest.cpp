@@ -1,0 +1,326 @@
+#include "Catalogue.h"
+#include "LauncherFixture.h"
+#include "SettingsStore.h"
+#include "f_Find.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr QPoint kCentre(16, 16); // the middle of a round button
+constexpr QPoint kCorner(1, 1);   // a transparent corner
+
+GameEntry game(const std::string& name, int16_t category, const std::string& command = "x.exe",
+               bool selected = true) {
+    return GameEntry{name, category, "K", "V", command, selected};
+}
+
+class LinkRecorder : public QObject {
+    Q_OBJECT
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.push_back(url.toString()); }
+
+public:
+    std::vector<QString> opened;
+};
+
+struct PanelTest : ::testing::Test {
+    ScratchLauncherFolder folder;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<f_PDeck> window;
+    std::unique_ptr<c_PDeck> panel;
+
+    void SetUp() override {
+        CategoryList = {{"Action", 1, "Shooters, fast ones"}, {"Other", 9, "The rest"}};
+        GameList.clear();
+    }
+    void TearDown() override {
+        panel.reset();
+        window.reset();
+        CategoryList.clear();
+        GameList.clear();
+    }
+    void open() {
+        panel.reset(); // before its window
+        window = std::make_unique<f_PDeck>();
+        panel = std::make_unique<c_PDeck>(*window);
+    }
+    PictureBox* box(int n) { return window->pBut(n); }
+    std::string caption(int n) { return panel->GetButton(static_cast<int16_t>(n))->Caption(); }
+    // The captions of the visible game buttons, in order.
+    std::vector<std::string> shown() {
+        std::vector<std::string> captions;
+        for (int n = 1; n <= f_PDeck::ButtonCount; ++n)
+            if (box(n)->isVisible())
+                captions.push_back(caption(n));
+        return captions;
+    }
+    void reopen() {
+        window->show();
+        QCoreApplication::processEvents();
+    }
+};
+} // namespace
+
+TEST_F(PanelTest, LayoutOfRowsAndColumns) {
+    for (int games = 0; games <= 4; ++games) {
+        GameList.clear();
+        for (int g = 0; g < games; ++g)
+            GameList.push_back(game("Game " + std::to_string(g + 1), 1));
+        open();
+        ASSERT_TRUE(window->isVisible());
+        const int centre =
+            RoundCoord((float(window->width()) - 32) / 2 - box(1)->TextWidth(" ") / 2);
+        const std::vector<std::string> captions = shown();
+        ASSERT_EQ(captions.size(), static_cast<size_t>(games + 2)) << games;
+        for (int n = 1; n <= games + 2; ++n) {
+            SCOPED_TRACE("games " + std::to_string(games) + ", button " + std::to_string(n));
+            EXPECT_EQ(box(n)->y(), 60 + 40 * ((n - 1) / 2));
+            EXPECT_EQ(box(n)->x(), centre + (n % 2 == 1 ? -100 : 100));
+        }
+        EXPECT_EQ(caption(games + 1), "Next Category");
+        EXPECT_EQ(caption(games + 2), "Exit");
+        EXPECT_EQ(panel->GetButton(static_cast<int16_t>(games + 1))->bTextColor, 16777215);
+        EXPECT_EQ(panel->GetButton(static_cast<int16_t>(games + 2))->bTextColor, 255);
+        if (games > 0) {
+            EXPECT_EQ(panel->GetButton(1)->bTextColor, 65535);
+        }
+        // The title: its caption centred on its skin, the window's top left the description.
+        EXPECT_EQ(window->pTitle()->y(), 10);
+        EXPECT_EQ(window->pTitle()->x(), (window->width() - window->pTitle()->width()) / 2);
+        EXPECT_EQ(panel->bTitle.Caption(), "Action");
+    }
+    // Three games: the first one is drawn, name and colour, beside its button.
+    bool yellow = false;
+    const DrawSurface& back = *window->Background()->hDC();
+    for (int x = box(1)->x() + 37; x < box(1)->x() + 90; ++x)
+        for (int y = 60; y < 92; ++y)
+            yellow = yellow || back.Pixel(x, y) == 65535;
+    EXPECT_TRUE(yellow);
+    EXPECT_EQ(panel->GetButton(0), nullptr);
+    EXPECT_EQ(panel->GetButton(21), nullptr);
+}
+
+TEST_F(PanelTest, WhatBelongsToACategory) {
+    CategoryList = {{"Action", 1, "first"},
+                    {"action", 2, "second"},
+                    {"Other", 9, "rest"},
+                    {"Empty", 5, "none"}};
+    GameList = {game("One", 1), game("Hidden", 1, "x", false), game("Two", 2), game("Stray", 77),
+                game("Misc", 9)};
+    open();
+    // Both entries named "Action" show as one category, their games in list order.
+    EXPECT_EQ(shown(), (std::vector<std::string>{"One", "Two", "Next Category", "Exit"}));
+    clickAt(box(3), kCentre);
+    EXPECT_EQ(panel->bTitle.Caption(), "Other");
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"Misc", "Detect/Add Games", "Next Category", "Exit"}));
+    EXPECT_EQ(panel->GetButton(2)->bTextColor, 16776960);
+    clickAt(box(3), kCentre);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Next Category", "Exit"}));
+    clickAt(box(1), kCentre);
+    EXPECT_EQ(panel->bTitle.Caption(), "Action") << "the last entry wraps to the first";
+}
+
+TEST_F(PanelTest, CategoriesCycleByTitleNextAndKeys) {
+    CategoryList = {{"A", 1, ""}, {"Other", 9, ""}, {"a", 2, ""}, {"C", 3, ""}};
+    open();
+    // "a" further down is the same category as "A": it neither shows twice nor keeps
+    // "Other" out of reach.
+    const std::vector<std::string> order = {"Other", "C", "A", "Other", "C", "A", "Other"};
+    const Qt::Key keys[] = {Qt::Key_Space, Qt::Key_Left, Qt::Key_Down, Qt::Key_0, Qt::Key_1};
+    std::vector<std::string> seen;
+    for (Qt::Key key : keys) {
+        QTest::keyClick(window.get(), key);
+        seen.push_back(panel->bTitle.Caption());
+    }
+    clickAt(window->pTitle(), {120, 18});
+    seen.push_back(panel->bTitle.Caption());
+    clickAt(box(1), kCentre); // "Next Category" in "A"
+    seen.push_back(panel->bTitle.Caption());
+    EXPECT_EQ(seen, order);
+
+    for (Qt::Key other : {Qt::Key_A, Qt::Key_Right, Qt::Key_Return}) {
+        QTest::keyClick(window.get(), other);
+        EXPECT_EQ(panel->bTitle.Caption(), "Other");
+    }
+    QTest::keyClick(window.get(), Qt::Key_0, Qt::KeypadModifier);
+    EXPECT_EQ(panel->bTitle.Caption(), "Other");
+}
+
+TEST_F(PanelTest, MoreGamesThanButtonsKeepTheFixedButtons) {
+    for (int g = 0; g < 25; ++g) {
+        GameList.push_back(game("A" + std::to_string(g), 1));
+        GameList.push_back(game("O" + std::to_string(g), 9));
+    }
+    open();
+    std::vector<std::string> captions = shown();
+    ASSERT_EQ(captions.size(), 20u);
+    EXPECT_EQ(captions[17], "A17");
+    EXPECT_EQ(captions[18], "Next Category");
+    EXPECT_EQ(captions[19], "Exit");
+    clickAt(box(19), kCentre);
+    captions = shown();
+    ASSERT_EQ(captions.size(), 20u);
+    EXPECT_EQ(captions[16], "O16");
+    EXPECT_EQ(captions[17], "Detect/Add Games");
+    EXPECT_EQ(captions[19], "Exit");
+}
+
+TEST_F(PanelTest, ExitOnlyFromTheOpaquePixels) {
+    open();
+    clickAt(box(2), kCorner);
+    EXPECT_TRUE(window->isVisible());
+    clickAt(box(2), kCentre);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PanelTest, ProgramsLinksAndCommandLines) {
+    QFile::copy(QStringLiteral(STANDIN_UPDATER), folder.path("game.exe"));
+    const QString tools = folder.path("tools");
+    QDir().mkpath(tools);
+    QFile::copy(QStringLiteral(STANDIN_UPDATER), tools + QStringLiteral("/start me"));
+    GameList = {game("Plain", 1, "game.exe"),
+                game("Missing", 1, "gone\\game.exe"),
+                game("Link", 1, "~1www.example.org/page"),
+                game("Line", 1, "~3\"" + DosPath(tools) + "\\start me\" --flag"),
+                game("Five", 1, "~5anything"),
+                game("Letter", 1, "~xfoo"),
+                game("Tilde", 1, "~")};
+    LinkRecorder links;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &links, "open");
+    open();
+
+    clickAt(box(1), kCentre); // started from its own folder
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder.path("started.txt")); }));
+
+    reopen();
+    clickAt(box(2), kCentre);
+    EXPECT_TRUE(window->isVisible());
+    clickAt(box(5), kCentre); // "~5": nothing at all
+    EXPECT_TRUE(window->isVisible());
+    clickAt(box(6), kCentre);
+    clickAt(box(7), kCentre);
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "The file associated with this menu item could not be found:gone\\game.exe");
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(dialogs.messages[1].text, "Error Executing command:foo\nType mismatch;13");
+    EXPECT_EQ(dialogs.messages[1].icon, MsgIcon::Critical);
+    EXPECT_EQ(dialogs.messages[2].text, "Error Executing command:\nType mismatch;13");
+    for (const auto& message : dialogs.messages)
+        EXPECT_EQ(message.title, "Play Deck");
+
+    clickAt(box(3), kCentre);
+    EXPECT_EQ(links.opened, std::vector<QString>{QStringLiteral("http://www.example.org/page")});
+    EXPECT_FALSE(window->isVisible());
+
+    reopen();
+    clickAt(box(4), kCentre); // no shell: the blank stays in the program's name
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(tools + "/started.txt"); }));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+TEST_F(PanelTest, CommandLineThatCannotStartIsReported) {
+    GameList = {game("Nowhere", 1, "~3no-such-program-here --x")};
+    open();
+    clickAt(box(1), kCentre);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Error Executing command:no-such-program-here --x\nFile not found;53");
+}
+
+TEST_F(PanelTest, AsksOnceForAProgramAndRemembersIt) {
+    const QString program = folder.path("located/game.bin");
+    QDir().mkpath(folder.path("located"));
+    QFile::copy(QStringLiteral(STANDIN_UPDATER), program);
+    GameList = {game("Locate", 1, "~2Where is the game?")};
+    WriteSetting("PDeck", "Prompts", "Locate", "");
+    open();
+
+    dialogs.fileAnswers.push_back(std::nullopt); // cancelled: nothing happens
+    clickAt(box(1), kCentre);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(ReadSetting("PDeck", "Prompts", "Locate", "unset"), "");
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].title, "Where is the game?");
+
+    dialogs.fileAnswers.push_back(program);
+    clickAt(box(1), kCentre);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(ReadSetting("PDeck", "Prompts", "Locate", ""), DosPath(program));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo::exists(folder.path("located/started.txt")); }));
+
+    reopen();
+    QFile::remove(folder.path("located/started.txt"));
+    clickAt(box(1), kCentre); // remembered: no second question
+    EXPECT_EQ(dialogs.fileRequests.size(), 2u);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo::exists(folder.path("located/started.txt")); }));
+
+    // The remembered program is gone: the message names it and the next click asks again.
+    reopen();
+    QFile::remove(program);
+    clickAt(box(1), kCentre);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Error Executing command:" + DosPath(program) + "\nFile not found;53");
+    EXPECT_EQ(ReadSetting("PDeck", "Prompts", "Locate", "unset"), "");
+}
+
+TEST_F(PanelTest, DetectionFromThePanelShowsAtTheNextRedraw) {
+    CategoryList = {{"Other", 9, "rest"}};
+    GameList = {game("Quiet", 9, "~2Where?", false), game("Seen", 9, "x.exe", false)};
+    WriteSetting("PDeck", "Prompts", "Quiet", "Z:\\old\\path");
+    GameList[0].Selected = true; // ticked before, unticked in the dialog below
+    open();
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"Quiet", "Detect/Add Games", "Next Category", "Exit"}));
+
+    QObject scope;
+    whenShown<f_Find>(scope, [](f_Find* find) {
+        QTest::keyClick(find->List1, Qt::Key_Space); // untick "Quiet"
+        find->List1->setCurrentRow(1);
+        QTest::keyClick(find->List1, Qt::Key_Space); // tick "Seen"
+        QTest::mouseClick(find->cmdOK, Qt::LeftButton);
+    });
+    clickAt(box(2), kCentre);
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"Quiet", "Detect/Add Games", "Next Category", "Exit"}))
+        << "the panel stays as it was";
+    EXPECT_EQ(folder.read("Playdeck.ini"), "[Selected]\r\nQuiet=No\r\nSeen=Yes\r\n");
+    EXPECT_EQ(ReadSetting("PDeck", "Prompts", "Quiet", "unset"), "") << "asked for again";
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"Seen", "Detect/Add Games", "Next Category", "Exit"}));
+}
+
+TEST_F(PanelTest, DetectionThatCannotKeepTheChoiceSaysSo) {
+    CategoryList = {{"Other", 9, "rest"}};
+    GameList = {game("One", 9)};
+    QDir().mkpath(folder.path("Playdeck.ini")); // no file can be written there
+    open();
+    QObject scope;
+    whenShown<f_Find>(scope, [](f_Find* find) { QTest::mouseClick(find->cmdOK, Qt::LeftButton); });
+    clickAt(box(2), kCentre);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "An error was encountered while detecting games on your system.");
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(dialogs.messages[0].title, "Play Deck");
+    EXPECT_TRUE(window->isVisible());
+}
+
+#include "PanelTest.moc"

@@ -1,0 +1,202 @@
+// The launcher's start-up, as a process of its own in a scratch suite folder, and the first
+// run's detection through the start-up routine itself with real clicks and keys.
+#include "Catalogue.h"
+#include "LauncherFixture.h"
+#include "LauncherStart.h"
+#include "SettingsStore.h"
+#include "c_PDeck.h"
+#include "f_Find.h"
+#include "f_PDeck.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+const std::string kGames = "[Categories]\r\nAction=1,Shooters\r\nOther=9,The rest\r\n"
+                           "[Games]\r\nTicked=1,Software\\Test\\Ticked,InstallPath,game.exe\r\n"
+                           "Absent=1,Software\\Test\\Absent,InstallPath,other.exe\r\n";
+
+struct SuiteFolder : ScratchLauncherFolder {
+    SuiteFolder() {
+        QFile::copy(QStringLiteral(PLAYDECK_EXE), path("Playdeck.exe"));
+        SetLauncherFolder({});
+    }
+    // Starts the launcher of this folder with the test's own home and settings.
+    std::unique_ptr<QProcess> start() const {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process->setProcessEnvironment(env);
+        process->start(path("Playdeck.exe"), {});
+        EXPECT_TRUE(process->waitForStarted(10000));
+        return process;
+    }
+    // Runs the launcher to its end; what it said on standard error.
+    std::string run(int expectedExit = 0) const {
+        auto process = start();
+        EXPECT_TRUE(process->waitForFinished(20000));
+        EXPECT_EQ(process->exitCode(), expectedExit);
+        return process->readAllStandardError().toStdString();
+    }
+};
+
+std::string loopCount() {
+    return ReadSetting("Updater", "Settings", "LoopCount", "missing");
+}
+
+bool eventually(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 20000);
+}
+
+QString lockFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+           QStringLiteral("/Playdeck.lock");
+}
+
+void stop(QProcess& process) {
+    process.kill();
+    process.waitForFinished(10000);
+}
+} // namespace
+
+TEST(LauncherProcess, SecondStartIsRefusedWhileTheFirstRuns) {
+    SuiteFolder suite;
+    suite.write("Games.ini", kGames);
+    WriteSetting("PDeck", "Settings", "Detect", "YES");
+    WriteSetting("Updater", "Settings", "LoopCount", "1");
+    auto first = suite.start();
+    ASSERT_TRUE(eventually([] { return loopCount() == "2"; }));
+
+    const std::string said = suite.run();
+    EXPECT_NE(said.find("Playdeck is already running"), std::string::npos) << said;
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(loopCount(), "2") << "the refused start writes nothing";
+
+    // A launcher that was killed leaves its lock behind; the next one takes it over.
+    stop(*first);
+    ASSERT_TRUE(QFileInfo::exists(lockFile()));
+    auto third = suite.start();
+    EXPECT_TRUE(eventually([] { return loopCount() == "3"; }));
+    EXPECT_EQ(third->state(), QProcess::Running);
+    stop(*third);
+}
+
+TEST(LauncherProcess, SixthStartHandsOverToTheUpdater) {
+    SuiteFolder suite; // no Games.ini: a start that went on to the panel would say so
+    QFile::copy(QStringLiteral(STANDIN_UPDATER), suite.path("Updater.exe"));
+    WriteSetting("Updater", "Settings", "LoopCount", "6");
+    WriteSetting("Updater", "Files", "Playdeck.exe", "");
+    EXPECT_EQ(suite.run(), "");
+    EXPECT_EQ(loopCount(), "1");
+    EXPECT_EQ(ReadSetting("Updater", "Files", "Playdeck.exe", ""), "2");
+    EXPECT_TRUE(eventually([&] { return QFileInfo::exists(suite.path("started.txt")); }));
+
+    // Five, or a count that is no whole number (a first start), go on to the panel.
+    for (const auto& [stored, next] :
+         {std::pair{"5", "6"}, {"2.5", "2"}, {"x", "2"}, {"99999999999", "2"}}) {
+        WriteSetting("Updater", "Settings", "LoopCount", stored);
+        EXPECT_NE(suite.run(1).find("Error Reading .INI file:Games.ini"), std::string::npos);
+        EXPECT_EQ(loopCount(), next) << stored;
+    }
+}
+
+TEST(LauncherProcess, DeliveredUpdaterReplacesTheOldOneBeforeCounting) {
+    SuiteFolder suite;
+    suite.write("Updater.exe", "old updater");
+    QFile::setPermissions(suite.path("Updater.exe"),
+                          QFile::permissions(suite.path("Updater.exe")) | QFile::ExeOwner);
+    // Downloaded as a plain file: it runs with the permission the old Updater had.
+    QFile::copy(QStringLiteral(STANDIN_UPDATER), suite.path("update2.exe"));
+    QFile::setPermissions(suite.path("update2.exe"), QFile::ReadOwner | QFile::WriteOwner);
+    WriteSetting("Updater", "Settings", "LoopCount", "6");
+    EXPECT_EQ(suite.run(), "");
+    EXPECT_FALSE(QFileInfo::exists(suite.path("update2.exe")));
+    EXPECT_EQ(suite.read("Updater.exe"), readBytes(QStringLiteral(STANDIN_UPDATER)));
+    // The Updater started on this very start is the delivered one.
+    EXPECT_TRUE(eventually([&] { return QFileInfo::exists(suite.path("started.txt")); }));
+}
+
+TEST(LauncherStart, FailedSwapKeepsTheOldUpdater) {
+    ScratchLauncherFolder folder;
+    folder.write("Updater.exe", "old updater");
+    QDir().mkpath(folder.path("update2.exe")); // cannot take a file's place
+    FinishUpdaterSwap();
+    EXPECT_EQ(folder.read("Updater.exe"), "old updater");
+    EXPECT_TRUE(QFileInfo(folder.path("update2.exe")).isDir());
+}
+
+namespace {
+int visibleButtons(f_PDeck* window) {
+    int count = 0;
+    for (int n = 1; n <= f_PDeck::ButtonCount; ++n)
+        count += window->pBut(n)->isVisible();
+    return count;
+}
+
+void clickExit(f_PDeck* window) {
+    int last = 0;
+    for (int n = 1; n <= f_PDeck::ButtonCount; ++n)
+        if (window->pBut(n)->isVisible())
+            last = n;
+    clickAt(window->pBut(last), {16, 16});
+}
+} // namespace
+
+TEST(LauncherStart, FirstRunDetectsThenLaterRunsApplyTheChoice) {
+    ScratchLauncherFolder folder;
+    ScriptedDialogs dialogs;
+    folder.write("Games.ini", kGames);
+    writeBytes(qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/system.reg"),
+               "WINE REGISTRY Version 2\n\n[Software\\\\Test\\\\Ticked] 1\n"
+               "\"InstallPath\"=\"C:\\\\Games\\\\Ticked\"\n\n"
+               "[Software\\\\Test\\\\Absent] 1\n\"InstallPath\"=\"   \"\n");
+    WriteSetting("Updater", "Settings", "LoopCount", "1");
+    WriteSetting("PDeck", "Settings", "Detect", "no"); // as good as missing
+
+    bool dialogSeen = false;
+    int buttonsShown = 0;
+    QObject scope;
+    whenShown<f_Find>(scope, [&](f_Find* find) {
+        dialogSeen = true;
+        EXPECT_EQ(find->windowTitle(), QStringLiteral("Games Detected"));
+        ASSERT_EQ(find->List1->count(), 2);
+        EXPECT_EQ(find->List1->item(0)->checkState(), Qt::Checked);
+        EXPECT_EQ(find->List1->item(1)->checkState(), Qt::Unchecked) << "a blank value is none";
+        EXPECT_EQ(find->List1->currentRow(), 0);
+        QTest::keyClick(find->List1, Qt::Key_Space); // untick "Ticked"
+        EXPECT_EQ(find->List1->item(0)->checkState(), Qt::Unchecked);
+        whenShown<f_PDeck>(scope, [&](f_PDeck* window) {
+            buttonsShown = visibleButtons(window);
+            clickExit(window);
+        });
+        QTest::mouseClick(find->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(Main(), 0);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(buttonsShown, 2) << "only Next Category and Exit";
+    EXPECT_EQ(ReadSetting("PDeck", "Settings", "Detect", ""), "YES");
+    EXPECT_EQ(folder.read("Playdeck.ini"), "[Selected]\r\nTicked=No\r\nAbsent=No\r\n");
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // A later run shows no dialog and the games that Playdeck.ini ticks.
+    folder.write("Playdeck.ini", "[Selected]\r\nTicked=No\r\nAbsent=Yes\r\n");
+    bool dialogAgain = false;
+    whenShown<f_Find>(scope, [&](f_Find* find) {
+        dialogAgain = true;
+        find->hide();
+    });
+    buttonsShown = 0;
+    whenShown<f_PDeck>(scope, [&](f_PDeck* window) {
+        buttonsShown = visibleButtons(window);
+        clickExit(window);
+    });
+    EXPECT_EQ(Main(), 0);
+    EXPECT_FALSE(dialogAgain);
+    EXPECT_EQ(buttonsShown, 3);
+    EXPECT_EQ(loopCount(), "3") << "two starts counted";
+}
