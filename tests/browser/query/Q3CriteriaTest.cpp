@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -15,6 +16,10 @@ struct ParseCase {
     const char* map;
     const char* subHeader;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 // Every case starts from the fields the default text gives, so a missing key shows
 // that the field keeps its value.

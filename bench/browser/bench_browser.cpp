@@ -1,0 +1,178 @@
+// The browser as a whole (window offscreen): CPU of an idle browser, a refresh of 5000
+// instant servers through the whole window path next to fwquery on the same fleet, and
+// adding and drawing a full server list. Loopback only (127.0.8.x); the program's
+// settings and files live in a scratch folder, never the user's.
+#include "DosPath.h"
+#include "EventWait.h"
+#include "SettingsStore.h"
+#include "TestFleet.h"
+#include "TestMaster.h"
+#include "c_PicButton.h"
+#include "c_PicList.h"
+#include "c_Q3Net.h"
+#include "c_Q3Query.h"
+#include "c_Q3QueryButtons.h"
+#include "c_Q3QueryLists.h"
+#include "f_Q3Query.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+// Before anything reads a setting: HOME and the config, runtime and Wine folders point
+// at a scratch folder.
+struct ScratchHome {
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/bench-browser-XXXXXX")};
+    ScratchHome() {
+        for (const char* sub : {"config", "runtime", "wine"})
+            QDir(dir.path()).mkpath(QLatin1String(sub));
+        QFile::setPermissions(dir.path() + QStringLiteral("/runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("HOME", dir.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", (dir.path() + QStringLiteral("/runtime")).toLocal8Bit());
+        qputenv("WINEPREFIX", (dir.path() + QStringLiteral("/wine")).toLocal8Bit());
+    }
+};
+ScratchHome scratch;
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A fresh program folder for every controller.
+std::string freshFolder() {
+    static int n = 0;
+    const QString path = scratch.dir.path() + QStringLiteral("/app") + QString::number(++n);
+    QDir().mkpath(path);
+    return DosPath(path);
+}
+
+void BM_IdleBrowserCpu(benchmark::State& state) {
+    for (auto _ : state) {
+        c_Q3Query query(freshFolder());
+        QTimer::singleShot(10000, &query.MainWindow(), [&] { query.MainWindow().close(); });
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        query.RunLoop();
+        const double cpu = cpuSeconds() - cpuBefore;
+        state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
+        state.counters["cpu_percent_of_core"] = 100.0 * cpu / (double(wall.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_IdleBrowserCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// 5000 servers that answer at once, and a master that lists them.
+struct Network {
+    TestFleet fleet;
+    TestMaster master;
+    bool ok = false;
+    explicit Network(int count) {
+        FleetOptions options;
+        options.address = "127.0.8.1";
+        options.firstPort = 20000;
+        options.count = count;
+        options.portsPerAddress = 25000;
+        std::string error;
+        if (!fleet.start(options, &error)) {
+            std::fprintf(stderr, "fleet: %s\n", error.c_str());
+            return;
+        }
+        MasterOptions masterOptions;
+        masterOptions.address = "127.0.8.9";
+        masterOptions.port = 27950;
+        for (int i = 0; i < fleet.count(); ++i)
+            masterOptions.records.push_back(Q3::MakeRecord(fleet.addressOf(i), fleet.portOf(i)));
+        ok = master.start(masterOptions, &error);
+        if (!ok)
+            std::fprintf(stderr, "master: %s\n", error.c_str());
+    }
+};
+
+constexpr int kFleetSize = 5000;
+
+void BM_Refresh5000ThroughTheWindow(benchmark::State& state) {
+    Network network(kFleetSize);
+    if (!network.ok) {
+        state.SkipWithError("no test network");
+        return;
+    }
+    WriteSetting("FragWatch", "NetWork", "Master", "127.0.8.9:27950");
+    WriteSetting("FragWatch", "NetWork", "Protocol", "71");
+    WriteSetting("FragWatch", "Criteria", "TXT", "GameType=*,Name=*,Ping<0,In>0,Mod=Any,Map=*");
+    for (auto _ : state) {
+        c_Q3Query query(freshFolder());
+        query.MainWindow().show();
+        c_PicButton& action = query.Q3Buttons().BAction;
+        QElapsedTimer wall;
+        wall.start();
+        action.Click();
+        const QDeadlineTimer deadline(120000);
+        while (action.Caption() != "Refresh" && !deadline.hasExpired()) {
+            Wait(0.005f);
+            query.Q3Lists().CheckUpdates();
+        }
+        state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
+        state.counters["rows"] = query.Q3Lists().sList.LineCount();
+    }
+}
+BENCHMARK(BM_Refresh5000ThroughTheWindow)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Refresh5000Fwquery(benchmark::State& state) {
+    Network network(kFleetSize);
+    if (!network.ok) {
+        state.SkipWithError("no test network");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess fwquery;
+        fwquery.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer wall;
+        wall.start();
+        fwquery.start(QStringLiteral(FWQUERY),
+                      {QStringLiteral("--master"), QStringLiteral("127.0.8.9:27950"),
+                       QStringLiteral("--protocol"), QStringLiteral("71")});
+        // This process serves the fleet meanwhile.
+        while (fwquery.state() != QProcess::NotRunning)
+            Wait(0.005f);
+        state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
+        if (fwquery.exitCode() != 0)
+            state.SkipWithError("fwquery failed");
+    }
+}
+BENCHMARK(BM_Refresh5000Fwquery)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_AddAndDraw32767Rows(benchmark::State& state) {
+    c_Q3Query query(freshFolder());
+    query.MainWindow().show();
+    c_PicList& servers = query.Q3Lists().sList;
+    for (auto _ : state) {
+        servers.ClearLines();
+        for (int i = 0; i < c_PicList::MaxLines; ++i)
+            servers.AddItem("^1Server^7 number " + std::to_string(i) +
+                                "\\42\\3/16\\baseoa\\oa_ctf2\\",
+                            std::to_string(i));
+        servers.Refresh();
+    }
+    state.counters["rows"] = servers.LineCount();
+}
+BENCHMARK(BM_AddAndDraw32767Rows)->Unit(benchmark::kMillisecond);
+} // namespace
