@@ -4,6 +4,8 @@
 #include "EventWait.h"
 #include "MouseWheel.h"
 #include "PlatformError.h"
+#include "Q3Location.h"
+#include "Q3Paths.h"
 #include "SettingsStore.h"
 #include "Text.h"
 #include "TextNumber.h"
@@ -13,6 +15,8 @@
 #include "c_Q3QueryLists.h"
 #include "f_Criteria.h"
 #include "f_Loading.h"
+#include "f_Q3Find.h"
+#include "f_Q3Network.h"
 #include "f_Q3Query.h"
 
 #include <QCoreApplication>
@@ -57,12 +61,23 @@ c_Q3Query::c_Q3Query(const std::string& appPath)
     Q3Status_ = std::make_unique<c_PicLabel>();
     Q3Status_->Create(window_->pStatus, "Welcome to FragWatch", kLabelPlain, true, true);
     criteriaDialog_ = std::make_unique<f_Criteria>(*window_);
+    findDialog_ = std::make_unique<f_Q3Find>();
+    networkDialog_ = std::make_unique<f_Q3Network>();
     // From here on a failing step is passed over.
-    try {
+    const auto step = [](const auto& work) {
+        try {
+            work();
+        } catch (const std::exception&) {
+        }
+    };
+    step([this] {
         window_->tCriteria = ReadSetting("FragWatch", "Criteria", "TXT", Q3Criteria::kDefaultText);
         UpdateCriteria();
-    } catch (const std::exception&) {
-    }
+    });
+    step([this] { QuakePath = ReadSetting("FragWatch", "Paths", "Quake3", ""); });
+    step([this] { PunkBuster = ReadSetting("FragWatch", "Network", "PunkBuster", "1") == "1"; });
+    step([this] { CheckQuakePath(QuakePath, [this] { FindQ3(); }); });
+    step([this] { networkDialog_->LoadSettings(); });
 }
 
 c_Q3Query::~c_Q3Query() {
@@ -142,6 +157,31 @@ void c_Q3Query::UpdateCriteria() {
 
 std::string c_Q3Query::StripQ3Chars(const std::string& text) {
     return StripColourCodes(text);
+}
+
+void c_Q3Query::FindQ3() {
+    ::FindQ3(*findDialog_, QuakePath, PunkBuster);
+}
+
+std::string c_Q3Query::Quotes(const std::string& text) {
+    return ::Quotes(text);
+}
+
+std::string c_Q3Query::GetDriveLetter(const std::string& FromPath) {
+    return ::GetDriveLetter(FromPath);
+}
+
+std::string c_Q3Query::GetFileNameOnly(const std::string& FromPath, const std::string& sExtension) {
+    return ::GetFileNameOnly(FromPath, sExtension);
+}
+
+std::string c_Q3Query::GetPathOnly(const std::string& FromPath) {
+    return ::GetPathOnly(FromPath);
+}
+
+std::string c_Q3Query::FQP(const std::string& sDriveLetter, const std::string& sToPath,
+                           const std::string& sfName) {
+    return ::FQP(sDriveLetter, sToPath, sfName);
 }
 
 void c_Q3Query::Q3Net_QueryingMaster() {

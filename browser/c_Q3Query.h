@@ -15,6 +15,8 @@ class c_Q3Net;
 class c_Q3QueryButtons;
 class c_Q3QueryLists;
 class f_Criteria;
+class f_Q3Find;
+class f_Q3Network;
 class f_Q3Query;
 
 class c_Q3Query final : public QObject {
@@ -54,10 +56,20 @@ public:
     void UpdateCriteria();
 
     static std::string StripQ3Chars(const std::string& text);
+    // Locates the game with the user's help and stores what the user confirmed.
+    void FindQ3();
+    static std::string Quotes(const std::string& text);
+    static std::string GetDriveLetter(const std::string& FromPath);
+    static std::string GetFileNameOnly(const std::string& FromPath, const std::string& sExtension);
+    static std::string GetPathOnly(const std::string& FromPath);
+    static std::string FQP(const std::string& sDriveLetter, const std::string& sToPath,
+                           const std::string& sfName);
 
     const std::string& AppPath() const { return appPath_; }
     f_Q3Query& MainWindow() { return *window_; }
     f_Criteria& CriteriaDialog() { return *criteriaDialog_; }
+    f_Q3Find& FindDialog() { return *findDialog_; }
+    f_Q3Network& NetworkDialog() { return *networkDialog_; }
     const Q3Criteria& Criteria() const { return criteria_; }
     int16_t MasterRetryCount() const { return masterRetryCount_; }
 
@@ -78,4 +90,6 @@ private:
     std::unique_ptr<c_Q3QueryButtons> Q3Buttons_;
     std::unique_ptr<c_PicLabel> Q3Status_;
     std::unique_ptr<f_Criteria> criteriaDialog_;
+    std::unique_ptr<f_Q3Find> findDialog_;
+    std::unique_ptr<f_Q3Network> networkDialog_;
 };

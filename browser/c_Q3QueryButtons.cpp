@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "EventWait.h"
+#include "Q3Launch.h"
 #include "SettingsStore.h"
 #include "TextCase.h"
 #include "TextNumber.h"
@@ -87,7 +88,29 @@ void c_Q3QueryButtons::BFindPlayer_Clicked() {
     window_.show();
 }
 
-void c_Q3QueryButtons::BLaunch_Clicked() {}
+void c_Q3QueryButtons::BLaunch_Clicked() {
+    if (!window_.isVisible())
+        return;
+    window_.hide();
+    if (!LaunchGame(query_.Q3Lists().sList.LineCount() == 0)) {
+        // The failure has been shown; the browser stays open.
+        window_.show();
+        return;
+    }
+    query_.AllDone = true;
+}
+
+bool c_Q3QueryButtons::LaunchGame(bool NoServers) {
+    LaunchRequest request{query_.QuakePath, query_.PunkBuster, query_.AppPath(), OwnProgramName(),
+                          std::nullopt};
+    if (!NoServers) {
+        const int16_t number = CriteriaNumber(query_.Q3Lists().sList.LineSelectedKey());
+        const c_Q3Net& net = query_.Q3Net();
+        request.server =
+            LaunchServer{net.ServerProp(number, Q3::pAddress), net.ServerProp(number, Q3::pPort)};
+    }
+    return ::LaunchGame(request);
+}
 
 void c_Q3QueryButtons::BCriteria_Clicked() {
     if (Refreshing())

@@ -34,6 +34,9 @@ public Q_SLOTS:
     void BAction_Clicked();
 
 private:
+    // Writes the game's files and starts them; false when it failed and nothing started.
+    bool LaunchGame(bool NoServers);
+
     c_Q3Query& query_;
     f_Q3Query& window_;
 };

@@ -10,6 +10,7 @@
 #include "c_Q3Query.h"
 #include "c_Q3QueryButtons.h"
 #include "c_Q3QueryLists.h"
+#include "f_Q3Network.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -234,9 +235,17 @@ void f_Q3Query::mnuCMDExit_Click() {
     query_.AllDone = true;
 }
 
-void f_Q3Query::mnuSetNetwork_Click() {}
+void f_Q3Query::mnuSetNetwork_Click() {
+    hide();
+    query_.NetworkDialog().Run();
+    show();
+}
 
-void f_Q3Query::mnuFindQ3_Click() {}
+void f_Q3Query::mnuFindQ3_Click() {
+    hide();
+    query_.FindQ3();
+    show();
+}
 
 void f_Q3Query::mnuAbout_Click() {
     Dialogs::current().MessageBox("FragWatch\r\nFinds a game server to play on.", c_Q3Query::kTitle,

@@ -18,6 +18,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -59,6 +60,14 @@ std::string freshFolder() {
     static int n = 0;
     const QString path = scratch.dir.path() + QStringLiteral("/app") + QString::number(++n);
     QDir().mkpath(path);
+    // A game in place, so the controller's start-up check opens no location dialog.
+    const QString game = scratch.dir.path() + QStringLiteral("/quake3.exe");
+    QFile file(game);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("#!/bin/sh\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    WriteSetting("FragWatch", "Paths", "Quake3", DosPath(game));
     return DosPath(path);
 }
 

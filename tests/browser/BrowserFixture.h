@@ -5,6 +5,7 @@
 #include "DosPath.h"
 #include "EventWait.h"
 #include "PictureBox.h"
+#include "ProcessSupport.h"
 #include "SettingsStore.h"
 #include "TestFleet.h"
 #include "TestMaster.h"
@@ -18,6 +19,7 @@
 #include "f_Q3Query.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -54,12 +56,18 @@ inline std::string Reply(const std::string& name, int gameType, const std::strin
     return capture;
 }
 
+// Every setting gone but a sound game path, so that creating the controller opens no
+// game-location dialog.
 inline void ClearSettings() {
     for (const char* app : {"FragWatch", "Updater"}) {
         QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("FragSuite"),
                         QString::fromLatin1(app));
         QFile::remove(store.fileName());
     }
+    const QString game = QDir::homePath() + QStringLiteral("/game/quake3.exe");
+    QDir().mkpath(QDir::homePath() + QStringLiteral("/game"));
+    writeScript(game, "exit 0\n");
+    WriteSetting("FragWatch", "Paths", "Quake3", DosPath(game));
 }
 
 class BrowserTest : public ::testing::Test {

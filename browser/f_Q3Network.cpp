@@ -1,0 +1,62 @@
+#include "f_Q3Network.h"
+
+#include "ModelessRun.h"
+#include "SettingsStore.h"
+#include "Text.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+QLabel* label(QWidget* parent, const QString& text, const QRect& place) {
+    auto* item = new QLabel(text, parent);
+    item->setTextFormat(Qt::PlainText);
+    item->setGeometry(place);
+    return item;
+}
+} // namespace
+
+f_Q3Network::f_Q3Network(QWidget* parent)
+    : QDialog(parent)
+    , tQueryTimeout(new QLineEdit(this))
+    , tAtATime(new QLineEdit(this))
+    , cmdDone(new QPushButton(QStringLiteral("&Done"), this)) {
+    setWindowTitle(QStringLiteral("Q3 Network Settings"));
+    setFixedSize(330, 114);
+    label(this, QStringLiteral("Query Timeout:"), {12, 14, 160, 22});
+    tQueryTimeout->setGeometry(176, 14, 56, 22);
+    label(this, QStringLiteral("Milliseconds.."), {238, 14, 84, 22});
+    label(this, QStringLiteral("Queries running at a time:"), {12, 44, 160, 22});
+    tAtATime->setGeometry(176, 44, 56, 22);
+    cmdDone->setGeometry(125, 78, 80, 26);
+    cmdDone->setDefault(true);
+    connect(cmdDone, &QPushButton::clicked, this, &f_Q3Network::cmdDone_Click);
+}
+
+void f_Q3Network::Run() {
+    done_ = false;
+    shownTimeout_ = tQueryTimeout->text();
+    shownAtATime_ = tAtATime->text();
+    ShowUntilHidden(*this);
+    if (!done_)
+        return;
+    WriteSetting("FragWatch", "NetWork", "qTimeOut", fromQString(tQueryTimeout->text()));
+    WriteSetting("FragWatch", "NetWork", "qAtATime", fromQString(tAtATime->text()));
+}
+
+void f_Q3Network::LoadSettings() {
+    tQueryTimeout->setText(toQString(ReadSetting("FragWatch", "NetWork", "qTimeOut", "1000")));
+    tAtATime->setText(toQString(ReadSetting("FragWatch", "NetWork", "qAtATime", "20")));
+}
+
+void f_Q3Network::cmdDone_Click() {
+    done_ = true;
+    hide();
+}
+
+void f_Q3Network::reject() {
+    tQueryTimeout->setText(shownTimeout_);
+    tAtATime->setText(shownAtATime_);
+    hide();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The network settings dialog: the query time-out and the number of queries at a time.
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+class f_Q3Network final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(f_Q3Network)
+
+public:
+    explicit f_Q3Network(QWidget* parent = nullptr);
+
+    // Shows the dialog, not modal, and returns once it is hidden. After "&Done" the two
+    // boxes are stored as typed; closing it instead brings back what they showed before
+    // and stores nothing.
+    void Run();
+    // Fills the boxes from the stored settings, or their defaults.
+    void LoadSettings();
+
+    QLineEdit* tQueryTimeout;
+    QLineEdit* tAtATime;
+    QPushButton* cmdDone;
+
+public Q_SLOTS:
+    void cmdDone_Click();
+    void reject() override;
+
+private:
+    bool done_ = false;
+    QString shownTimeout_;
+    QString shownAtATime_;
+};

@@ -1,0 +1,268 @@
+#include "ProcessSupport.h"
+#include "Q3Location.h"
+#include "TestSupport.h"
+#include "f_Q3Find.h"
+#include "f_Q3Network.h"
+
+#include "DosPath.h"
+#include "SettingsStore.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+const std::string kReleaseKey =
+    "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\"
+    "Quake III Arena Point Release (";
+
+std::string setting(const std::string& section, const std::string& key) {
+    return ReadSetting("FragWatch", section, key, "<none>");
+}
+
+// Runs work once the dialog's own loop is running, as a user acts on a shown dialog. A
+// dialog that work leaves open is a failure and is hidden, so the test goes on.
+void whenShown(QWidget& dialog, std::function<void()> work) {
+    QTimer::singleShot(0, [&dialog, work = std::move(work)] {
+        work();
+        if (dialog.isVisible()) {
+            ADD_FAILURE() << "the dialog is still open";
+            dialog.hide();
+        }
+    });
+}
+
+void replaceText(QLineEdit* box, const QString& text) {
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+class GameLocation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("FragSuite"),
+                  QStringLiteral("FragWatch"))
+            .clear();
+    }
+
+    QString native(const QString& name) const { return root.path() + QLatin1Char('/') + name; }
+    std::string dos(const QString& name) const { return DosPath(native(name)); }
+
+    // A registry of the machine tree with the game's path and the given point releases.
+    c_Reg registry(const std::string& installPath, std::initializer_list<const char*> releases) {
+        std::string text = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n";
+        if (!installPath.empty())
+            text += "[Software\\\\Id\\\\Quake III Arena] 1\n\"INSTALLEXEPATH\"=\"" + installPath +
+                    "\"\n\n";
+        for (const char* release : releases)
+            text += kReleaseKey + release + ")] 1\n\"DisplayName\"=\"Point Release " + release +
+                    "\"\n\n";
+        // A release whose name is empty does not count.
+        text += kReleaseKey + "1.30)] 1\n\"Other\"=\"x\"\n\n";
+        writeBytes(native(QStringLiteral("system.reg")), text);
+        return c_Reg(root.path());
+    }
+
+    QTemporaryDir root;
+    ScriptedDialogs dialogs;
+};
+} // namespace
+
+TEST_F(GameLocation, ProtocolAndPathGuessedFromTheRegistry) {
+    struct Case {
+        std::initializer_list<const char*> releases;
+        std::string protocol;
+    };
+    const Case cases[] = {
+        {{"1.29", "1.31"}, "68"}, {{"1.30"}, "66"},         {{}, "68"},
+        {{"1.29"}, "65"},         {{"1.29", "1.30"}, "66"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProtocolGuess(registry("", c.releases)), c.protocol);
+
+    EXPECT_EQ(InstalledQuakePath(registry("", {})), "C:\\QUAKE3.EXE");
+    EXPECT_EQ(InstalledQuakePath(registry("  D:\\\\Games\\\\Quake III Arena\\\\quake3.exe ", {})),
+              "D:\\GAMES\\QUAKE III ARENA\\QUAKE3.EXE");
+}
+
+TEST_F(GameLocation, OkChecksThePathAndStoresWhatTheUserConfirmed) {
+    QDir().mkpath(native(QStringLiteral("folder.exe")));
+    writeBytes(native(QStringLiteral("plain")), "not a program");
+    writeScript(native(QStringLiteral("ioq3")), "exit 0\n");
+    const c_Reg reg = registry("C:\\\\Games\\\\Quake3\\\\quake3.exe", {"1.30"});
+
+    f_Q3Find dialog;
+    std::string quakePath = "Z:\\before";
+    bool punkBuster = true;
+    QString shownPath, shownProtocol;
+    struct Check {
+        std::string path, message, title;
+    };
+    const std::vector<Check> refused = {
+        {"quake3.exe", "Path to Quake3.exe does not contain a valid drive designation.",
+         "FragWatch"},
+        {dos(QStringLiteral("sub\\")), "Path does not contain an executable filename.",
+         "FragWatch"},
+        {dos(QStringLiteral("plain")), "Path does not contain an executable filename.",
+         "FragWatch"},
+        {dos(QStringLiteral("missing.exe")),
+         "filenot found, please specify complete path including filename.", "FragWatch.exe"},
+        {dos(QStringLiteral("folder.exe")),
+         "filenot found, please specify complete path including filename.", "FragWatch.exe"},
+    };
+    whenShown(dialog, [&] {
+        shownPath = dialog.tQ3Path->text();
+        shownProtocol = dialog.tProtocol->text();
+        for (const Check& check : refused) {
+            replaceText(dialog.tQ3Path, QString::fromStdString(check.path));
+            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+            EXPECT_TRUE(dialog.isVisible()) << check.path;
+        }
+        replaceText(dialog.tProtocol, QStringLiteral("71"));
+        QTest::mouseClick(dialog.cPunkBuster, Qt::LeftButton);
+        // A native program needs no ".exe" in its name.
+        replaceText(dialog.tQ3Path, QString::fromStdString(dos(QStringLiteral("ioq3"))));
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    });
+    FindQ3(dialog, quakePath, punkBuster, reg);
+
+    EXPECT_EQ(shownPath.toStdString(), "C:\\GAMES\\QUAKE3\\QUAKE3.EXE");
+    EXPECT_EQ(shownProtocol.toStdString(), "66");
+    ASSERT_EQ(dialogs.messages.size(), refused.size());
+    for (size_t i = 0; i < refused.size(); ++i) {
+        EXPECT_EQ(dialogs.messages[i].text, refused[i].message) << refused[i].path;
+        EXPECT_EQ(dialogs.messages[i].title, refused[i].title);
+        EXPECT_EQ(dialogs.messages[i].icon, MsgIcon::Information);
+    }
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(quakePath, dos(QStringLiteral("ioq3")));
+    EXPECT_FALSE(punkBuster);
+    EXPECT_EQ(setting("Paths", "Quake3"), quakePath);
+    EXPECT_EQ(setting("NetWork", "Protocol"), "71");
+    EXPECT_EQ(setting("Network", "PunkBuster"), "0");
+}
+
+TEST_F(GameLocation, BrowseAndClosingTheDialog) {
+    writeBytes(native(QStringLiteral("Quake3.exe")), "MZ");
+    const c_Reg reg = registry("", {});
+    f_Q3Find dialog;
+    std::string quakePath = "Z:\\kept\\quake3.exe";
+    bool punkBuster = true;
+
+    dialogs.fileAnswers = {std::nullopt, native(QStringLiteral("Quake3.exe"))};
+    QString afterCancel, afterChoice;
+    whenShown(dialog, [&] {
+        QTest::mouseClick(dialog.cmdBrowse, Qt::LeftButton);
+        afterCancel = dialog.tQ3Path->text();
+        QTest::mouseClick(dialog.cmdBrowse, Qt::LeftButton);
+        afterChoice = dialog.tQ3Path->text();
+        QTest::mouseClick(dialog.cPunkBuster, Qt::LeftButton);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(&dialog, &close);
+    });
+    FindQ3(dialog, quakePath, punkBuster, reg);
+
+    ASSERT_EQ(dialogs.fileRequests.size(), 2u);
+    EXPECT_EQ(dialogs.fileRequests[0].title, "Locate Quake3.exe");
+    ASSERT_EQ(dialogs.fileRequests[0].filters.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].filters[0].first, "All Files");
+    EXPECT_EQ(dialogs.fileRequests[0].filters[0].second, "*.*");
+    EXPECT_EQ(afterCancel.toStdString(), "C:\\QUAKE3.EXE");
+    EXPECT_EQ(afterChoice.toStdString(), dos(QStringLiteral("Quake3.exe")));
+
+    // Closed: the boxes show what they showed before, and nothing else changed.
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.tQ3Path->text().toStdString(), "C:\\QUAKE3.EXE");
+    EXPECT_TRUE(dialog.cPunkBuster->isChecked());
+    EXPECT_EQ(quakePath, "Z:\\kept\\quake3.exe");
+    EXPECT_TRUE(punkBuster);
+    EXPECT_EQ(setting("Paths", "Quake3"), "<none>");
+    EXPECT_EQ(setting("NetWork", "Protocol"), "<none>");
+    EXPECT_EQ(setting("Network", "PunkBuster"), "<none>");
+}
+
+TEST_F(GameLocation, StartUpChecksShowTheirMessageAndTheDialog) {
+    writeBytes(native(QStringLiteral("quake3.exe")), "MZ");
+    writeBytes(native(QStringLiteral("quake3")), "not a program");
+    writeScript(native(QStringLiteral("ioq3")), "exit 0\n");
+    const std::string good = dos(QStringLiteral("quake3.exe"));
+    const std::string drive = "Invalid drive letter in Quake Path, Please specify correct path.";
+    const std::string file = "Error in path to Quake, Please specify correct path.";
+    const std::string name = "Executable name not found in QuakePath\r\n"
+                             "Please correct on next screen, Thank you.\r\n\r\n"
+                             "Note:This may have been caused by an earlier version of FragWatch";
+    struct Case {
+        std::string stored;
+        std::vector<std::string> answers; // what each run of the dialog leaves
+        std::vector<std::string> messages;
+        std::vector<std::string> seen; // the path each run of the dialog starts from
+    };
+    const Case cases[] = {
+        {"", {good}, {}, {""}},
+        {"1:\\q3\\quake3.exe", {good}, {drive}, {""}},
+        {dos(QStringLiteral("missing.exe")), {good}, {file}, {""}},
+        {dos(QStringLiteral("quake3")), {good}, {name}, {dos(QStringLiteral("quake3"))}},
+        {dos(QStringLiteral("ioq3")), {}, {}, {}},
+        {good, {}, {}, {}},
+        // Closed every time: each check fails in turn on the empty path.
+        {"", {"", "", "", ""}, {drive, file, name}, {"", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        dialogs.messages.clear();
+        std::string quakePath = c.stored;
+        std::vector<std::string> seen;
+        size_t run = 0;
+        CheckQuakePath(quakePath, [&] {
+            seen.push_back(quakePath);
+            if (run < c.answers.size())
+                quakePath = c.answers[run];
+            ++run;
+        });
+        EXPECT_EQ(seen, c.seen) << c.stored;
+        std::vector<std::string> texts;
+        for (const ScriptedDialogs::Message& message : dialogs.messages) {
+            texts.push_back(message.text);
+            EXPECT_EQ(message.title, "FragWatch");
+            EXPECT_EQ(message.icon, MsgIcon::Information);
+            EXPECT_EQ(message.buttons, MsgButtons::Ok);
+        }
+        EXPECT_EQ(texts, c.messages) << c.stored;
+    }
+}
+
+TEST_F(GameLocation, NetworkDialogStoresOnDoneAndKeepsTheOldValuesWhenClosed) {
+    f_Q3Network dialog;
+    dialog.LoadSettings();
+    EXPECT_EQ(dialog.tQueryTimeout->text().toStdString(), "1000");
+    EXPECT_EQ(dialog.tAtATime->text().toStdString(), "20");
+
+    whenShown(dialog, [&] {
+        replaceText(dialog.tQueryTimeout, QStringLiteral("750x"));
+        replaceText(dialog.tAtATime, QStringLiteral("35"));
+        QTest::mouseClick(dialog.cmdDone, Qt::LeftButton);
+    });
+    dialog.Run();
+    EXPECT_EQ(setting("NetWork", "qTimeOut"), "750x"); // as typed
+    EXPECT_EQ(setting("NetWork", "qAtATime"), "35");
+
+    whenShown(dialog, [&] {
+        replaceText(dialog.tQueryTimeout, QStringLiteral("5"));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    dialog.Run();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.tQueryTimeout->text().toStdString(), "750x");
+    EXPECT_EQ(setting("NetWork", "qTimeOut"), "750x");
+}
