@@ -109,11 +109,11 @@ void c_HTTPDownload::DownLoadFile(std::string sName, std::string sURL, std::stri
 
 std::string c_HTTPDownload::GetHTTPInfo(const std::string& strData, int32_t HTTP_Data_Name) {
     switch (HTTP_Data_Name) {
-    case 7: // "HTTP/1.0" gives "1.0"
+    case kHttpVersion: // "HTTP/1.0" gives "1.0"
         return strData.size() > 5 ? strData.substr(5, 3) : std::string();
-    case 15:
+    case kStatusCode:
         return Http::StatusCode(strData);
-    case 16: {
+    case kBody: {
         const size_t body = Http::BodyOffset(strData);
         return body == std::string::npos ? std::string() : strData.substr(body);
     }
@@ -179,7 +179,7 @@ bool c_HTTPDownload::readHeaders(const std::string& buffer) {
     // Only the header block is searched: a body may hold anything.
     const std::string head = buffer.substr(0, end);
 
-    const std::string length = GetHTTPInfo(head, 4);
+    const std::string length = GetHTTPInfo(head, kContentLength);
     if (!length.empty()) {
         const std::optional<int32_t> size = Http::ContentLength(length);
         const bool digits =
@@ -196,7 +196,7 @@ bool c_HTTPDownload::readHeaders(const std::string& buffer) {
         lTotalSize = *size;
         setStatus(std::to_string(lTotalSize) + " Total file size.");
     }
-    const std::string code = GetHTTPInfo(head, 15);
+    const std::string code = GetHTTPInfo(head, kStatusCode);
     if (code == "400") {
         fail("File not found on server.");
         return false;

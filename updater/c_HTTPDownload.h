@@ -44,6 +44,12 @@ public:
     // socket while connecting or sending is thrown as PlatformError.
     void DownLoadFile(std::string sName, std::string sURL, std::string sWebPath);
 
+    // Selectors of GetHTTPInfo besides the header names' places in its table.
+    static constexpr int32_t kContentLength = 4;
+    static constexpr int32_t kHttpVersion = 7;
+    static constexpr int32_t kStatusCode = 15;
+    static constexpr int32_t kBody = 16;
+
     // One item of response data by selector (see the table in HttpProtocol's users).
     std::string GetHTTPInfo(const std::string& strData, int32_t HTTP_Data_Name);
 

@@ -45,8 +45,8 @@ std::optional<uint64_t> digitsValue(const std::string& text) {
 
 // The setting "Updater" / "Settings" / "MaxDownloadMB": the largest download in MB.
 int64_t maxDownloadBytes() {
-    const std::string text(UpdateList::Trim(ReadSetting(
-        kApp, "Settings", "MaxDownloadMB", std::to_string(kDefaultMaxDownloadMB))));
+    const std::string text(UpdateList::Trim(
+        ReadSetting(kApp, "Settings", "MaxDownloadMB", std::to_string(kDefaultMaxDownloadMB))));
     const std::optional<uint64_t> mb = digitsValue(text);
     if (!mb || *mb == 0)
         return kDefaultMaxDownloadMB * kBytesPerMB;
@@ -198,7 +198,7 @@ void mUpdate::ReadFile(const std::string& sFile) {
             return;
         }
         std::vector<std::string> lines;
-        if (files.OpenFile(sFile, 2) == 0)
+        if (files.OpenFile(sFile, c_FileIO::kBinaryRead) == 0)
             return;
         files.ReadLines(lines);
         files.CloseFile();

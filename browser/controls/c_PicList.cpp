@@ -407,7 +407,7 @@ void c_PicList::Refresh() {
 
 void c_PicList::SaveList(const std::string& fName) {
     c_FileIO file;
-    if (file.OpenFile(fName, 1) == 0)
+    if (file.OpenFile(fName, c_FileIO::kBinaryWrite) == 0)
         return;
     // The upper index stored is the number of lines: an empty element closes the array.
     std::vector<std::string> stored(lines_.begin(), lines_.begin() + lineCount_);
@@ -428,7 +428,7 @@ void c_PicList::LoadList(const std::string& fName) {
         return;
     std::vector<std::string> stored;
     int32_t count = 0;
-    if (file.OpenFile(fName, 2) != 0) {
+    if (file.OpenFile(fName, c_FileIO::kBinaryRead) != 0) {
         count = file.ReadArray(stored);
         file.CloseFile();
     }

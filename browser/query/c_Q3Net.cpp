@@ -361,7 +361,7 @@ void c_Q3Net::LoadServerList() {
     } catch (const PlatformError&) {
         return;
     }
-    if (file.OpenFile(listFile_, 2) == 0)
+    if (file.OpenFile(listFile_, c_FileIO::kBinaryRead) == 0)
         return;
     TextArray2 table;
     const int32_t upper = file.ReadArray2(table, kListSkip);
@@ -403,7 +403,7 @@ void c_Q3Net::SaveServerList() {
         row.back().clear();
     }
     c_FileIO file;
-    if (file.OpenFile(listFile_, 1) == 0)
+    if (file.OpenFile(listFile_, c_FileIO::kBinaryWrite) == 0)
         return;
     file.WriteArray2(Servers, kListSkip);
     file.CloseFile();

@@ -37,17 +37,17 @@ std::string described(const PlatformError& error) {
 
 FileMode modeFor(int32_t accessMode) {
     switch (accessMode) {
-    case 0:
+    case c_FileIO::kAppend:
         return FileMode::Append;
-    case 1:
+    case c_FileIO::kBinaryWrite:
         return FileMode::BinaryWrite;
-    case 2:
+    case c_FileIO::kBinaryRead:
         return FileMode::BinaryRead;
-    case 3:
+    case c_FileIO::kInput:
         return FileMode::Input;
-    case 4:
+    case c_FileIO::kOutput:
         return FileMode::Output;
-    case 5:
+    case c_FileIO::kRandom:
         return FileMode::Random;
     default:
         throw PlatformError(ErrNo::InvalidCall);

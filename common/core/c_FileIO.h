@@ -22,6 +22,14 @@ public:
     c_FileIO(const c_FileIO&) = delete;
     c_FileIO& operator=(const c_FileIO&) = delete;
 
+    // AccessMode of OpenFile.
+    static constexpr int32_t kAppend = 0;
+    static constexpr int32_t kBinaryWrite = 1; // replaces the file in one step on close
+    static constexpr int32_t kBinaryRead = 2;
+    static constexpr int32_t kInput = 3;
+    static constexpr int32_t kOutput = 4;
+    static constexpr int32_t kRandom = 5;
+
     int16_t OpenFile(const std::string& FileName, int32_t AccessMode);
     void WriteLine(const std::string& TXT);
     void CloseFile();
