@@ -5,6 +5,7 @@
 #include "Q3Paths.h"
 #include "SettingsStore.h"
 #include "Text.h"
+#include "TextCase.h"
 #include "f_Q3Find.h"
 
 #include <QCheckBox>
@@ -20,21 +21,14 @@ const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\
 const std::string kDefaultProtocol = "68";
 const std::string kApp = "FragWatch";
 
-std::string trimBlanks(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 void notice(const std::string& text) {
     Dialogs::current().MessageBox(text, kApp, MsgIcon::Information, MsgButtons::Ok);
 }
 } // namespace
 
 std::string InstalledQuakePath(const c_Reg& reg) {
-    const std::string path =
-        trimBlanks(reg.sGetValue(kGameKey, "INSTALLEXEPATH", c_Reg::HKEY_LOCAL_MACHINE));
+    const std::string path(
+        TrimBlanks(reg.sGetValue(kGameKey, "INSTALLEXEPATH", c_Reg::HKEY_LOCAL_MACHINE)));
     return FQP(GetDriveLetter(path), GetPathOnly(path), "Quake3.exe");
 }
 

@@ -7,6 +7,7 @@
 #include "RunWhileVisible.h"
 #include "SettingsStore.h"
 #include "Text.h"
+#include "TextCase.h"
 #include "c_Reg.h"
 #include "c_ini.h"
 #include "f_Find.h"
@@ -17,13 +18,6 @@ namespace {
 const char* const kTitle = "Play Deck";
 const char* const kMessage = "An error was encountered while detecting games on your system.";
 
-std::string trimBlanks(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 bool asksForProgram(const GameEntry& game) {
     return game.Command.size() >= 2 && game.Command[0] == '~' && game.Command[1] == '2';
 }
@@ -31,7 +25,7 @@ bool asksForProgram(const GameEntry& game) {
 void markInstalled() {
     const c_Reg reg;
     for (GameEntry& game : GameList)
-        if (!trimBlanks(reg.sGetValue(game.RegKey, game.RegValue, c_Reg::HKEY_LOCAL_MACHINE))
+        if (!TrimBlanks(reg.sGetValue(game.RegKey, game.RegValue, c_Reg::HKEY_LOCAL_MACHINE))
                  .empty())
             game.Selected = true;
 }

@@ -26,14 +26,6 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 void anyToStar(std::string& field) {
     if (field.empty() || EqualsNoCase(field, "Any"))
         field = kAny;
@@ -77,7 +69,7 @@ void Q3Criteria::Parse(std::string_view text) {
     std::replace(relations.begin(), relations.end(), '<', '=');
     std::replace(relations.begin(), relations.end(), '>', '=');
     for (std::string_view item : split(relations, ',')) {
-        item = trimBlanks(item);
+        item = TrimBlanks(item);
         const size_t equals = item.find('=');
         if (equals == std::string_view::npos)
             continue;

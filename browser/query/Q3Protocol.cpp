@@ -1,6 +1,7 @@
 #include "Q3Protocol.h"
 
 #include "PatternMatch.h"
+#include "TextCase.h"
 #include "TextNumber.h"
 
 #include <QRandomGenerator>
@@ -26,14 +27,6 @@ bool containsNoCase(std::string_view text, std::string_view part) {
         if (EqualsNoCase(text.substr(i, part.size()), part))
             return true;
     return false;
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
 }
 
 std::string gameTypeName(std::string_view value) {
@@ -302,7 +295,7 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
         case -1:
             break;
         case pName:
-            if (trimBlanks(value).empty())
+            if (TrimBlanks(value).empty())
                 return false;
             record[pName].assign(value);
             break;

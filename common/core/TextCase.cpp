@@ -28,3 +28,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
             return false;
     return true;
 }
+
+std::string_view TrimBlanks(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
