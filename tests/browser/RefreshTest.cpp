@@ -48,8 +48,12 @@ TEST_F(BrowserTest, RefreshListsTheServersThatMeetTheCriteria) {
     EXPECT_EQ(listed, (std::vector<std::string>{"Big", "^1Red^7 Four"}));
     const int16_t big =
         int16_t(std::stoi(servers().LineKey(listed[0] == names(servers())[0] ? 0 : 1)));
-    EXPECT_EQ(servers().LineTextByKey(std::to_string(big)),
-              "Big\\0\\5/16\\baseoa\\oa_ctf2\\\\" + std::to_string(big));
+    // The ping of a loopback server is a few milliseconds at most; a slow build makes it 1.
+    std::string line = servers().LineTextByKey(std::to_string(big));
+    ASSERT_GT(line.size(), 5u);
+    EXPECT_TRUE(line[4] == '0' || line[4] == '1') << line;
+    line[4] = '0';
+    EXPECT_EQ(line, "Big\\0\\5/16\\baseoa\\oa_ctf2\\\\" + std::to_string(big));
 
     // Sorting by the name column (the colour code's "^" sorts before letters), then
     // selecting a row fills the detail lists.

@@ -165,6 +165,10 @@ TEST(Fwquery, ClearErrors) {
 
 // More queries at once than the process may open sockets: every server is still queried.
 TEST(Fwquery, FileLimitBelowTheQueryWindow) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own, and reports "
+                    "false faults once the file limit is used up";
+#endif
     TestFleet fleet;
     FleetOptions fo;
     fo.address = "127.0.4.4";

@@ -579,6 +579,10 @@ rlim_t lowestFreeDescriptor() {
 }
 
 TEST_F(Q3NetTest, ServersWithoutASocketAreCountedAndTheRefreshEnds) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own, and reports "
+                    "false faults once the file limit is used up";
+#endif
     startFleet("127.0.3.22", 31000, 6);
     addFleet();
     net->setListFile({}); // the table's file could not be written either
