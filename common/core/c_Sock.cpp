@@ -25,6 +25,16 @@ struct c_Sock::SockEntry {
     uint64_t use = 0;               // counts Create and Free, so a waiter sees its use end
     uint64_t timeOuts = 0;          // counts time-outs, so a waiter sees one fire
     QEventLoop* waitLoop = nullptr; // SendData waiting for the connection
+
+    // Data, filter and ping of the last use go; a waiter sees its use end.
+    void StartNewUse() {
+        Buffer.clear();
+        filter = nullptr;
+        SendTime = 0;
+        ReceiveTime = 0;
+        Ping = 0;
+        ++use;
+    }
 };
 
 c_Sock::c_Sock(SockBuild build, Clock& clock, QObject* parent)
@@ -117,12 +127,7 @@ int16_t c_Sock::Create(const std::string& SockUse, const std::string& SockInfo, 
         e.Loaded = true;
     }
     // An entry taken again without Free (its SockUse was empty) starts afresh all the same.
-    e.Buffer.clear();
-    e.filter = nullptr;
-    e.SendTime = 0;
-    e.ReceiveTime = 0;
-    e.Ping = 0;
-    ++e.use;
+    e.StartNewUse();
     e.SockUse = SockUse;
     e.SockInfo = SockInfo;
     try {
@@ -244,12 +249,7 @@ void c_Sock::Free(int16_t SockIndex) {
     fSock->Close(SockIndex);
     e.SockUse.clear();
     e.SockInfo.clear();
-    e.Buffer.clear();
-    e.filter = nullptr;
-    e.SendTime = 0;
-    e.ReceiveTime = 0;
-    e.Ping = 0;
-    ++e.use;
+    e.StartNewUse();
     if (e.waitLoop)
         e.waitLoop->quit();
 }
