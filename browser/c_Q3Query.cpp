@@ -4,6 +4,7 @@
 #include "EventWait.h"
 #include "MouseWheel.h"
 #include "PlatformError.h"
+#include "Q3Launch.h"
 #include "Q3Location.h"
 #include "Q3Paths.h"
 #include "SettingsStore.h"
@@ -97,6 +98,8 @@ void c_Q3Query::RunLoop() {
     window_->show();
     window_->DrawGameType();
     MouseWheel::HookWheel(window_.get(), window_.get());
+    if (const std::optional<std::string> message = QuickEndMessage(appPath_))
+        Dialogs::current().MessageBox(*message, kTitle, MsgIcon::Critical, MsgButtons::Ok);
     try {
         while (!AllDone) {
             // Sleeps until something happens; the detail lists follow every batch.

@@ -3,7 +3,7 @@
 #include "Dialogs.h"
 #include "DosPath.h"
 #include "PlatformError.h"
-#include "ProgramStart.h"
+#include "Processes.h"
 #include "SettingsStore.h"
 #include "Text.h"
 #include "TextCase.h"
@@ -113,7 +113,7 @@ void mUpdate::Main() {
         mGetList();
         c_FileIO files;
         if (files.Exists(options_.folder + "\\playdeck.exe"))
-            StartProgram(options_.folder + "\\Playdeck.exe");
+            Processes::current().StartProgram(options_.folder + "\\Playdeck.exe");
         window_.close();
     } catch (const PlatformError& error) {
         message(errorText("Main", error.description(), error.number()));

@@ -47,6 +47,9 @@ public:
     int16_t ServerCount() const { return ServerCount_; }
     // Empty for a server number or property outside the table.
     const std::string& ServerProp(int16_t ServNum, int32_t property) const;
+    // Whether the server's latest status in this run said it needs a password
+    // ("g_needpass" 1). Not kept with the table: unknown (false) until it is queried.
+    bool NeedsPassword(int16_t ServNum) const;
 
     void QueryServerList(bool& ForceRefresh);
     void LoadServerList();
@@ -118,6 +121,7 @@ private:
 
     TextArray2 Servers; // rows[property][server]
     std::unordered_set<std::string> SeenAddresses;
+    std::unordered_set<std::string> passwordServers_; // "address:port"
     int16_t ServerCount_ = 0;
     int16_t NextServer_ = 0;
     int16_t InFlight_ = 0;
