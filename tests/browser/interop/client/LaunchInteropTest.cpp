@@ -349,12 +349,33 @@ protected:
         return found;
     }
 
-    // Closes the game as its window's close would: it ends, and the batch file goes on.
+    // Ends the game, as a player quitting would: the batch file goes on. The engine's own
+    // shutdown on a signal can stall under a slow software renderer; then it is killed.
     void CloseGame() {
         const std::vector<pid_t> games = gameProcesses();
         ASSERT_EQ(games.size(), 1u);
         kill(games[0], SIGTERM);
-        ASSERT_TRUE(eventually([] { return gameProcesses().empty(); }, 30));
+        if (!eventually([] { return gameProcesses().empty(); }, 20))
+            kill(games[0], SIGKILL);
+        ASSERT_TRUE(eventually([] { return gameProcesses().empty(); }, 20))
+            << readBytes(QStringLiteral("/proc/%1/status").arg(games[0])).substr(0, 300);
+    }
+
+    // The game's own window with its score board (the players on the server), as the
+    // player sees it, for the eye.
+    void Screenshot(const QString& name) {
+        const QString game = QString::fromStdString(WaitForWindow(QStringLiteral("ioquake3"), 10));
+        if (!game.isEmpty()) {
+            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), game});
+            xdotool({QStringLiteral("keydown"), QStringLiteral("Tab")});
+            Wait(1.5f);
+        }
+        QDir().mkpath(QStringLiteral(SUITE_BUILD_DIR "/render"));
+        run(QStringLiteral("import"),
+            {QStringLiteral("-display"), displayName, QStringLiteral("-window"),
+             game.isEmpty() ? QStringLiteral("root") : game,
+             QStringLiteral(SUITE_BUILD_DIR "/render/") + name});
+        xdotool({QStringLiteral("keyup"), QStringLiteral("Tab")});
     }
 
     // FragWatch ended for the launch; the one the batch file starts after the game.
@@ -397,12 +418,8 @@ TEST_F(LaunchInterop, TheGameJoinsTheChosenServerAndFragWatchComesBack) {
     ASSERT_TRUE(eventually([&] { return serverSaid(kPlain, kJoined); }, 300))
         << readBytes(serverLog(kPlain)) << readBytes(path("suite/Q3Launch.log"));
     EXPECT_FALSE(serverSaid(kLocked, kPlayer));
-    // The game as the player sees it, for the eye.
     Wait(4);
-    QDir().mkpath(QStringLiteral(SUITE_BUILD_DIR "/render"));
-    run(QStringLiteral("import"),
-        {QStringLiteral("-display"), displayName, QStringLiteral("-window"), QStringLiteral("root"),
-         QStringLiteral(SUITE_BUILD_DIR "/render/launch-joined.png")});
+    Screenshot(QStringLiteral("launch-joined.png"));
 
     CloseGame();
     window = WaitForWindow(QStringLiteral("Frag Watch"), 60);
