@@ -9,7 +9,7 @@
 #include "PlatformError.h"
 #include "Processes.h"
 #include "RunWhileVisible.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "TextCase.h"
 #include "cDialog.h"
 #include "f_PDeck.h"
@@ -240,12 +240,12 @@ void c_PDeck::RunTildeCommand(const std::string& name, const std::string& Comman
 }
 
 void c_PDeck::StartRemembered(const std::string& name, const std::string& rest) {
-    std::string path = ReadSetting("PDeck", "Prompts", name, "");
+    std::string path = ReadSetting(Setting::kPrompts, name);
     if (path.empty()) {
         path = cDialog().GetOpenName(rest, std::string("All Files\0*.*\0", 14), "");
         if (path.empty())
             return;
-        WriteSetting("PDeck", "Prompts", name, path);
+        WriteSetting(Setting::kPrompts, name, path);
     }
     try {
         Processes::current().StartProgram(path);
@@ -255,7 +255,7 @@ void c_PDeck::StartRemembered(const std::string& name, const std::string& rest) 
         // wine is missing to run it.
         const auto* platform = dynamic_cast<const PlatformError*>(&error);
         if (!platform || platform->number() != ErrNo::NeedsWine)
-            WriteSetting("PDeck", "Prompts", name, "");
+            WriteSetting(Setting::kPrompts, name, "");
         CommandFailed(path, error);
     }
 }

@@ -1,6 +1,8 @@
 #include "BrowserFixture.h"
 #include "Q3Launch.h"
 #include "RecordingProcesses.h"
+#include "SettingKeys.h"
+#include "TestSupport.h"
 #include "f_Q3Find.h"
 #include "f_Q3Network.h"
 
@@ -86,7 +88,7 @@ TEST_F(LaunchFromWindow, StartUpChecksTheStoredGamePath) {
                   QStringLiteral("FragWatch"))
             .remove(QStringLiteral("Paths/Quake3"));
         if (c.stored != "<none>")
-            WriteSetting("FragWatch", "Paths", "Quake3", c.stored);
+            WriteSetting(Setting::kQuakePath, c.stored);
         dialogs.messages.clear();
         QString guessed;
         WhenFindDialogShown([&](f_Q3Find& dialog) {
@@ -102,7 +104,7 @@ TEST_F(LaunchFromWindow, StartUpChecksTheStoredGamePath) {
         EXPECT_EQ(guessed.toStdString(), "68");
         EXPECT_EQ(query->QuakePath, game);
         EXPECT_TRUE(query->PunkBuster);
-        EXPECT_EQ(ReadSetting("FragWatch", "Paths", "Quake3"), game);
+        EXPECT_EQ(StoredSetting(Setting::kQuakePath), game);
         EXPECT_EQ(query->NetworkDialog().tQueryTimeout->text().toStdString(), "1000");
         EXPECT_EQ(query->NetworkDialog().tAtATime->text().toStdString(), "20");
     }
@@ -120,7 +122,7 @@ TEST_F(LaunchFromWindow, SettingsMenuRunsTheDialogsWithTheWindowHidden) {
     window().mnuSetNetwork->trigger();
     EXPECT_TRUE(hiddenMeanwhile);
     EXPECT_TRUE(window().isVisible());
-    EXPECT_EQ(ReadSetting("FragWatch", "NetWork", "qAtATime"), "8");
+    EXPECT_EQ(StoredSetting(Setting::kQueriesAtATime), "8");
 
     const std::string stored = query->QuakePath;
     f_Q3Find& find = query->FindDialog();
@@ -141,7 +143,7 @@ TEST_F(LaunchFromWindow, SettingsMenuRunsTheDialogsWithTheWindowHidden) {
 TEST_F(LaunchFromWindow, LaunchHandsTheChosenServerToTheGame) {
     StartNetwork("127.0.12.1", {Reply("Only", kCtf, "baseoa", {"a"})});
     const std::string game = NativeGame();
-    WriteSetting("FragWatch", "Paths", "Quake3", game);
+    WriteSetting(Setting::kQuakePath, game);
     Open();
     Click(window().pAction);
     ASSERT_TRUE(RefreshEnds());
@@ -166,7 +168,7 @@ TEST_F(LaunchFromWindow, APasswordServerAsksForThePassword) {
     locked.replace(needPass, 13, "\\g_needpass\\1");
     StartNetwork("127.0.12.2", {locked});
     const std::string game = NativeGame();
-    WriteSetting("FragWatch", "Paths", "Quake3", game);
+    WriteSetting(Setting::kQuakePath, game);
     Open();
     Click(window().pAction);
     ASSERT_TRUE(RefreshEnds());
@@ -207,7 +209,7 @@ TEST_F(LaunchFromWindow, APasswordServerAsksForThePassword) {
 }
 
 TEST_F(LaunchFromWindow, AFailedLaunchIsShownAndTheBrowserStaysOpen) {
-    WriteSetting("FragWatch", "Paths", "Quake3", NativeGame());
+    WriteSetting(Setting::kQuakePath, NativeGame());
     Open();
     QDir(dir.filePath(QStringLiteral("Quake III Arena"))).removeRecursively();
     Click(window().pLaunch);
