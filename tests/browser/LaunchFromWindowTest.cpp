@@ -66,6 +66,19 @@ protected:
                ".exe /Restore\r\nExit\r\n";
     }
 
+    // The native game in place and one server listed after a refresh, answering with reply;
+    // the game's path is returned.
+    std::string RefreshedOver(const std::string& address, const std::string& reply) {
+        StartNetwork(address, {reply});
+        const std::string game = NativeGame();
+        WriteSetting(Setting::kQuakePath, game);
+        Open();
+        Click(window().pAction);
+        EXPECT_TRUE(RefreshEnds());
+        EXPECT_EQ(servers().LineCount(), 1);
+        return game;
+    }
+
     ScriptedDialogs dialogs;
     RecordingProcesses processes;
 };
@@ -141,13 +154,7 @@ TEST_F(LaunchFromWindow, SettingsMenuRunsTheDialogsWithTheWindowHidden) {
 
 // The chosen server's address reaches the game's command line through the batch file.
 TEST_F(LaunchFromWindow, LaunchHandsTheChosenServerToTheGame) {
-    StartNetwork("127.0.12.1", {Reply("Only", kCtf, "baseoa", {"a"})});
-    const std::string game = NativeGame();
-    WriteSetting(Setting::kQuakePath, game);
-    Open();
-    Click(window().pAction);
-    ASSERT_TRUE(RefreshEnds());
-    ASSERT_EQ(servers().LineCount(), 1);
+    const std::string game = RefreshedOver("127.0.12.1", Reply("Only", kCtf, "baseoa", {"a"}));
 
     Click(window().pLaunch);
     EXPECT_TRUE(query->AllDone);
@@ -166,13 +173,7 @@ TEST_F(LaunchFromWindow, APasswordServerAsksForThePassword) {
     const size_t needPass = locked.find("\\g_needpass\\0");
     ASSERT_NE(needPass, std::string::npos);
     locked.replace(needPass, 13, "\\g_needpass\\1");
-    StartNetwork("127.0.12.2", {locked});
-    const std::string game = NativeGame();
-    WriteSetting(Setting::kQuakePath, game);
-    Open();
-    Click(window().pAction);
-    ASSERT_TRUE(RefreshEnds());
-    ASSERT_EQ(servers().LineCount(), 1);
+    const std::string game = RefreshedOver("127.0.12.2", locked);
 
     // Cancelled: no launch, the browser stays.
     dialogs.inputAnswers.push_back(std::nullopt);

@@ -388,6 +388,21 @@ protected:
         waitpid(std::stoi(pid), nullptr, 0);
     }
 
+    // The servers listed by the master, FragWatch showing the one named, after a refresh;
+    // its main window.
+    std::string RefreshedFragWatch(const std::vector<Server>& listed, const std::string& shown) {
+        for (const Server& server : listed)
+            StartServer(server);
+        StartMaster(listed, shown);
+        Wait(2);
+        StartFragWatch();
+        const std::string window = WaitForWindow(QStringLiteral("Frag Watch"));
+        EXPECT_FALSE(window.empty()) << readBytes(path("fragwatch.log"));
+        if (!window.empty())
+            Refresh(window);
+        return window;
+    }
+
     QTemporaryDir scratch{QStringLiteral("/tmp/fragwatch-launch-XXXXXX")};
     std::unique_ptr<QProcess> display;
     QString displayName;
@@ -403,15 +418,10 @@ TEST_F(LaunchInterop, TheGameJoinsTheChosenServerAndFragWatchComesBack) {
     if (!inside())
         return runInsideNamespaces(
             "LaunchInterop.TheGameJoinsTheChosenServerAndFragWatchComesBack");
-    StartServer(kLocked);
-    StartServer(kPlain);
     // The chosen server is the master's second: a launch that took the first would fail.
-    StartMaster({kLocked, kPlain}, "Plain*");
-    Wait(2);
-    StartFragWatch();
-    std::string window = WaitForWindow(QStringLiteral("Frag Watch"));
-    ASSERT_FALSE(window.empty()) << readBytes(path("fragwatch.log"));
-    Refresh(window);
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE(window = RefreshedFragWatch({kLocked, kPlain}, "Plain*"));
+    ASSERT_FALSE(window.empty());
     ClickMain(window, kLaunch);
     ASSERT_TRUE(fragWatch->waitForFinished(30000)) << "FragWatch stays after the launch";
 
@@ -431,14 +441,9 @@ TEST_F(LaunchInterop, APasswordServerTakesTheRightPasswordAndRefusesAWrongOne) {
     if (!inside())
         return runInsideNamespaces(
             "LaunchInterop.APasswordServerTakesTheRightPasswordAndRefusesAWrongOne");
-    StartServer(kPlain);
-    StartServer(kLocked);
-    StartMaster({kPlain, kLocked}, "Locked*");
-    Wait(2);
-    StartFragWatch();
-    std::string window = WaitForWindow(QStringLiteral("Frag Watch"));
-    ASSERT_FALSE(window.empty()) << readBytes(path("fragwatch.log"));
-    Refresh(window);
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE(window = RefreshedFragWatch({kPlain, kLocked}, "Locked*"));
+    ASSERT_FALSE(window.empty());
     ClickMain(window, kLaunch);
     AnswerPassword(kPassword);
     ASSERT_TRUE(fragWatch->waitForFinished(30000)) << "FragWatch stays after the launch";
