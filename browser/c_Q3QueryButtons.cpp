@@ -101,8 +101,11 @@ void c_Q3QueryButtons::BLaunch_Clicked() {
 }
 
 bool c_Q3QueryButtons::LaunchGame(bool NoServers) {
-    LaunchRequest request{query_.QuakePath, query_.PunkBuster, query_.AppPath(),
-                          OwnProgramName(), std::nullopt,      {}};
+    LaunchRequest request;
+    request.QuakePath = query_.QuakePath;
+    request.PunkBuster = query_.PunkBuster;
+    request.AppPath = query_.AppPath();
+    request.ProgramName = OwnProgramName();
     if (!NoServers) {
         const int16_t number = CriteriaNumber(query_.Q3Lists().sList.LineSelectedKey());
         const c_Q3Net& net = query_.Q3Net();

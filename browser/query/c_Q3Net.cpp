@@ -63,8 +63,11 @@ const std::string& c_Q3Net::ServerProp(int16_t ServNum, int32_t property) const 
 }
 
 bool c_Q3Net::NeedsPassword(int16_t ServNum) const {
-    return passwordServers_.count(ServerProp(ServNum, Q3::pAddress) + ":" +
-                                  ServerProp(ServNum, Q3::pPort)) > 0;
+    return passwordServers_.count(AddressOf(ServNum)) > 0;
+}
+
+std::string c_Q3Net::AddressOf(int16_t ServNum) const {
+    return ServerProp(ServNum, Q3::pAddress) + ":" + ServerProp(ServNum, Q3::pPort);
 }
 
 std::pair<std::string, uint16_t> c_Q3Net::MasterAddress() const {
@@ -333,8 +336,7 @@ void c_Q3Net::ParseStatus(int16_t i) {
         for (int p = 0; p < Q3::kPropertyCount; ++p)
             Servers.rows[size_t(p)][size_t(s)] = std::move(record[size_t(p)]);
         if (taken) {
-            const std::string key = ServerProp(static_cast<int16_t>(s), Q3::pAddress) + ":" +
-                                    ServerProp(static_cast<int16_t>(s), Q3::pPort);
+            const std::string key = AddressOf(static_cast<int16_t>(s));
             if (Q3::TextNumber(Q3::StatusInfoValue(data, "g_needpass")) == 1)
                 passwordServers_.insert(key);
             else

@@ -111,6 +111,8 @@ private:
     // Makes room for columns 0 to upper (at least), keeping what they hold.
     void GrowTable(int32_t upper);
     bool TakeRecord(const std::string& record);
+    // "address:port" of a server, which stays with it when a new list renumbers the table.
+    std::string AddressOf(int16_t ServNum) const;
 
     int16_t qAtATime_ = 20;
     float qTimeOut_ = 1000;

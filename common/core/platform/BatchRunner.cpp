@@ -202,9 +202,8 @@ public:
         : state_(startFolder)
         , report_(report) {}
 
-    // The shell lines of one batch line; none for a line that does nothing. Sets ended at
-    // "Exit".
-    QString line(const std::string& line, bool& ended) {
+    // The shell lines of one batch line; none for a line that does nothing.
+    QString line(const std::string& line) {
         const auto [word, rest] = firstWord(line);
         if ((EqualsNoCase(word, "@echo") || EqualsNoCase(word, "echo")) &&
             EqualsNoCase(rest, "off"))
@@ -220,11 +219,14 @@ public:
         if (EqualsNoCase(word, "start"))
             return startLine(rest, line);
         if (EqualsNoCase(word, "exit")) {
-            ended = true;
+            ended_ = true;
             return QStringLiteral("exit 0");
         }
         return command(state_, line).words;
     }
+
+    // After "Exit": nothing more is read.
+    bool ended() const { return ended_; }
 
 private:
     // "Start", its "/w" switch, then the program: in the background unless it is waited for.
@@ -258,6 +260,7 @@ private:
     BatchState state_;
     BatchReport report_;
     bool logBegun_ = false;
+    bool ended_ = false;
 };
 } // namespace
 
@@ -273,9 +276,8 @@ QString BatchToShellScript(const std::string& batchText, const std::string& star
         throw PlatformError(ErrNo::BadFileNameOrNumber);
     ScriptWriter writer(startFolder, report);
     QStringList script;
-    bool ended = false;
     size_t start = 0;
-    while (start <= batchText.size() && !ended) {
+    while (start <= batchText.size() && !writer.ended()) {
         size_t end = batchText.find('\n', start);
         if (end == std::string::npos)
             end = batchText.size();
@@ -288,7 +290,7 @@ QString BatchToShellScript(const std::string& batchText, const std::string& star
             if (static_cast<unsigned char>(c) < 0x20 && c != kTab)
                 throw PlatformError(ErrNo::InvalidCall, "Batch line holds a control character");
         if (!line.empty())
-            script << writer.line(line, ended);
+            script << writer.line(line);
     }
     script.removeAll(QString());
     return script.join(QLatin1Char('\n')) + QLatin1Char('\n');
