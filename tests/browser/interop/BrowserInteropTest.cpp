@@ -1,16 +1,14 @@
 // The browser's refresh over real OpenArena dedicated servers on loopback, listed by a
 // master of the test network. Skipped when the servers are not installed
 // (scripts/setup --peers installs them).
+#include "OpenArenaServer.h"
 #include "browser/BrowserFixture.h"
 
-#include <QFileInfo>
-#include <QProcess>
+#include <list>
 
 using namespace browsertest;
 
 namespace {
-const char* const kEngine = "/usr/lib/ioquake3/ioq3ded";
-const char* const kData = "/usr/lib/openarena-server";
 const char* const kAddress = "127.0.6.11";
 
 struct Peer {
@@ -31,11 +29,8 @@ const Peer kPeers[] = {
 class BrowserInterop : public BrowserTest {
 protected:
     void SetUp() override {
-        if (!QFileInfo::exists(QLatin1String(kEngine)) ||
-            !QFileInfo::exists(QLatin1String(kData) + QStringLiteral("/baseoa")))
-            GTEST_SKIP() << "OpenArena dedicated server not installed (" << kEngine << ", " << kData
-                         << "): scripts/setup --peers installs openarena-server and "
-                            "ioquake3-server";
+        if (const std::string missing = OpenArenaServer::Missing(); !missing.empty())
+            GTEST_SKIP() << missing;
         BrowserTest::SetUp();
         for (const Peer& peer : kPeers)
             StartServer(peer);
@@ -53,40 +48,17 @@ protected:
     }
 
     void StartServer(const Peer& peer) {
-        const QString home = dir.filePath(QString::number(peer.port));
-        QStringList args;
-        const auto set = [&](const char* key, const QString& value) {
-            args << QStringLiteral("+set") << QLatin1String(key) << value;
-        };
-        set("com_basegame", QStringLiteral("baseoa"));
-        set("fs_basepath", QLatin1String(kData));
-        set("fs_homepath", home);
-        set("com_protocol", QStringLiteral("71"));
-        set("net_ip", QLatin1String(kAddress));
-        set("net_port", QString::number(peer.port));
-        set("dedicated", QStringLiteral("1"));
-        for (const char* m : {"sv_master1", "sv_master2", "sv_master3", "sv_master4", "sv_master5"})
-            set(m, QString());
-        set("sv_hostname", QLatin1String(peer.name));
-        set("g_gametype", QString::number(peer.gameType));
-        set("sv_maxclients", QString::number(peer.maxClients));
-        set("bot_minplayers", QString::number(peer.bots));
-        args << QStringLiteral("+map") << QLatin1String(peer.map);
-        auto process = std::make_unique<QProcess>();
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->setStandardErrorFile(QProcess::nullDevice());
-        process->start(QLatin1String(kEngine), args);
-        ASSERT_TRUE(process->waitForStarted(10000)) << "cannot start " << kEngine;
-        servers_.push_back(std::move(process));
-    }
-
-    void TearDown() override {
-        for (auto& process : servers_) {
-            process->terminate();
-            if (!process->waitForFinished(3000))
-                process->kill();
-            process->waitForFinished(3000);
-        }
+        OpenArenaServerOptions options;
+        options.address = kAddress;
+        options.port = peer.port;
+        options.homeFolder = dir.filePath(QString::number(peer.port));
+        options.hostname = peer.name;
+        options.gameType = peer.gameType;
+        options.map = peer.map;
+        options.maxClients = peer.maxClients;
+        options.bots = peer.bots;
+        std::string error;
+        ASSERT_TRUE(servers_.emplace_back().Start(options, &error)) << error;
     }
 
     std::string RowOf(const Peer& peer) {
@@ -98,7 +70,7 @@ protected:
         return {};
     }
 
-    std::vector<std::unique_ptr<QProcess>> servers_;
+    std::list<OpenArenaServer> servers_;
 };
 } // namespace
 

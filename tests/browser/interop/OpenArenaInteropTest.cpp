@@ -2,23 +2,20 @@
 // not installed (scripts/setup --peers installs them).
 #include "DosPath.h"
 #include "EventWait.h"
+#include "OpenArenaServer.h"
 #include "TestMaster.h"
 #include "c_Q3Net.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <list>
 #include <string>
 #include <vector>
 
 namespace {
-const char* const kEngine = "/usr/lib/ioquake3/ioq3ded";
-const char* const kData = "/usr/lib/openarena-server";
 const char* const kAddress = "127.0.6.1";
 
 struct Peer {
@@ -40,42 +37,23 @@ const Peer kPeers[] = {
 class OpenArenaInterop : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QFileInfo::exists(QLatin1String(kEngine)) ||
-            !QFileInfo::exists(QLatin1String(kData) + QStringLiteral("/baseoa")))
-            GTEST_SKIP() << "OpenArena dedicated server not installed (" << kEngine << ", " << kData
-                         << "): scripts/setup --peers installs openarena-server and "
-                            "ioquake3-server";
+        if (const std::string missing = OpenArenaServer::Missing(); !missing.empty())
+            GTEST_SKIP() << missing;
         ASSERT_TRUE(home.isValid());
         for (const Peer& peer : kPeers) {
-            const QString dir = home.filePath(QString::number(peer.port));
-            QStringList args;
-            auto set = [&](const char* key, const QString& value) {
-                args << QStringLiteral("+set") << QLatin1String(key) << value;
-            };
-            set("com_basegame", QStringLiteral("baseoa"));
-            set("fs_basepath", QLatin1String(kData));
-            set("fs_homepath", dir);
-            set("com_protocol", QStringLiteral("71"));
-            set("net_ip", QLatin1String(kAddress));
-            set("net_port", QString::number(peer.port));
-            set("dedicated", QStringLiteral("1"));
-            for (const char* master :
-                 {"sv_master1", "sv_master2", "sv_master3", "sv_master4", "sv_master5"})
-                set(master, QString());
-            set("sv_hostname", QString::fromStdString(peer.name));
-            set("g_gametype", QString::number(peer.gameType));
-            set("sv_maxclients", QString::number(peer.maxClients));
-            set("sv_privateClients", QString::number(peer.privateClients));
-            set("bot_minplayers", QString::number(peer.bots));
-            args << QStringLiteral("+sets") << QStringLiteral("Location")
-                 << QStringLiteral("Loopback");
-            args << QStringLiteral("+map") << QLatin1String(peer.map);
-            auto process = std::make_unique<QProcess>();
-            process->setProcessChannelMode(QProcess::MergedChannels);
-            process->setStandardOutputFile(QProcess::nullDevice());
-            process->start(QLatin1String(kEngine), args);
-            ASSERT_TRUE(process->waitForStarted(10000)) << "cannot start " << kEngine;
-            servers.push_back(std::move(process));
+            OpenArenaServerOptions options;
+            options.address = kAddress;
+            options.port = peer.port;
+            options.homeFolder = home.filePath(QString::number(peer.port));
+            options.hostname = peer.name;
+            options.gameType = peer.gameType;
+            options.map = peer.map;
+            options.maxClients = peer.maxClients;
+            options.privateClients = peer.privateClients;
+            options.bots = peer.bots;
+            options.serverInfo = {{"Location", "Loopback"}};
+            std::string error;
+            ASSERT_TRUE(servers.emplace_back().Start(options, &error)) << error;
         }
         net.setListFile(DosPath(home.path()) + "\\slist.txt");
         net.setqfProtocol("71");
@@ -83,15 +61,6 @@ protected:
         QObject::connect(&net, &c_Q3Net::ServerQueried,
                          [this](int16_t s) { answered.push_back(s); });
         QObject::connect(&net, &c_Q3Net::QueryingDone, [this](int16_t) { ++finished; });
-    }
-
-    void TearDown() override {
-        for (auto& process : servers) {
-            process->terminate();
-            if (!process->waitForFinished(3000))
-                process->kill();
-            process->waitForFinished(3000);
-        }
     }
 
     // One refresh of the known servers; true when it finished.
@@ -108,7 +77,7 @@ protected:
     }
 
     QTemporaryDir home;
-    std::vector<std::unique_ptr<QProcess>> servers;
+    std::list<OpenArenaServer> servers;
     c_Q3Net net;
     std::vector<int16_t> answered;
     int finished = 0;

@@ -1,0 +1,44 @@
+#pragma once
+// A real OpenArena dedicated server on a loopback address, for the interop tests: no
+// master servers, a home folder of its own, output discarded. It stops with the object.
+#include <QProcess>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct OpenArenaServerOptions {
+    std::string address; // a loopback address of the test's own
+    uint16_t port = 27960;
+    QString homeFolder; // the server's writable files
+    std::string hostname;
+    int gameType = 0;
+    std::string map = "oa_dm1";
+    int maxClients = 8;
+    int privateClients = 0;
+    int bots = 0;
+    // Extra server-info keys ("+sets"), such as a location.
+    std::vector<std::pair<std::string, std::string>> serverInfo;
+};
+
+class OpenArenaServer final {
+public:
+    // Empty when the server and its game data are installed; otherwise why not, and what
+    // installs them, for the test's skip message.
+    static std::string Missing();
+
+    OpenArenaServer() = default;
+    ~OpenArenaServer();
+    OpenArenaServer(const OpenArenaServer&) = delete;
+    OpenArenaServer& operator=(const OpenArenaServer&) = delete;
+
+    // False, with the reason in *error, when the engine does not start.
+    bool Start(const OpenArenaServerOptions& options, std::string* error);
+    void Stop();
+
+private:
+    std::unique_ptr<QProcess> process_;
+};
