@@ -12,18 +12,13 @@ namespace {
 const char* const kAddress = "127.0.6.11";
 
 struct Peer {
-    const char* name;
+    OpenArenaServerOptions server;
     const char* plainName;
-    int gameType;
-    const char* map;
-    int maxClients;
-    int bots;
-    uint16_t port;
 };
 
 const Peer kPeers[] = {
-    {"^1Browser^7 FFA", "Browser FFA", 0, "oa_dm1", 8, 0, 27971},
-    {"^2Browser^7 CTF", "Browser CTF", 4, "oa_ctf2", 12, 2, 27972},
+    {{"^1Browser^7 FFA", 0, "oa_dm1", 8, 0, 0, 27971, {}}, "Browser FFA"},
+    {{"^2Browser^7 CTF", 4, "oa_ctf2", 12, 0, 2, 27972, {}}, "Browser CTF"},
 };
 
 class BrowserInterop : public BrowserTest {
@@ -38,7 +33,7 @@ protected:
         options.address = kAddress;
         options.port = 27950;
         for (const Peer& peer : kPeers)
-            options.records.push_back(Q3::MakeRecord(kAddress, peer.port));
+            options.records.push_back(Q3::MakeRecord(kAddress, peer.server.port));
         std::string error;
         ASSERT_TRUE(master.start(options, &error)) << error;
         WriteSetting("FragWatch", "NetWork", "Master", std::string(kAddress) + ":27950");
@@ -48,23 +43,16 @@ protected:
     }
 
     void StartServer(const Peer& peer) {
-        OpenArenaServerOptions options;
-        options.address = kAddress;
-        options.port = peer.port;
-        options.homeFolder = dir.filePath(QString::number(peer.port));
-        options.hostname = peer.name;
-        options.gameType = peer.gameType;
-        options.map = peer.map;
-        options.maxClients = peer.maxClients;
-        options.bots = peer.bots;
         std::string error;
-        ASSERT_TRUE(servers_.emplace_back().Start(options, &error)) << error;
+        ASSERT_TRUE(servers_.emplace_back().Start(
+            peer.server, kAddress, dir.filePath(QString::number(peer.server.port)), &error))
+            << error;
     }
 
     std::string RowOf(const Peer& peer) {
         for (int i = 0; i < servers().LineCount(); ++i) {
             const std::string line = servers().LineTextByKey(servers().LineKey(int16_t(i)));
-            if (line.rfind(peer.name, 0) == 0)
+            if (line.rfind(peer.server.hostname, 0) == 0)
                 return line;
         }
         return {};
@@ -96,7 +84,7 @@ TEST_F(BrowserInterop, RowsShowTheServersNamesMapsAndPlayers) {
         ASSERT_FALSE(row.empty());
         // Drawn without the colour codes.
         EXPECT_EQ(c_Q3Query::StripQ3Chars(row.substr(0, row.find('\\'))), peer.plainName);
-        EXPECT_NE(row.find(std::string("\\baseoa\\") + peer.map + "\\"), std::string::npos) << row;
+        EXPECT_NE(row.find("\\baseoa\\" + peer.server.map + "\\"), std::string::npos) << row;
     }
     EXPECT_NE(RowOf(kPeers[0]).find("\\0/8\\"), std::string::npos) << RowOf(kPeers[0]);
 

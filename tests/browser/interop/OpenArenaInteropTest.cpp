@@ -18,20 +18,11 @@
 namespace {
 const char* const kAddress = "127.0.6.1";
 
-struct Peer {
-    std::string name;
-    int gameType;
-    const char* map;
-    int maxClients;
-    int privateClients;
-    int bots;
-    uint16_t port;
-};
-
-const Peer kPeers[] = {
-    {"^1Interop^7 FFA", 0, "oa_dm1", 8, 0, 0, 27961},
-    {"^2Interop^7 CTF", 4, "oa_ctf2", 12, 0, 2, 27962},
-    {"^3Interop^7 Duel", 1, "oa_dm1", 4, 2, 0, 27963},
+const std::vector<std::pair<std::string, std::string>> kLocation = {{"Location", "Loopback"}};
+const OpenArenaServerOptions kPeers[] = {
+    {"^1Interop^7 FFA", 0, "oa_dm1", 8, 0, 0, 27961, kLocation},
+    {"^2Interop^7 CTF", 4, "oa_ctf2", 12, 0, 2, 27962, kLocation},
+    {"^3Interop^7 Duel", 1, "oa_dm1", 4, 2, 0, 27963, kLocation},
 };
 
 class OpenArenaInterop : public ::testing::Test {
@@ -40,20 +31,11 @@ protected:
         if (const std::string missing = OpenArenaServer::Missing(); !missing.empty())
             GTEST_SKIP() << missing;
         ASSERT_TRUE(home.isValid());
-        for (const Peer& peer : kPeers) {
-            OpenArenaServerOptions options;
-            options.address = kAddress;
-            options.port = peer.port;
-            options.homeFolder = home.filePath(QString::number(peer.port));
-            options.hostname = peer.name;
-            options.gameType = peer.gameType;
-            options.map = peer.map;
-            options.maxClients = peer.maxClients;
-            options.privateClients = peer.privateClients;
-            options.bots = peer.bots;
-            options.serverInfo = {{"Location", "Loopback"}};
+        for (const OpenArenaServerOptions& peer : kPeers) {
             std::string error;
-            ASSERT_TRUE(servers.emplace_back().Start(options, &error)) << error;
+            ASSERT_TRUE(servers.emplace_back().Start(
+                peer, kAddress, home.filePath(QString::number(peer.port)), &error))
+                << error;
         }
         net.setListFile(DosPath(home.path()) + "\\slist.txt");
         net.setqfProtocol("71");
@@ -84,7 +66,7 @@ protected:
 };
 
 TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
-    for (const Peer& peer : kPeers)
+    for (const OpenArenaServerOptions& peer : kPeers)
         ASSERT_TRUE(net.AddServer(Q3::MakeRecord(kAddress, peer.port)));
     // The servers start in a second or two; their bots join some seconds later. One
     // refresh every two seconds stays far below their limit of queries per address.
@@ -108,9 +90,9 @@ TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
     const Expected expected[] = {
         {"FFA", "8", "0", "0"}, {"CTF", "12", "0", "2"}, {"1v1", "2", "2", "0"}};
     for (int16_t s = 0; s < 3; ++s) {
-        const Peer& peer = kPeers[s];
-        SCOPED_TRACE(peer.name);
-        EXPECT_EQ(net.ServerProp(s, Q3::pName), peer.name);
+        const OpenArenaServerOptions& peer = kPeers[s];
+        SCOPED_TRACE(peer.hostname);
+        EXPECT_EQ(net.ServerProp(s, Q3::pName), peer.hostname);
         EXPECT_EQ(net.ServerProp(s, Q3::pAddress), kAddress);
         EXPECT_EQ(net.ServerProp(s, Q3::pPort), std::to_string(peer.port));
         EXPECT_EQ(net.ServerProp(s, Q3::pMap), peer.map);
@@ -131,7 +113,7 @@ TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
     MasterOptions options;
     options.address = kAddress;
     options.port = 27950;
-    for (const Peer& peer : kPeers)
+    for (const OpenArenaServerOptions& peer : kPeers)
         options.records.push_back(Q3::MakeRecord(kAddress, peer.port));
     std::string error;
     ASSERT_TRUE(master.start(options, &error)) << error;
@@ -147,6 +129,6 @@ TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
     EXPECT_EQ(finished, before + 1);
     EXPECT_EQ(net.ServerCount(), 3);
     EXPECT_EQ(answered.size(), 3u);
-    EXPECT_EQ(net.ServerProp(2, Q3::pName), kPeers[2].name);
+    EXPECT_EQ(net.ServerProp(2, Q3::pName), kPeers[2].hostname);
 }
 } // namespace

@@ -12,16 +12,17 @@ QString text(const std::string& value) {
     return QString::fromStdString(value);
 }
 
-QStringList arguments(const OpenArenaServerOptions& options) {
+QStringList arguments(const OpenArenaServerOptions& options, const std::string& address,
+                      const QString& homeFolder) {
     QStringList args;
     const auto set = [&args](const char* key, const QString& value) {
         args << QStringLiteral("+set") << QLatin1String(key) << value;
     };
     set("com_basegame", QStringLiteral("baseoa"));
     set("fs_basepath", QLatin1String(kData));
-    set("fs_homepath", options.homeFolder);
+    set("fs_homepath", homeFolder);
     set("com_protocol", QStringLiteral("71"));
-    set("net_ip", text(options.address));
+    set("net_ip", text(address));
     set("net_port", QString::number(options.port));
     set("dedicated", QStringLiteral("1"));
     // Nothing may leave loopback: no master hears of the server.
@@ -52,12 +53,13 @@ OpenArenaServer::~OpenArenaServer() {
     Stop();
 }
 
-bool OpenArenaServer::Start(const OpenArenaServerOptions& options, std::string* error) {
+bool OpenArenaServer::Start(const OpenArenaServerOptions& options, const std::string& address,
+                            const QString& homeFolder, std::string* error) {
     Stop();
     process_ = std::make_unique<QProcess>();
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setStandardErrorFile(QProcess::nullDevice());
-    process_->start(QLatin1String(kEngine), arguments(options));
+    process_->start(QLatin1String(kEngine), arguments(options, address, homeFolder));
     if (process_->waitForStarted(kStartMs))
         return true;
     if (error)

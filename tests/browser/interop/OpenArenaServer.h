@@ -10,16 +10,15 @@
 #include <utility>
 #include <vector>
 
+// What the server is; a table of them reads in this order.
 struct OpenArenaServerOptions {
-    std::string address; // a loopback address of the test's own
-    uint16_t port = 27960;
-    QString homeFolder; // the server's writable files
     std::string hostname;
     int gameType = 0;
     std::string map = "oa_dm1";
     int maxClients = 8;
     int privateClients = 0;
     int bots = 0;
+    uint16_t port = 27960;
     // Extra server-info keys ("+sets"), such as a location.
     std::vector<std::pair<std::string, std::string>> serverInfo;
 };
@@ -35,8 +34,10 @@ public:
     OpenArenaServer(const OpenArenaServer&) = delete;
     OpenArenaServer& operator=(const OpenArenaServer&) = delete;
 
+    // Starts it on a loopback address of the test's own, keeping its files in homeFolder.
     // False, with the reason in *error, when the engine does not start.
-    bool Start(const OpenArenaServerOptions& options, std::string* error);
+    bool Start(const OpenArenaServerOptions& options, const std::string& address,
+               const QString& homeFolder, std::string* error);
     void Stop();
 
 private:
