@@ -3,6 +3,7 @@
 #include "ApiDraw.h"
 #include "DosPath.h"
 #include "KeyCodes.h"
+#include "TextCase.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -41,13 +42,6 @@ int32_t roundEven(double value) {
     if (!std::isfinite(value))
         return 0;
     return static_cast<int32_t>(std::nearbyint(std::clamp(value, -2147483648.0, 2147483647.0)));
-}
-
-std::string trimSpaces(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // Only one box on the system can be frozen at a time.
@@ -402,7 +396,7 @@ void c_PicList::LayoutHeader() {
     if (subChanged_) {
         std::string joined;
         for (const std::string& item : subItems_)
-            joined.append(trimSpaces(item)).push_back(PicListLines::Separator);
+            joined.append(TrimBlanks(item)).push_back(PicListLines::Separator);
         subTXT_ = joined;
         subChanged_ = false;
         Q_EMIT SubHeaderChanged(editIndex_, subTXT_);
