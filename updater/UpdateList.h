@@ -43,8 +43,8 @@ std::optional<uint64_t> Serial(std::string_view firstLine);
 // ask for it with a version above 100 (version + 100, installed even where nothing is
 // registered). A program file not registered under its own name is compared with the key
 // of its name before the first "." ("FragWatch.exe" with "FragWatch"), under which the
-// programs register themselves. A version or registered value that is not a number throws
-// PlatformError 13.
+// programs register themselves. A version or registered value that is not a whole number
+// throws PlatformError (13, or 6 when it does not fit).
 using RegisteredVersion = std::function<std::string(const std::string& key)>;
 std::optional<int32_t> NewerVersion(const UpdateEntry& entry, const RegisteredVersion& registered);
 
