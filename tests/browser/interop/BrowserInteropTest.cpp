@@ -17,8 +17,19 @@ struct Peer {
 };
 
 const Peer kPeers[] = {
-    {{"^1Browser^7 FFA", 0, "oa_dm1", 8, 0, 0, 27971, {}}, "Browser FFA"},
-    {{"^2Browser^7 CTF", 4, "oa_ctf2", 12, 0, 2, 27972, {}}, "Browser CTF"},
+    {{.hostname = "^1Browser^7 FFA",
+      .gameType = 0,
+      .map = "oa_dm1",
+      .maxClients = 8,
+      .port = 27971},
+     "Browser FFA"},
+    {{.hostname = "^2Browser^7 CTF",
+      .gameType = 4,
+      .map = "oa_ctf2",
+      .maxClients = 12,
+      .bots = 2,
+      .port = 27972},
+     "Browser CTF"},
 };
 
 class BrowserInterop : public BrowserTest {

@@ -20,9 +20,26 @@ const char* const kAddress = "127.0.6.1";
 
 const std::vector<std::pair<std::string, std::string>> kLocation = {{"Location", "Loopback"}};
 const OpenArenaServerOptions kPeers[] = {
-    {"^1Interop^7 FFA", 0, "oa_dm1", 8, 0, 0, 27961, kLocation},
-    {"^2Interop^7 CTF", 4, "oa_ctf2", 12, 0, 2, 27962, kLocation},
-    {"^3Interop^7 Duel", 1, "oa_dm1", 4, 2, 0, 27963, kLocation},
+    {.hostname = "^1Interop^7 FFA",
+     .gameType = 0,
+     .map = "oa_dm1",
+     .maxClients = 8,
+     .port = 27961,
+     .serverInfo = kLocation},
+    {.hostname = "^2Interop^7 CTF",
+     .gameType = 4,
+     .map = "oa_ctf2",
+     .maxClients = 12,
+     .bots = 2,
+     .port = 27962,
+     .serverInfo = kLocation},
+    {.hostname = "^3Interop^7 Duel",
+     .gameType = 1,
+     .map = "oa_dm1",
+     .maxClients = 4,
+     .privateClients = 2,
+     .port = 27963,
+     .serverInfo = kLocation},
 };
 
 class OpenArenaInterop : public ::testing::Test {

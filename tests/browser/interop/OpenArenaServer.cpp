@@ -7,6 +7,7 @@ const char* const kEngine = "/usr/lib/ioquake3/ioq3ded";
 const char* const kData = "/usr/lib/openarena-server";
 constexpr int kStartMs = 10000;
 constexpr int kStopMs = 3000;
+constexpr size_t kMasterSlots = 5;
 
 QString text(const std::string& value) {
     return QString::fromStdString(value);
@@ -24,11 +25,12 @@ QStringList arguments(const OpenArenaServerOptions& options, const std::string& 
     set("com_protocol", QStringLiteral("71"));
     set("net_ip", text(address));
     set("net_port", QString::number(options.port));
-    set("dedicated", QStringLiteral("1"));
-    // Nothing may leave loopback: no master hears of the server.
-    for (const char* master :
-         {"sv_master1", "sv_master2", "sv_master3", "sv_master4", "sv_master5"})
-        set(master, QString());
+    // A public server (2) heartbeats to its masters; a private one (1) to none, and no
+    // built-in master may hear of it.
+    set("dedicated", options.masters.empty() ? QStringLiteral("1") : QStringLiteral("2"));
+    for (size_t i = 0; i < kMasterSlots; ++i)
+        args << QStringLiteral("+set") << QStringLiteral("sv_master%1").arg(i + 1)
+             << (i < options.masters.size() ? text(options.masters[i]) : QString());
     set("sv_hostname", text(options.hostname));
     set("g_gametype", QString::number(options.gameType));
     set("sv_maxclients", QString::number(options.maxClients));

@@ -1,6 +1,7 @@
 #pragma once
-// A real OpenArena dedicated server on a loopback address, for the interop tests: no
-// master servers, a home folder of its own, output discarded. It stops with the object.
+// A real OpenArena dedicated server on a loopback address, for the interop tests: a home
+// folder of its own, output discarded, no master servers unless given. It stops with the
+// object.
 #include <QProcess>
 #include <QString>
 
@@ -20,7 +21,9 @@ struct OpenArenaServerOptions {
     int bots = 0;
     uint16_t port = 27960;
     // Extra server-info keys ("+sets"), such as a location.
-    std::vector<std::pair<std::string, std::string>> serverInfo;
+    std::vector<std::pair<std::string, std::string>> serverInfo = {};
+    // Up to five masters the server announces itself to, as a public server does.
+    std::vector<std::string> masters = {};
 };
 
 class OpenArenaServer final {
