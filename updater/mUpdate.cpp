@@ -4,7 +4,7 @@
 #include "DosPath.h"
 #include "PlatformError.h"
 #include "ProgramStart.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "Text.h"
 #include "TextCase.h"
 #include "UpdateCrypto.h"
@@ -21,7 +21,6 @@
 #include <optional>
 
 namespace {
-const std::string kApp = "Updater";
 const std::string kWebPath = "/updates/";
 const std::string kNoKey =
     "This Updater was built without a key to check updates with, so it installs no updates.";
@@ -42,10 +41,9 @@ std::optional<uint64_t> digitsValue(const std::string& text) {
     return value;
 }
 
-// The setting "Updater" / "Settings" / "MaxDownloadMB": the largest download in MB.
+// The largest download in MB, as set by the user.
 int64_t maxDownloadBytes() {
-    const std::string text(UpdateList::Trim(
-        ReadSetting(kApp, "Settings", "MaxDownloadMB", std::to_string(kDefaultMaxDownloadMB))));
+    const std::string text(UpdateList::Trim(ReadSetting(Setting::kMaxDownloadMB)));
     const std::optional<uint64_t> mb = digitsValue(text);
     if (!mb || *mb == 0)
         return kDefaultMaxDownloadMB * kBytesPerMB;
@@ -103,7 +101,7 @@ void mUpdate::follow(c_HTTPDownload& download, const std::string& caption) {
 
 void mUpdate::Main() {
     try {
-        WriteSetting(kApp, "Files", "Update2.exe", "2");
+        WriteSetting(Setting::kUpdaterVersion, "2");
         mGetList();
         c_FileIO files;
         if (files.Exists(options_.folder + "\\playdeck.exe"))
@@ -118,10 +116,10 @@ void mUpdate::Main() {
 
 void mUpdate::mGetList() {
     try {
-        UpdateServer = ReadSetting(kApp, "Settings", "Server", "NotSet");
-        if (EqualsNoCase(UpdateServer, "NotSet")) {
+        UpdateServer = ReadSetting(Setting::kUpdateServer);
+        if (EqualsNoCase(UpdateServer, Setting::kUpdateServer.defaultValue)) {
             UpdateServer = options_.defaultServer;
-            WriteSetting(kApp, "Settings", "Server", UpdateServer);
+            WriteSetting(Setting::kUpdateServer, UpdateServer);
         }
         window_.SetLabels("Checking for Updates", "Connecting to Server.");
         window_.show();
@@ -166,15 +164,14 @@ bool mUpdate::acceptSerial(std::string_view firstLine) {
     }
     // A list older than one installed from before may be a replay that would put back
     // old files or hold back new ones.
-    const uint64_t installed =
-        digitsValue(ReadSetting(kApp, "Settings", "ListSerial", "0")).value_or(0);
+    const uint64_t installed = digitsValue(ReadSetting(Setting::kListSerial)).value_or(0);
     if (*serial < installed) {
         message("The update list has serial number " + std::to_string(*serial) +
                 ", older than the " + std::to_string(installed) +
                 " of a list already installed from; no updates were installed.");
         return false;
     }
-    WriteSetting(kApp, "Settings", "ListSerial", std::to_string(*serial));
+    WriteSetting(Setting::kListSerial, std::to_string(*serial));
     return true;
 }
 
@@ -242,7 +239,7 @@ void mUpdate::ReadFile(const std::string& sFile) {
             !acceptSerial(lines->empty() ? std::string_view() : std::string_view(lines->front())))
             return;
         const UpdateList::RegisteredVersion registered = [](const std::string& key) {
-            return ReadSetting(kApp, "Files", key, "0");
+            return ReadSetting(Setting::kFileVersions, key);
         };
         for (const std::string& line : *lines) {
             const std::optional<UpdateEntry> entry = UpdateList::ParseLine(line);
@@ -259,7 +256,7 @@ void mUpdate::ReadFile(const std::string& sFile) {
             }
             if (!fetchFile(*entry))
                 return;
-            WriteSetting(kApp, "Files", entry->name, std::to_string(*version));
+            WriteSetting(Setting::kFileVersions, entry->name, std::to_string(*version));
         }
     } catch (const PlatformError& error) {
         message(errorText("ReadFile", error.description(), error.number()));
