@@ -36,6 +36,8 @@ QStringList arguments(const OpenArenaServerOptions& options, const std::string& 
     set("sv_maxclients", QString::number(options.maxClients));
     set("sv_privateClients", QString::number(options.privateClients));
     set("bot_minplayers", QString::number(options.bots));
+    for (const auto& [key, value] : options.settings)
+        args << QStringLiteral("+set") << text(key) << text(value);
     for (const auto& [key, value] : options.serverInfo)
         args << QStringLiteral("+sets") << text(key) << text(value);
     args << QStringLiteral("+map") << text(options.map);
@@ -59,8 +61,9 @@ bool OpenArenaServer::Start(const OpenArenaServerOptions& options, const std::st
                             const QString& homeFolder, std::string* error) {
     Stop();
     process_ = std::make_unique<QProcess>();
-    process_->setStandardOutputFile(QProcess::nullDevice());
-    process_->setStandardErrorFile(QProcess::nullDevice());
+    process_->setProcessChannelMode(QProcess::MergedChannels);
+    process_->setStandardOutputFile(options.logFile.isEmpty() ? QProcess::nullDevice()
+                                                              : options.logFile);
     process_->start(QLatin1String(kEngine), arguments(options, address, homeFolder));
     if (process_->waitForStarted(kStartMs))
         return true;

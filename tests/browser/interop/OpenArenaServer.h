@@ -1,7 +1,7 @@
 #pragma once
 // A real OpenArena dedicated server on a loopback address, for the interop tests: a home
-// folder of its own, output discarded, no master servers unless given. It stops with the
-// object.
+// folder of its own, no master servers unless given, its output kept only when asked for.
+// It stops with the object.
 #include <QProcess>
 #include <QString>
 
@@ -24,6 +24,10 @@ struct OpenArenaServerOptions {
     std::vector<std::pair<std::string, std::string>> serverInfo = {};
     // Up to five masters the server announces itself to, as a public server does.
     std::vector<std::string> masters = {};
+    // Further settings ("+set"), such as a password.
+    std::vector<std::pair<std::string, std::string>> settings = {};
+    // Where its console output goes, for a test that reads it; empty: nowhere.
+    QString logFile = {};
 };
 
 class OpenArenaServer final {
