@@ -7,7 +7,6 @@
 #include "SettingKeys.h"
 #include "Text.h"
 #include "TextCase.h"
-#include "TextNumber.h"
 #include "UpdateCrypto.h"
 #include "UpdateList.h"
 #include "UpdaterBuild.h"
@@ -54,11 +53,6 @@ int64_t maxDownloadBytes() {
 std::string errorText(const std::string& routine, const std::string& description, int number) {
     return "Error encountered in " + routine +
            " Subroutine of program updater.\r\nError:" + description + ";" + std::to_string(number);
-}
-
-bool endsWithNoCase(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           EqualsNoCase(std::string_view(text).substr(text.size() - tail.size()), tail);
 }
 
 std::optional<std::string> readWhole(const std::string& dosPath) {
@@ -181,84 +175,88 @@ bool mUpdate::acceptSerial(std::string_view firstLine) {
     return true;
 }
 
+std::optional<std::vector<std::string>> mUpdate::readSignedList(const std::string& sFile) {
+    c_FileIO files;
+    if (!files.Exists(sFile)) {
+        message("Update file:" + sFile + "\r\nDoes not exist!");
+        return std::nullopt;
+    }
+    const std::optional<UpdateCrypto::PublicKey> key =
+        UpdateCrypto::ParsePublicKey(options_.publicKeyHex);
+    if (!key) {
+        message(kNoKey);
+        return std::nullopt;
+    }
+    std::vector<std::string> lines;
+    if (files.OpenFile(sFile, c_FileIO::kBinaryRead) == 0)
+        return std::nullopt;
+    files.ReadLines(lines);
+    files.CloseFile();
+
+    const std::optional<std::string> listed = readWhole(sFile);
+    const std::optional<std::string> signature = readWhole(sFile + ".sig");
+    if (!listed || !signature || !UpdateCrypto::VerifySignature(*listed, *signature, *key)) {
+        message(kBadSignature);
+        return std::nullopt;
+    }
+    // Only the bytes that were checked are used.
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); ++i)
+        joined += (i ? "\r\n" : "") + lines[i];
+    if (joined != *listed) {
+        message(kBadSignature);
+        return std::nullopt;
+    }
+    return lines;
+}
+
+bool mUpdate::fetchFile(const UpdateEntry& entry) {
+    window_.SetLabels("Updating File", entry.description);
+    c_HTTPDownload download(options_.folder, options_.timeOutMs);
+    download.sExpectedSHA256 = entry.sha256;
+    download.lMaxSize = maxDownloadBytes();
+    download.DownLoadFile(entry.name, UpdateServer, kWebPath);
+    follow(download, "Downloading:" + entry.description);
+    if (download.iStatus == 3) {
+        message("An error occured downloading update file:" + entry.name + "\r\n" +
+                download.sStatus);
+        return false;
+    }
+    if (download.iStatus == 2) {
+        message("Connection to server timed out updating file:" + entry.name);
+        return false;
+    }
+    if (download.iStatus != 4)
+        return false;
+    window_.SetLabels("File Updated.", entry.description);
+    return true;
+}
+
 void mUpdate::ReadFile(const std::string& sFile) {
     try {
-        c_FileIO files;
-        if (!files.Exists(sFile)) {
-            message("Update file:" + sFile + "\r\nDoes not exist!");
+        const std::optional<std::vector<std::string>> lines = readSignedList(sFile);
+        if (!lines ||
+            !acceptSerial(lines->empty() ? std::string_view() : std::string_view(lines->front())))
             return;
-        }
-        const std::optional<UpdateCrypto::PublicKey> key =
-            UpdateCrypto::ParsePublicKey(options_.publicKeyHex);
-        if (!key) {
-            message(kNoKey);
-            return;
-        }
-        std::vector<std::string> lines;
-        if (files.OpenFile(sFile, c_FileIO::kBinaryRead) == 0)
-            return;
-        files.ReadLines(lines);
-        files.CloseFile();
-
-        const std::optional<std::string> listed = readWhole(sFile);
-        const std::optional<std::string> signature = readWhole(sFile + ".sig");
-        if (!listed || !signature || !UpdateCrypto::VerifySignature(*listed, *signature, *key)) {
-            message(kBadSignature);
-            return;
-        }
-        // Only the bytes that were checked are used.
-        std::string joined;
-        for (size_t i = 0; i < lines.size(); ++i)
-            joined += (i ? "\r\n" : "") + lines[i];
-        if (joined != *listed) {
-            message(kBadSignature);
-            return;
-        }
-        if (!acceptSerial(lines.empty() ? std::string_view() : std::string_view(lines[0])))
-            return;
-
-        for (const std::string& line : lines) {
+        const UpdateList::RegisteredVersion registered = [](const std::string& key) {
+            return ReadSetting(Setting::kFileVersions, key);
+        };
+        for (const std::string& line : *lines) {
             const std::optional<UpdateEntry> entry = UpdateList::ParseLine(line);
             if (!entry)
                 continue;
-            const std::string& N = entry->name;
-            const std::string& D = entry->description;
-            int32_t R = TextToLong(ReadSetting(Setting::kFileVersions, N));
-            if (R == 0 && endsWithNoCase(N, ".exe"))
-                R = TextToLong(ReadSetting(Setting::kFileVersions, N.substr(0, N.find('.'))));
-            int32_t V = TextToLong(entry->version);
-            if (V <= 100 && R < 1)
-                continue;
-            if (R >= V)
+            const std::optional<int32_t> version = UpdateList::NewerVersion(*entry, registered);
+            if (!version)
                 continue;
             // Nothing vouches for such a file; the entries after it still count.
             if (entry->sha256.empty()) {
-                message("The update list gives no checksum for update file:" + N +
+                message("The update list gives no checksum for update file:" + entry->name +
                         "\r\nIt was skipped.");
                 continue;
             }
-
-            window_.SetLabels("Updating File", D);
-            c_HTTPDownload download(options_.folder, options_.timeOutMs);
-            download.sExpectedSHA256 = entry->sha256;
-            download.lMaxSize = maxDownloadBytes();
-            download.DownLoadFile(N, UpdateServer, kWebPath);
-            follow(download, "Downloading:" + D);
-            if (download.iStatus == 3) {
-                message("An error occured downloading update file:" + N + "\r\n" +
-                        download.sStatus);
+            if (!fetchFile(*entry))
                 return;
-            }
-            if (download.iStatus == 2) {
-                message("Connection to server timed out updating file:" + N);
-                return;
-            }
-            if (download.iStatus != 4)
-                return;
-            window_.SetLabels("File Updated.", D);
-            if (V > 100)
-                V -= 100;
-            WriteSetting(Setting::kFileVersions, N, std::to_string(V));
+            WriteSetting(Setting::kFileVersions, entry->name, std::to_string(*version));
         }
     } catch (const PlatformError& error) {
         message(errorText("ReadFile", error.description(), error.number()));

@@ -5,10 +5,13 @@
 #include "fUpdate.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class c_HTTPDownload;
+struct UpdateEntry;
 
 struct UpdateOptions {
     std::string folder;        // the program folder as a DOS path; AppPath() when empty
@@ -42,6 +45,10 @@ private:
     bool haveKey();
     // False, after a message, for a list without a serial or older than one installed from.
     bool acceptSerial(std::string_view firstLine);
+    // The lines of a list whose signature holds; nothing, after a message where one is due.
+    std::optional<std::vector<std::string>> readSignedList(const std::string& sFile);
+    // Downloads one listed file; false, after a message where one is due, ends the run.
+    bool fetchFile(const UpdateEntry& entry);
 
     UpdateOptions options_;
     fUpdate window_;
