@@ -69,6 +69,8 @@ public:
     void ClearLines();
     void RemoveItemByKey(const std::string& iKey);
     int32_t LineCount() const { return lineCount_; }
+    // The whole text of line i, key included; "" beyond the lines.
+    const std::string& Line(int32_t i) const;
     // The text after the last backslash of the line; "" beyond the lines.
     std::string LineKey(int16_t LineNumber) const;
     // The first line whose key equals sLineKey ignoring letter case; "" when none.
@@ -213,7 +215,6 @@ private:
     float W() const;
     float H() const;
     int32_t ScrollerMaxWhole() const;
-    const std::string& Line(int32_t i) const;
     const std::string& SubItem(int c) const;
 
     std::vector<std::string> lines_;
