@@ -159,7 +159,7 @@ TEST_F(BrowserTest, EndRequestsFromOutsideKeepTheStateAsExitDoes) {
         ASSERT_EQ(seen.selected, way.row);
 
         if (way.signal != 0) {
-            ASSERT_EQ(::kill(pid_t(browser.process.processId()), way.signal), 0);
+            ASSERT_TRUE(sendSignal(browser.process, way.signal));
         } else {
             ASSERT_TRUE(manager->WaitForLine("registered")) << manager->output;
             manager->process.write("shutdown\n");

@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "LauncherFixture.h"
 #include "LauncherStart.h"
+#include "ProcessSupport.h"
 #include "SettingsStore.h"
 #include "c_PDeck.h"
 #include "f_Find.h"
@@ -107,7 +108,7 @@ TEST(LauncherProcess, EndsCleanlyWhenAskedToFromOutside) {
         ASSERT_TRUE(eventually([&before] { return loopCount() != before; }));
         ASSERT_TRUE(eventually([] { return QFileInfo::exists(lockFile()); }));
         QTest::qWait(300); // well into the panel or the question
-        ASSERT_EQ(::kill(pid_t(launcher->processId()), c.signal), 0);
+        ASSERT_TRUE(sendSignal(*launcher, c.signal));
         ASSERT_TRUE(launcher->waitForFinished(20000));
         EXPECT_EQ(launcher->exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(launcher->exitCode(), c.signal);

@@ -4,6 +4,7 @@
 #include "UpdateRunFixture.h"
 
 #include "EventWait.h"
+#include "ProcessSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -67,7 +68,7 @@ protected:
         while (updater.state() != QProcess::NotRunning && !limit.hasExpired()) {
             Wait(0.001f);
             if (!sent && kill.hasExpired()) {
-                ::kill(pid_t(updater.processId()), signal);
+                sendSignal(updater, signal);
                 sent = true;
             }
         }
