@@ -147,7 +147,7 @@ TEST_F(BrowserTest, EndRequestsFromOutsideKeepTheStateAsExitDoes) {
         }
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
-        WriteSetting("FragWatch", "State", "lSel", "0");
+        WriteSetting(Setting::kSelectedLine, "0");
 
         Reporting browser(QStringLiteral(FRAGWATCH_DRIVER));
         browser.process.setProcessEnvironment(environment);

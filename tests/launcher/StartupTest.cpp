@@ -4,7 +4,8 @@
 #include "LauncherFixture.h"
 #include "LauncherStart.h"
 #include "ProcessSupport.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
+#include "TestSupport.h"
 #include "c_PDeck.h"
 #include "f_Find.h"
 #include "f_PDeck.h"
@@ -49,7 +50,7 @@ struct SuiteFolder : ScratchLauncherFolder {
 };
 
 std::string loopCount() {
-    return ReadSetting("Updater", "Settings", "LoopCount", "missing");
+    return StoredSetting(Setting::kLoopCount, "missing");
 }
 
 bool eventually(const std::function<bool()>& condition) {
@@ -70,8 +71,8 @@ void stop(QProcess& process) {
 TEST(LauncherProcess, SecondStartIsRefusedWhileTheFirstRuns) {
     SuiteFolder suite;
     suite.write("Games.ini", kGames);
-    WriteSetting("PDeck", "Settings", "Detect", "YES");
-    WriteSetting("Updater", "Settings", "LoopCount", "1");
+    WriteSetting(Setting::kDetect, "YES");
+    WriteSetting(Setting::kLoopCount, "1");
     auto first = suite.start();
     ASSERT_TRUE(eventually([] { return loopCount() == "2"; }));
 
@@ -92,7 +93,7 @@ TEST(LauncherProcess, SecondStartIsRefusedWhileTheFirstRuns) {
 TEST(LauncherProcess, EndsCleanlyWhenAskedToFromOutside) {
     SuiteFolder suite;
     suite.write("Games.ini", kGames);
-    WriteSetting("Updater", "Settings", "LoopCount", "1");
+    WriteSetting(Setting::kLoopCount, "1");
     struct Case {
         const char* what;
         int signal;
@@ -102,7 +103,7 @@ TEST(LauncherProcess, EndsCleanlyWhenAskedToFromOutside) {
                           Case{"SIGHUP, the panel up", SIGHUP, "YES"},
                           Case{"SIGINT, the question open", SIGINT, "NO"}}) {
         SCOPED_TRACE(c.what);
-        WriteSetting("PDeck", "Settings", "Detect", c.detect);
+        WriteSetting(Setting::kDetect, c.detect);
         const std::string before = loopCount();
         auto launcher = suite.start();
         ASSERT_TRUE(eventually([&before] { return loopCount() != before; }));
@@ -114,7 +115,7 @@ TEST(LauncherProcess, EndsCleanlyWhenAskedToFromOutside) {
         EXPECT_EQ(launcher->exitCode(), c.signal);
         EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock was not given up";
         // An unanswered question stays unanswered.
-        EXPECT_EQ(ReadSetting("PDeck", "Settings", "Detect"), c.detect);
+        EXPECT_EQ(ReadSetting(Setting::kDetect), c.detect);
         EXPECT_FALSE(QFileInfo::exists(suite.path("Playdeck.ini")));
     }
 }
@@ -122,17 +123,17 @@ TEST(LauncherProcess, EndsCleanlyWhenAskedToFromOutside) {
 TEST(LauncherProcess, SixthStartHandsOverToTheUpdater) {
     SuiteFolder suite; // no Games.ini: a start that went on to the panel would say so
     QFile::copy(QStringLiteral(STANDIN_UPDATER), suite.path("Updater.exe"));
-    WriteSetting("Updater", "Settings", "LoopCount", "6");
-    WriteSetting("Updater", "Files", "Playdeck.exe", "");
+    WriteSetting(Setting::kLoopCount, "6");
+    WriteSetting(Setting::kLauncherVersion, "");
     EXPECT_EQ(suite.run(), "");
     EXPECT_EQ(loopCount(), "1");
-    EXPECT_EQ(ReadSetting("Updater", "Files", "Playdeck.exe", ""), "2");
+    EXPECT_EQ(StoredSetting(Setting::kLauncherVersion), "2");
     EXPECT_TRUE(eventually([&] { return QFileInfo::exists(suite.path("started.txt")); }));
 
     // Five, or a count that is no whole number (a first start), go on to the panel.
     for (const auto& [stored, next] :
          {std::pair{"5", "6"}, {"2.5", "2"}, {"x", "2"}, {"99999999999", "2"}}) {
-        WriteSetting("Updater", "Settings", "LoopCount", stored);
+        WriteSetting(Setting::kLoopCount, stored);
         EXPECT_NE(suite.run(1).find("Error Reading .INI file:Games.ini"), std::string::npos);
         EXPECT_EQ(loopCount(), next) << stored;
     }
@@ -146,7 +147,7 @@ TEST(LauncherProcess, DeliveredUpdaterReplacesTheOldOneBeforeCounting) {
     // Downloaded as a plain file: it runs with the permission the old Updater had.
     QFile::copy(QStringLiteral(STANDIN_UPDATER), suite.path("update2.exe"));
     QFile::setPermissions(suite.path("update2.exe"), QFile::ReadOwner | QFile::WriteOwner);
-    WriteSetting("Updater", "Settings", "LoopCount", "6");
+    WriteSetting(Setting::kLoopCount, "6");
     EXPECT_EQ(suite.run(), "");
     EXPECT_FALSE(QFileInfo::exists(suite.path("update2.exe")));
     EXPECT_EQ(suite.read("Updater.exe"), readBytes(QStringLiteral(STANDIN_UPDATER)));
@@ -188,8 +189,8 @@ TEST(LauncherStart, FirstRunDetectsThenLaterRunsApplyTheChoice) {
                "WINE REGISTRY Version 2\n\n[Software\\\\Test\\\\Ticked] 1\n"
                "\"InstallPath\"=\"C:\\\\Games\\\\Ticked\"\n\n"
                "[Software\\\\Test\\\\Absent] 1\n\"InstallPath\"=\"   \"\n");
-    WriteSetting("Updater", "Settings", "LoopCount", "1");
-    WriteSetting("PDeck", "Settings", "Detect", "no"); // as good as missing
+    WriteSetting(Setting::kLoopCount, "1");
+    WriteSetting(Setting::kDetect, "no"); // as good as missing
 
     bool dialogSeen = false;
     int buttonsShown = 0;
@@ -212,7 +213,7 @@ TEST(LauncherStart, FirstRunDetectsThenLaterRunsApplyTheChoice) {
     EXPECT_EQ(Main(), 0);
     EXPECT_TRUE(dialogSeen);
     EXPECT_EQ(buttonsShown, 2) << "only Next Category and Exit";
-    EXPECT_EQ(ReadSetting("PDeck", "Settings", "Detect", ""), "YES");
+    EXPECT_EQ(StoredSetting(Setting::kDetect), "YES");
     EXPECT_EQ(folder.read("Playdeck.ini"), "[Selected]\r\nTicked=No\r\nAbsent=No\r\n");
     EXPECT_TRUE(dialogs.messages.empty());
 

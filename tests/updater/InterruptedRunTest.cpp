@@ -105,7 +105,7 @@ TEST_F(InterruptedRunTest, StoppedAtAnyMomentEveryFileStaysWhole) {
     }
     ScriptedPeer peer(kAddress, slowly(served(list, files)));
     server = peer.Server();
-    WriteSetting("Updater", "Settings", "Server", server);
+    WriteSetting(Setting::kUpdateServer, server);
 
     // A whole run, to learn how long one takes.
     putOldFiles();
@@ -155,7 +155,7 @@ TEST_F(InterruptedRunTest, StoppedAtAnyMomentEveryFileStaysWhole) {
     std::string current;
     for (int i = 0; i < kFiles; ++i) {
         current += line(name(i), "5", "Part " + std::to_string(i), newFiles[size_t(i)]);
-        WriteSetting("Updater", "Files", name(i), "5");
+        WriteSetting(Setting::kFileVersions, name(i), "5");
     }
     peer.script = slowly(served(withSerial(current, 2), files));
     std::vector<std::string> kept;
