@@ -11,16 +11,6 @@
 using namespace browsertest;
 
 namespace {
-bool RunEventsUntil(const std::function<bool()>& done, int ms = 30000) {
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        Wait(0.01f);
-    }
-    return true;
-}
-
 // A process that reports in lines on standard output.
 class Reporting {
 public:
@@ -34,7 +24,7 @@ public:
     // Lets events run until a whole line starting with prefix has come; its rest.
     std::optional<std::string> WaitForLine(const std::string& prefix, int ms = 30000) {
         std::optional<std::string> found;
-        RunEventsUntil(
+        (void)QTest::qWaitFor(
             [&] {
                 output += process.readAllStandardOutput().toStdString();
                 for (size_t at = 0, end; (end = output.find('\n', at)) != std::string::npos;
@@ -49,7 +39,7 @@ public:
         return found;
     }
     bool WaitForEnd(int ms = 30000) {
-        return RunEventsUntil([this] { return process.state() == QProcess::NotRunning; }, ms);
+        return QTest::qWaitFor([this] { return process.state() == QProcess::NotRunning; }, ms);
     }
 
     QProcess process;
