@@ -70,6 +70,8 @@ public:
     void ClearLines();
     void RemoveItemByKey(const std::string& iKey);
     int32_t LineCount() const { return lines_.Count(); }
+    // The whole text of line i, key included; "" beyond the lines.
+    const std::string& Line(int32_t i) const { return lines_.Line(i); }
     // The text after the last backslash of the line; "" beyond the lines.
     std::string LineKey(int16_t LineNumber) const;
     // The first line whose key equals sLineKey ignoring letter case; "" when none.
