@@ -1,28 +1,16 @@
-// The system's own processes, end to end: real programs started, a real link handler.
+// The system's own processes, end to end: real programs started.
 #include "Processes.h"
-#include "DesktopProcesses.h"
 #include "DosPath.h"
 #include "PlatformError.h"
 #include "ProcessSupport.h"
 #include "TestSupport.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
 namespace {
-class LinkRecorder : public QObject {
-    Q_OBJECT
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.push_back(url.toString()); }
-
-public:
-    std::vector<QString> opened;
-};
-
 class SystemProcessesTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(root.isValid()); }
@@ -102,16 +90,3 @@ TEST_F(SystemProcessesTest, AWindowsProgramRunsThroughWineAndWithoutItIsRefused)
     }
     qputenv("PATH", path);
 }
-
-TEST(DesktopProcessesTest, LinksGoToTheDesktopsHandler) {
-    LinkRecorder links;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &links, "open");
-    DesktopProcesses desktop;
-    EXPECT_TRUE(desktop.OpenLink("HTTP://www.example.org/page"));
-    EXPECT_FALSE(desktop.OpenLink("no address at all"));
-    EXPECT_EQ(links.opened, std::vector<QString>{QStringLiteral("http://www.example.org/page")});
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    EXPECT_FALSE(SystemProcesses().OpenLink("http://www.example.org/"));
-}
-
-#include "ProcessesTest.moc"

@@ -6,6 +6,7 @@
 // Skipped unless scripts/setup --peers installed the game, its servers, Xvfb and xdotool.
 #include "DosPath.h"
 #include "EventWait.h"
+#include "OpenArenaServer.h"
 #include "Q3Protocol.h"
 #include "TestMaster.h"
 #include "TestSupport.h"
@@ -32,8 +33,6 @@
 
 namespace {
 const char* const kGame = "/usr/games/openarena";
-const char* const kServerEngine = "/usr/lib/ioquake3/ioq3ded";
-const char* const kServerData = "/usr/lib/openarena-server";
 const char* const kInside = "SUITE_LAUNCH_INTEROP_INSIDE";
 const char* const kPlayer = "LaunchTester";
 const char* const kPassword = "Open-Sesame";
@@ -55,15 +54,18 @@ const Server kPlain{"Plain Arena", "127.0.40.1", ""};
 const Server kLocked{"Locked Arena", "127.0.40.2", kPassword};
 constexpr uint16_t kServerPort = 27960;
 
-bool installed() {
-    for (const char* path : {kGame, kServerEngine})
-        if (!QFileInfo::exists(QLatin1String(path)))
-            return false;
+// What of the game, its servers and the tools to drive them is missing; empty when none.
+std::string missing() {
+    if (const std::string server = OpenArenaServer::Missing(); !server.empty())
+        return server;
+    if (!QFileInfo::exists(QLatin1String(kGame)))
+        return std::string("the OpenArena game is not installed (") + kGame +
+               "): scripts/setup --peers installs it";
     for (const char* tool : {"Xvfb", "xdotool", "unshare", "ip"})
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty() &&
             !QFileInfo::exists(QStringLiteral("/usr/sbin/") + QLatin1String(tool)))
-            return false;
-    return QFileInfo::exists(QLatin1String(kServerData) + QStringLiteral("/baseoa"));
+            return std::string(tool) + " is missing: scripts/setup --peers installs it";
+    return {};
 }
 
 // Runs this one test again inside new network, mount and process namespaces (as root, or
@@ -123,9 +125,8 @@ protected:
     bool inside() const { return qEnvironmentVariableIsSet(kInside); }
 
     void SetUp() override {
-        if (!installed())
-            GTEST_SKIP() << "the OpenArena game, its dedicated server, Xvfb or xdotool is missing: "
-                            "scripts/setup --peers installs them";
+        if (const std::string why = missing(); !why.empty())
+            GTEST_SKIP() << why;
         if (!inside())
             return;
         ASSERT_TRUE(scratch.isValid());
@@ -148,8 +149,7 @@ protected:
     }
 
     void TearDown() override {
-        for (auto& process : servers)
-            stop(*process);
+        servers.clear();
         if (display)
             stop(*display);
     }
@@ -185,33 +185,20 @@ protected:
         displayName = QLatin1Char(':') + QString::fromLatin1(display->readLine().trimmed());
     }
 
-    // A real OpenArena server; its console output is its log.
+    // A real OpenArena server; its console output is its log. It says why it turns a
+    // player away.
     void StartServer(const Server& server) {
-        const QString home = path("servers") + QLatin1Char('/') + QLatin1String(server.address);
-        QStringList args;
-        const auto set = [&](const char* key, const QString& value) {
-            args << QStringLiteral("+set") << QLatin1String(key) << value;
-        };
-        set("com_basegame", QStringLiteral("baseoa"));
-        set("fs_basepath", QLatin1String(kServerData));
-        set("fs_homepath", home);
-        set("com_protocol", QStringLiteral("71"));
-        set("com_legacyprotocol", QStringLiteral("71"));
-        set("net_ip", QLatin1String(server.address));
-        set("net_port", QString::number(kServerPort));
-        set("dedicated", QStringLiteral("1"));
-        set("sv_master1", QString());
-        set("sv_hostname", QLatin1String(server.name));
-        set("g_password", QLatin1String(server.password));
-        // Says why it turns a player away.
-        set("developer", QStringLiteral("1"));
-        args << QStringLiteral("+map") << QStringLiteral("oa_dm1");
-        auto process = std::make_unique<QProcess>();
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        process->setStandardOutputFile(serverLog(server));
-        process->start(QLatin1String(kServerEngine), args);
-        ASSERT_TRUE(process->waitForStarted(10000));
-        servers.push_back(std::move(process));
+        OpenArenaServerOptions options;
+        options.hostname = server.name;
+        options.port = kServerPort;
+        options.settings = {{"g_password", server.password}, {"developer", "1"}};
+        options.logFile = serverLog(server);
+        std::string error;
+        servers.push_back(std::make_unique<OpenArenaServer>());
+        ASSERT_TRUE(servers.back()->Start(
+            options, server.address,
+            path("servers") + QLatin1Char('/') + QLatin1String(server.address), &error))
+            << error;
     }
 
     QString serverLog(const Server& server) const {
@@ -406,7 +393,7 @@ protected:
     QTemporaryDir scratch{QStringLiteral("/tmp/fragwatch-launch-XXXXXX")};
     std::unique_ptr<QProcess> display;
     QString displayName;
-    std::vector<std::unique_ptr<QProcess>> servers;
+    std::vector<std::unique_ptr<OpenArenaServer>> servers;
     TestMaster master;
     std::unique_ptr<QProcess> fragWatch;
 };
