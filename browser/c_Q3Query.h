@@ -79,9 +79,11 @@ public Q_SLOTS:
     void Q3Net_QueryingServer(int16_t ServNumber, int16_t OutOf);
     void Q3Net_QueryingDone(int16_t Total);
     void Q3Net_ServerQueried(int16_t ServNum);
+    void Q3Net_MasterEntryRejected(const std::string& Entry);
 
 private:
     std::string appPath_;
+    std::string demoNote_; // the status line's word that this is the demo network
     Q3Criteria criteria_;
     int16_t masterRetryCount_ = 0;
     std::unique_ptr<f_Q3Query> window_;

@@ -35,3 +35,12 @@ std::string_view TrimBlanks(std::string_view text) {
         return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+    if (part.size() > text.size())
+        return false;
+    for (size_t i = 0; i + part.size() <= text.size(); ++i)
+        if (EqualsNoCase(text.substr(i, part.size()), part))
+            return true;
+    return false;
+}

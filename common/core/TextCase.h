@@ -7,5 +7,7 @@
 unsigned char FoldCase(unsigned char c);
 // Whole texts equal without regard to case.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Whether part occurs in text without regard to case.
+bool ContainsNoCase(std::string_view text, std::string_view part);
 // The text without the blanks (spaces) at its start and end.
 std::string_view TrimBlanks(std::string_view text);

@@ -75,6 +75,13 @@ protected:
         return c_Reg(root.path());
     }
 
+    // Where the location dialog looks for games: this registry, and no game otherwise.
+    static GameSearchPlaces searchWith(const c_Reg& reg) {
+        GameSearchPlaces places = GameSearchPlaces::Current();
+        places.registry = &reg;
+        return places;
+    }
+
     QTemporaryDir root;
     ScriptedDialogs dialogs;
 };
@@ -136,7 +143,7 @@ TEST_F(GameLocation, OkChecksThePathAndStoresWhatTheUserConfirmed) {
         replaceText(dialog.tQ3Path, QString::fromStdString(dos(QStringLiteral("ioq3"))));
         QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
     });
-    FindQ3(dialog, quakePath, punkBuster, reg);
+    FindQ3(dialog, quakePath, punkBuster, searchWith(reg));
 
     EXPECT_EQ(shownPath.toStdString(), "C:\\GAMES\\QUAKE3\\QUAKE3.EXE");
     EXPECT_EQ(shownProtocol.toStdString(), "66");
@@ -172,7 +179,7 @@ TEST_F(GameLocation, BrowseAndClosingTheDialog) {
         QCloseEvent close;
         QCoreApplication::sendEvent(&dialog, &close);
     });
-    FindQ3(dialog, quakePath, punkBuster, reg);
+    FindQ3(dialog, quakePath, punkBuster, searchWith(reg));
 
     ASSERT_EQ(dialogs.fileRequests.size(), 2u);
     EXPECT_EQ(dialogs.fileRequests[0].title, "Locate Quake3.exe");

@@ -180,23 +180,32 @@ void sortServers(const c_Q3Net& net, std::vector<int16_t>& servers, const QStrin
 }
 
 // HOST[:PORT] of --master, checked: a port of 1 to 65535 digits only, no IPv6.
-std::string checkedMaster(const QString& value) {
-    const std::string text = value.toStdString();
-    if (value.startsWith(QLatin1Char('[')) || value.count(QLatin1Char(':')) > 1)
-        fail(kUsageError, "IPv6 is not supported: --master " + text);
-    const int colon = value.indexOf(QLatin1Char(':'));
-    const QString host = colon < 0 ? value : value.left(colon);
-    if (host.trimmed().isEmpty())
-        fail(kUsageError, "no host in --master " + text);
-    if (colon >= 0) {
-        const QString port = value.mid(colon + 1);
-        bool digits = !port.isEmpty() && port.size() <= 5;
-        for (const QChar c : port)
-            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (!digits || port.toLong() < 1 || port.toLong() > 65535)
-            fail(kUsageError, "bad port in --master " + text + " (a number from 1 to 65535)");
+void note(const std::string& message) {
+    std::fprintf(stderr, "fwquery: %s\n", message.c_str());
+}
+
+// The masters of a list that can be asked, as a list; every entry left out is told once.
+// None left is a usage error.
+std::string usableMasters(const std::string& list) {
+    const MasterList parsed = ParseMasterList(list);
+    for (const std::string& entry : parsed.rejected)
+        note("bad master entry skipped: " + entry + " (HOST[:PORT], a port from 1 to 65535)");
+    std::vector<std::string> usable;
+    for (const MasterServer& master : parsed.masters) {
+        const QHostInfo info = QHostInfo::fromName(QString::fromStdString(master.host));
+        const QList<QHostAddress> addresses = info.addresses();
+        if (info.error() != QHostInfo::NoError || addresses.isEmpty())
+            note("unknown host skipped: " + master.host);
+        else if (std::none_of(addresses.begin(), addresses.end(), [](const QHostAddress& a) {
+                     return a.protocol() == QAbstractSocket::IPv4Protocol;
+                 }))
+            note("IPv6 is not supported: " + master.host + " has no IPv4 address");
+        else
+            usable.push_back(master.Text());
     }
-    return text;
+    if (usable.empty())
+        fail(kUsageError, "no master server to ask in " + list);
+    return JoinMasterList(usable);
 }
 
 std::vector<std::string> readServerFile(const QString& path) {
@@ -235,13 +244,12 @@ QString helpText(const QCommandLineParser& parser) {
     const int lineEnd = text.indexOf(QLatin1Char('\n'));
     text.replace(0, lineEnd, QStringLiteral("Usage: fwquery [options]"));
     text += QStringLiteral(
-                "\nThe default master is the setting \"FragWatch\"/\"NetWork\"/\"Master\",\nelse "
-                "%1:%2.\n"
+                "\nThe default masters are the setting \"FragWatch\"/\"NetWork\"/\"Master\",\nelse "
+                "%1.\nSeveral masters are separated by \";\" and asked together.\n"
                 "OpenArena's servers speak protocol 71: ask with --protocol 71.\n"
                 "\nExit codes: 0 the refresh finished (also when no server answered), 2 a bad "
-                "option,\nfile or host, 3 the master server stayed silent.\n")
-                .arg(QLatin1String(c_Q3Net::kDefaultMaster))
-                .arg(Q3::kMasterPort);
+                "option,\nfile or host, 3 every master server stayed silent.\n")
+                .arg(QString::fromStdString(DefaultMasterList()));
     return text;
 }
 } // namespace
@@ -257,8 +265,9 @@ int main(int argc, char** argv) {
         "(UTF-8), or JSON."));
     const QCommandLineOption help = parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("master"), QStringLiteral("Master server to ask (default: see below)."),
-         QStringLiteral("HOST[:PORT]")},
+        {QStringLiteral("master"),
+         QStringLiteral("Master servers to ask, separated by \";\" (default: see below)."),
+         QStringLiteral("HOST[:PORT];...")},
         {QStringLiteral("protocol"), QStringLiteral("Protocol number to ask for (default 68)."),
          QStringLiteral("N"), QStringLiteral("68")},
         {QStringLiteral("at-a-time"), QStringLiteral("Status queries in flight at once (20)."),
@@ -325,17 +334,9 @@ int main(int argc, char** argv) {
     if (fromFile) {
         known = readServerFile(parser.value(QStringLiteral("servers")));
     } else {
-        if (parser.isSet(QStringLiteral("master")))
-            net.setMasterAddress(checkedMaster(parser.value(QStringLiteral("master"))));
-        const auto [host, port] = net.MasterAddress();
-        const QHostInfo info = QHostInfo::fromName(QString::fromStdString(host));
-        if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
-            fail(kUsageError, "unknown host: " + host);
-        const QList<QHostAddress> addresses = info.addresses();
-        if (std::none_of(addresses.begin(), addresses.end(), [](const QHostAddress& a) {
-                return a.protocol() == QAbstractSocket::IPv4Protocol;
-            }))
-            fail(kUsageError, "IPv6 is not supported: " + host + " has no IPv4 address");
+        net.setMasterAddress(usableMasters(parser.isSet(QStringLiteral("master"))
+                                               ? parser.value(QStringLiteral("master")).toStdString()
+                                               : ConfiguredMasterList()));
     }
 
     std::vector<int16_t> answered;
@@ -367,14 +368,19 @@ int main(int argc, char** argv) {
         progressTimer.start(200);
     }
     QObject::connect(&net, &c_Q3Net::ServerQueried, [&](int16_t s) { answered.push_back(s); });
+    QObject::connect(&net, &c_Q3Net::MasterFailed,
+                     [&](const std::string& master, const std::string& reason) {
+                         std::fprintf(stderr, "%sfwquery: master server %s: %s\n",
+                                      progress ? "\n" : "", master.c_str(), reason.c_str());
+                     });
     QObject::connect(&net, &c_Q3Net::NoResponseFromMaster, [&] {
-        const auto [host, port] = net.MasterAddress();
-        const std::string where = host + ":" + std::to_string(port);
+        std::string where;
+        for (const MasterServer& master : net.MasterAddresses())
+            where += (where.empty() ? "" : ", ") + master.Text();
         // The browser asks again without end; a script wants an answer.
         if (++noResponse >= 2)
-            fail(kNoMaster, (progress ? "\n" : "") +
-                                std::string("no response from the master server ") + where);
-        std::fprintf(stderr, "%sfwquery: no response from the master server %s, asking again\n",
+            fail(kNoMaster, (progress ? "\n" : "") + std::string("no response from ") + where);
+        std::fprintf(stderr, "%sfwquery: no response from %s, asking again\n",
                      progress ? "\n" : "", where.c_str());
     });
     QObject::connect(&net, &c_Q3Net::QueryingDone, [&](int16_t total) {

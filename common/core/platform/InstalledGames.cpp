@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace {
@@ -148,8 +149,9 @@ void findRegistered(const c_Reg& reg, Finds& finds) {
             reg.sGetValue(game.registryKey, game.registryValue, c_Reg::HKEY_LOCAL_MACHINE)));
         if (value.empty())
             continue;
-        const QString native = NativePath(value);
-        if (QFileInfo(native).isFile())
+        // The file itself, not its way through the prefix's drive links.
+        const QString native = QFileInfo(NativePath(value)).canonicalFilePath();
+        if (!native.isEmpty() && QFileInfo(native).isFile())
             // Only Quake III Arena registers itself, with its point releases beside it.
             finds.add(game, InstallKind::Windows, native, true, PointReleaseProtocol(reg));
     }
@@ -230,16 +232,15 @@ void findInWinePrefix(const GameSearchPlaces& places, Finds& finds) {
                         finds.add(game, InstallKind::Windows, file);
         }
 }
-
-bool containsNoCase(const std::string& text, const std::string& part) {
-    return QString::fromLatin1(text.data(), qsizetype(text.size()))
-        .contains(QLatin1String(part.data(), qsizetype(part.size())), Qt::CaseInsensitive);
-}
 } // namespace
 
 const std::vector<KnownGame>& KnownGames() {
     static const std::vector<KnownGame> table = makeTable();
     return table;
+}
+
+const KnownGame& DefaultGame() {
+    return *KnownGameNamed("Quake III Arena");
 }
 
 const KnownGame* KnownGameNamed(const std::string& name) {
@@ -255,7 +256,7 @@ std::string PointReleaseProtocol(const c_Reg& reg) {
     for (const PointRelease& release : kPointReleases)
         if (!reg.sGetValue(release.key, "DisplayName", c_Reg::HKEY_LOCAL_MACHINE).empty())
             protocol = release.protocol;
-    return protocol.empty() ? KnownGameNamed("Quake III Arena")->protocol : protocol;
+    return protocol.empty() ? DefaultGame().protocol : protocol;
 }
 
 GameSearchPlaces GameSearchPlaces::FromEnvironment() {
@@ -268,6 +269,24 @@ GameSearchPlaces GameSearchPlaces::FromEnvironment() {
     return places;
 }
 
+namespace {
+std::optional<GameSearchPlaces>& overridden() {
+    static std::optional<GameSearchPlaces> places;
+    return places;
+}
+} // namespace
+
+GameSearchPlaces GameSearchPlaces::Current() {
+    return overridden() ? *overridden() : FromEnvironment();
+}
+
+void GameSearchPlaces::Override(const GameSearchPlaces* places) {
+    if (places)
+        overridden() = *places;
+    else
+        overridden().reset();
+}
+
 std::vector<FoundGame> FindInstalledGames(const GameSearchPlaces& places) {
     Finds finds(places);
     const c_Reg ownRegistry;
@@ -276,10 +295,6 @@ std::vector<FoundGame> FindInstalledGames(const GameSearchPlaces& places) {
     findArchives(places, finds);
     findInWinePrefix(places, finds);
     return finds.take();
-}
-
-std::vector<FoundGame> FindInstalledGames() {
-    return FindInstalledGames(GameSearchPlaces::FromEnvironment());
 }
 
 FoundGame IdentifyProgram(const std::string& dosPath) {
@@ -310,10 +325,10 @@ FoundGame IdentifyProgram(const std::string& dosPath) {
     return found;
 }
 
-bool IsBaseGameName(const std::string& gameName) {
+bool IsBaseGameName(std::string_view gameName) {
     for (const KnownGame& game : KnownGames())
         for (const std::string& name : game.noModNames)
-            if (containsNoCase(gameName, name))
+            if (ContainsNoCase(gameName, name))
                 return true;
     return false;
 }

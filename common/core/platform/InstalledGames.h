@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class c_Reg;
@@ -29,6 +30,8 @@ struct KnownGame {
 
 // Every known game, in the order a search reports them within one place.
 const std::vector<KnownGame>& KnownGames();
+// The game assumed while none is found: Quake III Arena.
+const KnownGame& DefaultGame();
 // The known game with this name (no regard to case); null when none.
 const KnownGame* KnownGameNamed(const std::string& name);
 
@@ -52,7 +55,7 @@ struct FoundGame {
 };
 
 // Where a search looks. FromEnvironment() is the user's machine; tests lay out trees
-// and point a search at them.
+// and point a search at them, or set the places every search uses.
 struct GameSearchPlaces {
     QString home;                    // the user's home folder
     QStringList path;                // the PATH's folders
@@ -62,11 +65,14 @@ struct GameSearchPlaces {
     const c_Reg* registry = nullptr; // null: the Wine prefix's own registry
 
     static GameSearchPlaces FromEnvironment();
+    // The places set by Override, else FromEnvironment().
+    static GameSearchPlaces Current();
+    // Places in stead of the machine's for every later search (tests); null restores them.
+    static void Override(const GameSearchPlaces* places);
 };
 
 // Every installed game, the registry's first, each program once.
-std::vector<FoundGame> FindInstalledGames(const GameSearchPlaces& places);
-std::vector<FoundGame> FindInstalledGames();
+std::vector<FoundGame> FindInstalledGames(const GameSearchPlaces& places = GameSearchPlaces::Current());
 
 // What the table knows of a program the user chose (a DOS or native path), judged by its
 // file name and, for a release archive, the base folder beside it; game null when the
@@ -78,4 +84,4 @@ FoundGame IdentifyProgram(const std::string& dosPath);
 std::string PointReleaseProtocol(const c_Reg& reg);
 
 // Whether a server's game name means "no mod": it holds a known game's own base folder.
-bool IsBaseGameName(const std::string& gameName);
+bool IsBaseGameName(std::string_view gameName);
