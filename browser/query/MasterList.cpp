@@ -10,8 +10,8 @@
 
 namespace {
 bool isHostCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_';
 }
 
 std::optional<uint16_t> portOf(std::string_view text) {
@@ -40,8 +40,8 @@ std::optional<MasterServer> parseHostPort(std::string_view entry, uint16_t defau
         hasPort = !rest.empty();
         port = hasPort ? rest.substr(1) : rest;
         if (!std::all_of(host.begin(), host.end(), [](char c) {
-                return c == ':' || c == '.' || (c >= '0' && c <= '9') ||
-                       (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+                return c == ':' || c == '.' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ||
+                       (c >= 'A' && c <= 'F');
             }))
             return std::nullopt;
     } else {

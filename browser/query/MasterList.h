@@ -16,8 +16,8 @@ struct MasterServer {
 };
 
 struct MasterList {
-    std::vector<MasterServer> masters;  // in the order written, each once
-    std::vector<std::string> rejected;  // entries that are no host[:port], as written
+    std::vector<MasterServer> masters; // in the order written, each once
+    std::vector<std::string> rejected; // entries that are no host[:port], as written
 };
 
 // Reads a list; blanks around entries and empty entries are passed over. A port is 1 to

@@ -34,7 +34,9 @@ protected:
     }
     void TearDown() override { qputenv("WINEPREFIX", oldPrefix); }
 
-    QString path(const QString& relative) const { return root.path() + QLatin1Char('/') + relative; }
+    QString path(const QString& relative) const {
+        return root.path() + QLatin1Char('/') + relative;
+    }
     QString path(const char* relative) const { return path(QString::fromLatin1(relative)); }
 
     void program(const char* relative) {
@@ -66,12 +68,13 @@ struct Expected {
 
 TEST_F(InstalledGamesTest, EveryKindOfInstallInItsOrder) {
     // The registry names a Windows install, which the prefix's search then finds again.
-    writeBytes(path("wine/system.reg"),
-               "WINE REGISTRY Version 2\n\n"
-               "[Software\\\\Id\\\\Quake III Arena] 1\n"
-               "\"INSTALLEXEPATH\"=\"C:\\\\Program Files (x86)\\\\Quake III Arena\\\\quake3.exe\"\n\n"
-               "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\"
-               "Quake III Arena Point Release (1.30)] 1\n\"DisplayName\"=\"1.30\"\n\n");
+    writeBytes(
+        path("wine/system.reg"),
+        "WINE REGISTRY Version 2\n\n"
+        "[Software\\\\Id\\\\Quake III Arena] 1\n"
+        "\"INSTALLEXEPATH\"=\"C:\\\\Program Files (x86)\\\\Quake III Arena\\\\quake3.exe\"\n\n"
+        "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\"
+        "Quake III Arena Point Release (1.30)] 1\n\"DisplayName\"=\"1.30\"\n\n");
     windowsProgram("wine/drive_c/Program Files (x86)/Quake III Arena/QUAKE3.EXE");
     windowsProgram("wine/drive_c/Program Files/OpenArena/openarena.exe");
     program("bin/openarena");
@@ -96,7 +99,8 @@ TEST_F(InstalledGamesTest, EveryKindOfInstallInItsOrder) {
         {"Quake III Arena", InstallKind::Windows, true,
          "wine/drive_c/Program Files (x86)/Quake III Arena/QUAKE3.EXE", "66",
          "wine/drive_c/Program Files (x86)/Quake III Arena/baseq3"},
-        {"OpenArena", InstallKind::Packaged, false, "bin/openarena", "71", "home/.openarena/baseoa"},
+        {"OpenArena", InstallKind::Packaged, false, "bin/openarena", "71",
+         "home/.openarena/baseoa"},
         {"Quake III Arena", InstallKind::Packaged, false, "games/quake3", "68", "home/.q3a/baseq3"},
         {"ioquake3", InstallKind::ReleaseArchive, false, "home/ioq3/ioquake3.x86_64", "68",
          "home/.q3a/baseq3"},

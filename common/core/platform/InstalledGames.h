@@ -72,7 +72,8 @@ struct GameSearchPlaces {
 };
 
 // Every installed game, the registry's first, each program once.
-std::vector<FoundGame> FindInstalledGames(const GameSearchPlaces& places = GameSearchPlaces::Current());
+std::vector<FoundGame>
+FindInstalledGames(const GameSearchPlaces& places = GameSearchPlaces::Current());
 
 // What the table knows of a program the user chose (a DOS or native path), judged by its
 // file name and, for a release archive, the base folder beside it; game null when the

@@ -1,0 +1,241 @@
+// A Linux player's first run: the OpenArena package installed, nothing configured, an
+// ordinary user. Real OpenArena servers heartbeat to a master of the test network that
+// stands in for the game's public master; the master's public name resolves to it through
+// a private /etc/hosts, inside private network and mount namespaces, so nothing leaves
+// loopback. FragWatch needs one "&OK" to list the servers; Playdeck ticks OpenArena.
+#include "Catalogue.h"
+#include "DetectGames.h"
+#include "InstalledGames.h"
+#include "LauncherFolder.h"
+#include "MasterList.h"
+#include "browser/BrowserFixture.h"
+#include "f_Find.h"
+#include "f_Q3Find.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+using namespace browsertest;
+
+namespace {
+const char* const kEngine = "/usr/lib/ioquake3/ioq3ded";
+const char* const kData = "/usr/lib/openarena-server";
+const char* const kGame = "/usr/games/openarena";
+const char* const kInside = "FIRSTRUN_INSIDE";
+const char* const kMasterAddress = "127.0.35.1";
+const char* const kServerAddress = "127.0.35.2";
+// What an ordinary user's login gives on Debian.
+const char* const kUserPath = "/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games";
+
+struct Peer {
+    const char* name;
+    int gameType;
+    const char* map;
+    uint16_t port;
+};
+const Peer kPeers[] = {
+    {"^1First^7 CTF", 4, "oa_ctf2", 27981},
+    {"^2First^7 CTF too", 4, "oa_ctf4", 27982},
+    {"^3First^7 FFA", 0, "oa_dm1", 27983},
+};
+
+// Runs act on the first visible top-level widget of type W, once it shows.
+template <typename W> void whenShown(std::function<void(W&)> act) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            W* shown = qobject_cast<W*>(widget);
+            if (shown && shown->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(*shown);
+                return;
+            }
+        }
+    });
+    timer->start(20);
+}
+
+class FirstRunInterop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* needed : {kEngine, kGame})
+            if (!QFileInfo::exists(QLatin1String(needed)))
+                GTEST_SKIP() << needed
+                             << " is not installed: scripts/setup --peers installs "
+                                "openarena, openarena-server and ioquake3-server";
+        if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+            GTEST_SKIP() << "unshare (util-linux) is not installed";
+    }
+
+    void TearDown() override {
+        for (auto& process : servers) {
+            process->terminate();
+            if (!process->waitForFinished(3000))
+                process->kill();
+            process->waitForFinished(3000);
+        }
+    }
+
+    // Runs this test again in the private namespaces as user 1000: a user namespace whose
+    // root bind-mounts the hosts file and brings loopback up, then one more without root.
+    void RunInside() {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString hosts = dir.filePath(QStringLiteral("hosts"));
+        writeBytes(hosts, std::string("127.0.0.1 localhost\n") + kMasterAddress +
+                              " dpmaster.deathmask.net\n");
+        const QString script = QStringLiteral(
+            "mount --bind \"$1\" /etc/hosts && ip link set lo up && "
+            "exec unshare --user --map-user=1000 --map-group=1000 \"$2\" --gtest_filter=\"$3\"");
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // A fresh home and Wine prefix inside, as a new user has them.
+        for (const char* name : {"SUITE_TEST_HOME", "HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
+                                 "WINEPREFIX", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QLatin1String(name));
+        env.insert(QLatin1String(kInside), QStringLiteral("1"));
+        env.insert(QStringLiteral("PATH"), QLatin1String(kUserPath));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess inside;
+        inside.setProcessEnvironment(env);
+        inside.setProcessChannelMode(QProcess::MergedChannels);
+        inside.start(QStringLiteral("unshare"),
+                     {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+                      QStringLiteral("--net"), QStringLiteral("--mount"), QStringLiteral("sh"),
+                      QStringLiteral("-c"), script, QStringLiteral("sh"), hosts,
+                      QCoreApplication::applicationFilePath(),
+                      QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') +
+                          QString::fromLatin1(test->name())});
+        ASSERT_TRUE(inside.waitForFinished(240000));
+        const std::string output = inside.readAll().toStdString();
+        if (output.find("unshare failed") != std::string::npos ||
+            output.find("Operation not permitted") != std::string::npos)
+            GTEST_SKIP() << "no private namespaces for an ordinary user here:\n" << output;
+        EXPECT_EQ(inside.exitCode(), 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    }
+
+    void StartServer(const Peer& peer) {
+        const QString home = dir.filePath(QString::number(peer.port));
+        QStringList args;
+        const auto set = [&](const char* key, const QString& value) {
+            args << QStringLiteral("+set") << QLatin1String(key) << value;
+        };
+        set("com_basegame", QStringLiteral("baseoa"));
+        set("fs_basepath", QLatin1String(kData));
+        set("fs_homepath", home);
+        set("com_protocol", QStringLiteral("71"));
+        set("net_ip", QLatin1String(kServerAddress));
+        set("net_port", QString::number(peer.port));
+        set("dedicated", QStringLiteral("2")); // public: heartbeats to its masters
+        set("sv_master1", QStringLiteral("dpmaster.deathmask.net"));
+        for (const char* m : {"sv_master2", "sv_master3", "sv_master4", "sv_master5"})
+            set(m, QString());
+        set("sv_hostname", QLatin1String(peer.name));
+        set("g_gametype", QString::number(peer.gameType));
+        args << QStringLiteral("+map") << QLatin1String(peer.map);
+        auto process = std::make_unique<QProcess>();
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        process->start(QLatin1String(kEngine), args);
+        ASSERT_TRUE(process->waitForStarted(10000)) << "cannot start " << kEngine;
+        servers.push_back(std::move(process));
+    }
+
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<QProcess>> servers;
+};
+
+TEST_F(FirstRunInterop, OpenArenaPlayerSeesItsServers) {
+    if (!qEnvironmentVariableIsSet(kInside)) {
+        RunInside();
+        return;
+    }
+    ASSERT_NE(getuid(), 0u) << "the player is an ordinary user";
+    GameSearchPlaces::Override(nullptr); // the machine's games, as a real start sees them
+
+    // The test network's master, under the game's public master's name.
+    TestMaster master;
+    MasterOptions options;
+    options.address = kMasterAddress;
+    options.acceptHeartbeats = true;
+    std::string error;
+    ASSERT_TRUE(master.start(options, &error)) << error;
+    int registered = 0;
+    QObject::connect(&master, &TestMaster::serverRegistered,
+                     [&](const std::string&) { ++registered; });
+    for (const Peer& peer : kPeers)
+        StartServer(peer);
+    const QDeadlineTimer heartbeats(60000);
+    while (registered < int(std::size(kPeers)) && !heartbeats.hasExpired())
+        Wait(0.1f);
+    ASSERT_EQ(registered, int(std::size(kPeers))) << "servers that heartbeated";
+
+    // FragWatch's first start: the set-up dialog proposes the game, one "&OK" takes it.
+    int setUps = 0;
+    std::string proposedPath, proposedProtocol;
+    bool proposedPunkBuster = true;
+    whenShown<f_Q3Find>([&](f_Q3Find& setUp) {
+        ++setUps;
+        proposedPath = setUp.tQ3Path->text().toStdString();
+        proposedProtocol = setUp.tProtocol->text().toStdString();
+        proposedPunkBuster = setUp.cPunkBuster->isChecked();
+        QTest::mouseClick(setUp.cmdOK, Qt::LeftButton);
+    });
+    const std::string appPath = DosPath(dir.path());
+    auto query = std::make_unique<c_Q3Query>(appPath);
+    EXPECT_EQ(setUps, 1);
+    EXPECT_EQ(proposedPath, "Z:\\usr\\games\\openarena");
+    EXPECT_EQ(proposedProtocol, "71");
+    EXPECT_FALSE(proposedPunkBuster);
+    EXPECT_EQ(query->QuakePath, "Z:\\usr\\games\\openarena");
+    EXPECT_EQ(ConfiguredMasterList(), "dpmaster.deathmask.net:27950");
+
+    // A refresh with the default criteria lists the CTF servers.
+    query->RestoreState();
+    query->MainWindow().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&query->MainWindow()));
+    QTest::mouseClick(query->MainWindow().pAction, Qt::LeftButton, Qt::NoModifier,
+                      query->MainWindow().pAction->rect().center());
+    const QDeadlineTimer refresh(30000);
+    while (query->Q3Buttons().BAction.Caption() != "Refresh" && !refresh.hasExpired()) {
+        Wait(0.02f);
+        query->Q3Lists().CheckUpdates();
+    }
+    EXPECT_EQ(query->Q3Status().Caption(), "Done, 3 Total Servers, 2 Met criteria.");
+    c_PicList& list = query->Q3Lists().sList;
+    ASSERT_EQ(list.LineCount(), 2);
+    std::vector<std::string> names;
+    for (int16_t i = 0; i < list.LineCount(); ++i) {
+        const std::string line = list.LineTextByKey(list.LineKey(i));
+        names.push_back(line.substr(0, line.find('\\')));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{kPeers[0].name, kPeers[1].name}));
+
+    // Playdeck's first run ticks OpenArena.
+    SetLauncherFolder(DosPath(QStringLiteral(SUITE_BUILD_DIR "/suite")));
+    ASSERT_TRUE(LoadCatalogue());
+    std::vector<std::string> ticked;
+    whenShown<f_Find>([&](f_Find& find) {
+        for (int i = 0; i < find.List1->count(); ++i)
+            if (find.List1->item(i)->checkState() == Qt::Checked)
+                ticked.push_back(find.List1->item(i)->text().toStdString());
+        QTest::mouseClick(find.cmdOK, Qt::LeftButton);
+    });
+    SetLauncherFolder(DosPath(dir.path())); // Playdeck.ini goes to the scratch folder
+    DetectGames();
+    SetLauncherFolder({});
+    EXPECT_NE(std::find(ticked.begin(), ticked.end(), "OpenArena"), ticked.end());
+    EXPECT_EQ(std::find(ticked.begin(), ticked.end(), "Xonotic"), ticked.end());
+}
+} // namespace
