@@ -43,7 +43,7 @@ struct Peer {
 };
 const Peer kPeers[] = {
     {"^1First^7 CTF", 4, "oa_ctf2", 27981},
-    {"^2First^7 CTF too", 4, "oa_ctf4", 27982},
+    {"^2First^7 CTF too", 4, "oa_ctf4ish", 27982},
     {"^3First^7 FFA", 0, "oa_dm1", 27983},
 };
 
