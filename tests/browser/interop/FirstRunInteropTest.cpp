@@ -11,7 +11,9 @@
 #include "browser/BrowserFixture.h"
 #include "f_Find.h"
 #include "f_Q3Find.h"
+#include "f_Q3Network.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -46,6 +48,15 @@ const Peer kPeers[] = {
     {"^2First^7 CTF too", 4, "oa_ctf4ish", 27982},
     {"^3First^7 FFA", 0, "oa_dm1", 27983},
 };
+
+// Pictures of the windows to be looked at, in build/render; from a real screen when the
+// test runs under Xvfb with QT_QPA_PLATFORM=xcb.
+void savePicture(QWidget& widget, const char* name) {
+    const QString dir = QStringLiteral(SUITE_BUILD_DIR "/render");
+    QDir().mkpath(dir);
+    Wait(0.2f);
+    EXPECT_TRUE(widget.grab().save(dir + QLatin1Char('/') + QLatin1String(name)));
+}
 
 // Runs act on the first visible top-level widget of type W, once it shows.
 template <typename W> void whenShown(std::function<void(W&)> act) {
@@ -99,12 +110,11 @@ protected:
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // A fresh home and Wine prefix inside, as a new user has them.
-        for (const char* name : {"SUITE_TEST_HOME", "HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
-                                 "WINEPREFIX", "DISPLAY", "WAYLAND_DISPLAY"})
+        for (const char* name :
+             {"SUITE_TEST_HOME", "HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "WINEPREFIX"})
             env.remove(QLatin1String(name));
         env.insert(QLatin1String(kInside), QStringLiteral("1"));
         env.insert(QStringLiteral("PATH"), QLatin1String(kUserPath));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess inside;
         inside.setProcessEnvironment(env);
         inside.setProcessChannelMode(QProcess::MergedChannels);
@@ -189,9 +199,12 @@ TEST_F(FirstRunInterop, OpenArenaPlayerSeesItsServers) {
         proposedPath = setUp.tQ3Path->text().toStdString();
         proposedProtocol = setUp.tProtocol->text().toStdString();
         proposedPunkBuster = setUp.cPunkBuster->isChecked();
+        savePicture(setUp, "firstrun-setup.png");
         QTest::mouseClick(setUp.cmdOK, Qt::LeftButton);
     });
     const std::string appPath = DosPath(dir.path());
+    QFile::copy(QStringLiteral(SUITE_BUILD_DIR "/suite/PDeck.bmp"),
+                dir.filePath(QStringLiteral("PDeck.bmp")));
     auto query = std::make_unique<c_Q3Query>(appPath);
     EXPECT_EQ(setUps, 1);
     EXPECT_EQ(proposedPath, "Z:\\usr\\games\\openarena");
@@ -203,6 +216,7 @@ TEST_F(FirstRunInterop, OpenArenaPlayerSeesItsServers) {
     // A refresh with the default criteria lists the CTF servers.
     query->RestoreState();
     query->MainWindow().show();
+    query->MainWindow().DrawGameType();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&query->MainWindow()));
     QTest::mouseClick(query->MainWindow().pAction, Qt::LeftButton, Qt::NoModifier,
                       query->MainWindow().pAction->rect().center());
@@ -221,6 +235,20 @@ TEST_F(FirstRunInterop, OpenArenaPlayerSeesItsServers) {
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{kPeers[0].name, kPeers[1].name}));
+    QTest::mouseClick(
+        query->MainWindow().pServs, Qt::LeftButton, Qt::NoModifier,
+        QPoint(int(list.ColLeft(0) + 20), int(list.HeaderHeight() + list.RowHeight() * 0.5f)));
+    Wait(0.5f);
+    query->Q3Lists().CheckUpdates();
+    savePicture(query->MainWindow(), "firstrun-main.png");
+
+    // The masters are there to see and change in the network settings.
+    whenShown<f_Q3Network>([&](f_Q3Network& network) {
+        EXPECT_EQ(network.tMasters->text().toStdString(), "dpmaster.deathmask.net:27950");
+        savePicture(network, "firstrun-network.png");
+        QTest::mouseClick(network.cmdDone, Qt::LeftButton);
+    });
+    query->MainWindow().mnuSetNetwork->trigger();
 
     // Playdeck's first run ticks OpenArena.
     SetLauncherFolder(DosPath(QStringLiteral(SUITE_BUILD_DIR "/suite")));
