@@ -1,10 +1,10 @@
 #include "Q3Location.h"
 
 #include "Dialogs.h"
-#include "MasterList.h"
 #include "DosPath.h"
+#include "MasterList.h"
 #include "Q3Paths.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "Text.h"
 #include "TextCase.h"
 #include "f_Q3Find.h"
@@ -26,12 +26,12 @@ void notice(const std::string& text) {
 void followGameMasters(const FoundGame& chosen) {
     if (!chosen.game)
         return;
-    const std::string stored = StoredMasterList();
+    const std::string stored = ConfiguredMasterList();
     const auto cameWithGame = [&stored](const KnownGame& game) {
         return stored == JoinMasterList(game.masters);
     };
     const std::vector<KnownGame>& games = KnownGames();
-    if (!TrimBlanks(stored).empty() && std::none_of(games.begin(), games.end(), cameWithGame))
+    if (std::none_of(games.begin(), games.end(), cameWithGame))
         return;
     StoreMasterList(JoinMasterList(chosen.game->masters));
 }
@@ -39,8 +39,8 @@ void followGameMasters(const FoundGame& chosen) {
 
 std::string InstalledQuakePath(const c_Reg& reg) {
     const KnownGame& game = DefaultGame();
-    const std::string path(TrimBlanks(
-        reg.sGetValue(game.registryKey, game.registryValue, c_Reg::HKEY_LOCAL_MACHINE)));
+    const std::string path(
+        TrimBlanks(reg.sGetValue(game.registryKey, game.registryValue, c_Reg::HKEY_LOCAL_MACHINE)));
     return FQP(GetDriveLetter(path), GetPathOnly(path), "Quake3.exe");
 }
 
@@ -81,10 +81,10 @@ void FindQ3(f_Q3Find& dialog, std::string& QuakePath, bool& PunkBuster,
     if (!dialog.Run())
         return;
     QuakePath = fromQString(dialog.tQ3Path->text());
-    WriteSetting(kApp, "Paths", "Quake3", QuakePath);
-    WriteSetting(kApp, "NetWork", "Protocol", fromQString(dialog.tProtocol->text()));
+    WriteSetting(Setting::kQuakePath, QuakePath);
+    WriteSetting(Setting::kProtocol, fromQString(dialog.tProtocol->text()));
     PunkBuster = dialog.cPunkBuster->isChecked();
-    WriteSetting(kApp, "Network", "PunkBuster", PunkBuster ? "1" : "0");
+    WriteSetting(Setting::kPunkBuster, PunkBuster ? "1" : "0");
     followGameMasters(IdentifyProgram(QuakePath));
 }
 

@@ -8,7 +8,7 @@
 #include "LauncherFolder.h"
 #include "PlatformError.h"
 #include "RunWhileVisible.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "Text.h"
 #include "TextCase.h"
 #include "c_Reg.h"
@@ -56,8 +56,8 @@ void markInstalled() {
     for (GameEntry& game : GameList) {
         const FoundGame* install = foundNamed(found, game.Name);
         // A game that was found need not be asked for.
-        if (install && asksForProgram(game) && ReadSetting("PDeck", "Prompts", game.Name).empty())
-            WriteSetting("PDeck", "Prompts", game.Name, install->program);
+        if (install && asksForProgram(game) && ReadSetting(Setting::kPrompts, game.Name).empty())
+            WriteSetting(Setting::kPrompts, game.Name, install->program);
         if (registered(reg, game) || install || commandPresent(game.Command))
             game.Selected = true;
     }
@@ -80,7 +80,7 @@ void takeChoice(const f_Find& find) {
         GameEntry& game = GameList[static_cast<size_t>(i)];
         game.Selected = find.List1->item(i)->checkState() == Qt::Checked;
         if (!game.Selected && asksForProgram(game))
-            WriteSetting("PDeck", "Prompts", game.Name, "");
+            WriteSetting(Setting::kPrompts, game.Name, "");
     }
     for (int i = 0; i < find.List1->count() && i < static_cast<int>(GameList.size()); ++i) {
         const GameEntry& game = GameList[static_cast<size_t>(i)];

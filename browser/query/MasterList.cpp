@@ -1,8 +1,7 @@
 #include "MasterList.h"
 
-#include "InstalledGames.h"
 #include "Q3Protocol.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "TextCase.h"
 
 #include <algorithm>
@@ -99,18 +98,14 @@ std::string JoinMasterList(const std::vector<std::string>& entries) {
 }
 
 std::string DefaultMasterList() {
-    return JoinMasterList(DefaultGame().masters);
-}
-
-std::string StoredMasterList() {
-    return ReadSetting("FragWatch", "NetWork", "Master", "");
+    return Setting::kMaster.defaultValue;
 }
 
 std::string ConfiguredMasterList() {
-    const std::string stored = StoredMasterList();
+    const std::string stored = ReadSetting(Setting::kMaster);
     return TrimBlanks(stored).empty() ? DefaultMasterList() : stored;
 }
 
 void StoreMasterList(const std::string& list) {
-    WriteSetting("FragWatch", "NetWork", "Master", list);
+    WriteSetting(Setting::kMaster, list);
 }

@@ -24,11 +24,9 @@ struct MasterList {
 // 65535, 27950 when left out.
 MasterList ParseMasterList(std::string_view list);
 
-// The masters of the game the suite knows first (Quake III Arena's), as a list.
+// Quake III Arena's masters, the setting's default.
 std::string DefaultMasterList();
-// The list as stored; empty when none is.
-std::string StoredMasterList();
-// The list the settings hold, or the default one.
+// The list the settings hold; the default one when none or a blank one is stored.
 std::string ConfiguredMasterList();
 void StoreMasterList(const std::string& list);
 // "a;b;c" of the entries.

@@ -4,9 +4,9 @@
 #include "DosPath.h"
 #include "EventWait.h"
 #include "PatternMatch.h"
-#include "Q3Criteria.h"
 #include "PlatformError.h"
-#include "SettingsStore.h"
+#include "Q3Criteria.h"
+#include "SettingKeys.h"
 #include "c_Sock.h"
 #include "f_Sock.h"
 
@@ -45,14 +45,13 @@ const std::string& emptyText() {
 c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     : QObject(parent)
     , Sock_(std::make_unique<c_Sock>(SockBuild::Browser, clock))
-    , listFile_(AppPath() + "\\slist.txt") {
+    , listFile_(AppPath() + "\\slist.txt")
+    , retryTimer_(clock.CreateTimer([this] { AskMasterAgain(); })) {
     connect(Sock_.get(), &c_Sock::DataArrival, this, &c_Q3Net::Sock_DataArrival,
             Qt::DirectConnection);
     connect(Sock_.get(), &c_Sock::TimeOut, this, &c_Q3Net::Sock_TimeOut, Qt::DirectConnection);
     connect(Sock_.get(), &c_Sock::StateChanged, this, &c_Q3Net::Sock_StateChanged,
             Qt::DirectConnection);
-    retryTimer_.setSingleShot(true);
-    connect(&retryTimer_, &QTimer::timeout, this, &c_Q3Net::AskMasterAgain);
     ClearList();
 }
 
@@ -109,7 +108,7 @@ void c_Q3Net::AskMasters(int Protocol) {
         if (rejectedEntries_.insert(entry).second)
             Q_EMIT MasterEntryRejected(entry);
     masterAnswered_ = false;
-    retryTimer_.stop(); // this request stands in for a pending retry
+    retryTimer_->stop(); // this request stands in for a pending retry
     Q_EMIT QueryingMaster();
     for (const MasterServer& master : MasterAddresses()) {
         const int16_t idx = SendListRequest(master.host, master.port, Protocol, true, true);
@@ -119,7 +118,7 @@ void c_Q3Net::AskMasters(int Protocol) {
     if (!MastersPending()) {
         // Not one request could be sent: try again later, as after silence.
         Q_EMIT NoResponseFromMaster();
-        retryTimer_.start(int(std::clamp(retryWaitSeconds_ * 1000.0f, 0.0f, 2.0e9f)));
+        RetryLater();
     }
 }
 
@@ -212,10 +211,15 @@ void c_Q3Net::MasterGaveUp(int16_t i, const std::string& Reason) {
     if (!masterAnswered_) {
         // No master has answered: ask them all again after a pause.
         Q_EMIT NoResponseFromMaster();
-        retryTimer_.start(int(std::clamp(retryWaitSeconds_ * 1000.0f, 0.0f, 2.0e9f)));
+        RetryLater();
         return;
     }
     QueryNext(); // the servers of the others may all be queried already
+}
+
+void c_Q3Net::RetryLater() {
+    retryTimer_->setInterval(int(std::clamp(retryWaitSeconds_ * 1000.0f, 0.0f, 2.0e9f)));
+    retryTimer_->start();
 }
 
 void c_Q3Net::AskMasterAgain() {

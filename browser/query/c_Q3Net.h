@@ -6,9 +6,9 @@
 #include "c_FileIO.h"
 
 #include "Clock.h"
+#include "SettingKeys.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <cstdint>
 #include <map>
@@ -29,7 +29,7 @@ public:
     static constexpr int16_t kMaxServers = 32767;
     static constexpr int kKnownEnough = 300; // known servers that spare asking the master
 
-    // Pings and query time-outs are measured on clock.
+    // Pings, query time-outs and the pause before asking the master again run on clock.
     explicit c_Q3Net(QObject* parent = nullptr, Clock& clock = Clock::Steady());
     ~c_Q3Net() override;
 
@@ -111,6 +111,7 @@ private:
     bool MastersPending() const;
     void ParseServerList(int16_t i);
     void AskMasterAgain();
+    void RetryLater(); // asks the masters again after the pause
     enum class QueryStart { Sent, NoSocket, NotAServer };
     // Sends the status request to server s; Reason says why it was not sent.
     QueryStart QueryServer(int16_t s, float timeOut, std::string& Reason);
@@ -147,7 +148,7 @@ private:
     };
     std::map<int16_t, MasterAsk> masterAsks_; // by socket index, until the refresh ends
     std::set<std::string> rejectedEntries_;   // reported already
-    QTimer retryTimer_;           // the pause after a master time-out
+    std::unique_ptr<ClockTimer> retryTimer_;  // the pause after a master time-out
     bool finishing_ = false;
     std::set<int16_t> listWaits_; // master sockets whose reply is gathering
 };

@@ -5,7 +5,7 @@
 #include "f_Q3Network.h"
 
 #include "DosPath.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,8 +26,8 @@ const std::string kReleaseKey =
     "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\"
     "Quake III Arena Point Release (";
 
-std::string setting(const std::string& section, const std::string& key) {
-    return ReadSetting("FragWatch", section, key, "<none>");
+std::string setting(const SettingKey& key) {
+    return StoredSetting(key, "<none>");
 }
 
 // Runs work once the dialog's own loop is running, as a user acts on a shown dialog. A
@@ -156,9 +156,9 @@ TEST_F(GameLocation, OkChecksThePathAndStoresWhatTheUserConfirmed) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(quakePath, dos(QStringLiteral("ioq3")));
     EXPECT_FALSE(punkBuster);
-    EXPECT_EQ(setting("Paths", "Quake3"), quakePath);
-    EXPECT_EQ(setting("NetWork", "Protocol"), "71");
-    EXPECT_EQ(setting("Network", "PunkBuster"), "0");
+    EXPECT_EQ(setting(Setting::kQuakePath), quakePath);
+    EXPECT_EQ(setting(Setting::kProtocol), "71");
+    EXPECT_EQ(setting(Setting::kPunkBuster), "0");
 }
 
 TEST_F(GameLocation, BrowseAndClosingTheDialog) {
@@ -195,9 +195,9 @@ TEST_F(GameLocation, BrowseAndClosingTheDialog) {
     EXPECT_TRUE(dialog.cPunkBuster->isChecked());
     EXPECT_EQ(quakePath, "Z:\\kept\\quake3.exe");
     EXPECT_TRUE(punkBuster);
-    EXPECT_EQ(setting("Paths", "Quake3"), "<none>");
-    EXPECT_EQ(setting("NetWork", "Protocol"), "<none>");
-    EXPECT_EQ(setting("Network", "PunkBuster"), "<none>");
+    EXPECT_EQ(setting(Setting::kQuakePath), "<none>");
+    EXPECT_EQ(setting(Setting::kProtocol), "<none>");
+    EXPECT_EQ(setting(Setting::kPunkBuster), "<none>");
 }
 
 TEST_F(GameLocation, StartUpChecksShowTheirMessageAndTheDialog) {
@@ -261,8 +261,8 @@ TEST_F(GameLocation, NetworkDialogStoresOnDoneAndKeepsTheOldValuesWhenClosed) {
         QTest::mouseClick(dialog.cmdDone, Qt::LeftButton);
     });
     dialog.Run();
-    EXPECT_EQ(setting("NetWork", "qTimeOut"), "750x"); // as typed
-    EXPECT_EQ(setting("NetWork", "qAtATime"), "35");
+    EXPECT_EQ(setting(Setting::kQueryTimeOut), "750x"); // as typed
+    EXPECT_EQ(setting(Setting::kQueriesAtATime), "35");
 
     whenShown(dialog, [&] {
         replaceText(dialog.tQueryTimeout, QStringLiteral("5"));
@@ -271,7 +271,7 @@ TEST_F(GameLocation, NetworkDialogStoresOnDoneAndKeepsTheOldValuesWhenClosed) {
     dialog.Run();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.tQueryTimeout->text().toStdString(), "750x");
-    EXPECT_EQ(setting("NetWork", "qTimeOut"), "750x");
+    EXPECT_EQ(setting(Setting::kQueryTimeOut), "750x");
 }
 
 // The set-up dialog proposes the first installed game: its program, its protocol and, for
@@ -297,7 +297,7 @@ TEST_F(GameLocation, ProposesTheInstalledGameAndItsMasters) {
         {"my.master.example:27999", "my.master.example:27999"},
     };
     for (const Case& c : cases) {
-        WriteSetting("FragWatch", "NetWork", "Master", c.storedMasters);
+        WriteSetting(Setting::kMaster, c.storedMasters);
         f_Q3Find dialog;
         std::string quakePath;
         bool punkBuster = true;
@@ -315,9 +315,9 @@ TEST_F(GameLocation, ProposesTheInstalledGameAndItsMasters) {
         EXPECT_FALSE(shownPunkBuster);
         EXPECT_EQ(quakePath, dos(QStringLiteral("bin/openarena")));
         EXPECT_FALSE(punkBuster);
-        EXPECT_EQ(setting("NetWork", "Protocol"), "71");
-        EXPECT_EQ(setting("Network", "PunkBuster"), "0");
-        EXPECT_EQ(setting("NetWork", "Master"), c.mastersAfter) << c.storedMasters;
+        EXPECT_EQ(setting(Setting::kProtocol), "71");
+        EXPECT_EQ(setting(Setting::kPunkBuster), "0");
+        EXPECT_EQ(setting(Setting::kMaster), c.mastersAfter) << c.storedMasters;
     }
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -347,7 +347,7 @@ TEST_F(GameLocation, BrowsingToAKnownProgramBringsItsProtocol) {
     EXPECT_EQ(protocolAfterUnknown.toStdString(), "66"); // the registry's guess, kept
     EXPECT_EQ(protocolAfterKnown.toStdString(), "68");
     EXPECT_EQ(quakePath, dos(QStringLiteral("ioquake3.x86_64")));
-    EXPECT_EQ(setting("NetWork", "Master"),
+    EXPECT_EQ(setting(Setting::kMaster),
               "master.quake3arena.com:27950;directory.ioquake3.org:27950;"
               "master.maverickservers.com:27950");
 }
@@ -363,7 +363,7 @@ TEST_F(GameLocation, NetworkDialogEditsTheMasterList) {
         QTest::mouseClick(dialog.cmdDone, Qt::LeftButton);
     });
     dialog.Run();
-    EXPECT_EQ(setting("NetWork", "Master"), "a.example; b.example:1"); // as typed
+    EXPECT_EQ(setting(Setting::kMaster), "a.example; b.example:1"); // as typed
 
     whenShown(dialog, [&] {
         replaceText(dialog.tMasters, QStringLiteral("c.example"));
@@ -372,5 +372,5 @@ TEST_F(GameLocation, NetworkDialogEditsTheMasterList) {
     });
     dialog.Run();
     EXPECT_EQ(dialog.tMasters->text().toStdString(), "a.example; b.example:1");
-    EXPECT_EQ(setting("NetWork", "Master"), "a.example; b.example:1");
+    EXPECT_EQ(setting(Setting::kMaster), "a.example; b.example:1");
 }

@@ -5,7 +5,7 @@
 #include "InstalledGames.h"
 #include "LauncherFixture.h"
 #include "ProcessSupport.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "f_Find.h"
 
 #include <QListWidget>
@@ -32,7 +32,7 @@ TEST(DetectGames, NativeGamesAreTicked) {
     places.gameFolders = {folder.path("games")};
     places.archiveRoots = {folder.path("home")};
     GameSearchPlaces::Override(&places);
-    WriteSetting("PDeck", "Prompts", "Urban Terror", "");
+    WriteSetting(Setting::kPrompts, "Urban Terror", "");
     ASSERT_TRUE(LoadCatalogue());
 
     std::vector<std::string> ticked;
@@ -48,7 +48,7 @@ TEST(DetectGames, NativeGamesAreTicked) {
     EXPECT_EQ(ticked, (std::vector<std::string>{"Arena", "Urban Terror", "Suite"}));
     EXPECT_TRUE(dialogs.messages.empty());
     // The found game's program is not asked for again.
-    EXPECT_EQ(ReadSetting("PDeck", "Prompts", "Urban Terror"),
+    EXPECT_EQ(ReadSetting(Setting::kPrompts, "Urban Terror"),
               DosPath(folder.path("home/UrT43/Quake3-UrT.x86_64")));
     EXPECT_EQ(folder.read("Playdeck.ini"), "[Selected]\r\nArena=Yes\r\nUrban Terror=Yes\r\n"
                                            "Suite=Yes\r\nMissing=No\r\nPage=No\r\n");

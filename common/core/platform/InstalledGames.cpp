@@ -1,6 +1,7 @@
 #include "InstalledGames.h"
 
 #include "DosPath.h"
+#include "SettingKeys.h"
 #include "Text.h"
 #include "TextCase.h"
 #include "c_Reg.h"
@@ -13,11 +14,17 @@
 #include <set>
 
 namespace {
-const std::vector<std::string> kQuake3Masters = {"master.quake3arena.com:27950",
-                                                 "directory.ioquake3.org:27950",
-                                                 "master.maverickservers.com:27950"};
+// Quake III Arena's masters are the setting's default, written once there.
+std::vector<std::string> quake3Masters() {
+    std::vector<std::string> masters;
+    for (const QString& entry :
+         QString::fromLatin1(Setting::kMaster.defaultValue).split(QLatin1Char(';')))
+        masters.push_back(entry.toStdString());
+    return masters;
+}
 
 std::vector<KnownGame> makeTable() {
+    const std::vector<std::string> kQuake3Masters = quake3Masters();
     return {
         {"OpenArena",
          "71",

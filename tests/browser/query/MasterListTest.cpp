@@ -1,5 +1,5 @@
 #include "MasterList.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +38,13 @@ TEST(MasterList, ReadsEntriesOnceEachAndSetsBadOnesApart) {
 }
 
 TEST(MasterList, DefaultIsQuake3sMastersUntilOneIsStored) {
-    WriteSetting("FragWatch", "NetWork", "Master", "");
+    WriteSetting(Setting::kMaster, "");
     EXPECT_EQ(DefaultMasterList(), "master.quake3arena.com:27950;directory.ioquake3.org:27950;"
                                    "master.maverickservers.com:27950");
     EXPECT_EQ(ConfiguredMasterList(), DefaultMasterList());
-    EXPECT_EQ(StoredMasterList(), "");
     StoreMasterList("one.example;two.example:1");
     EXPECT_EQ(ConfiguredMasterList(), "one.example;two.example:1");
-    WriteSetting("FragWatch", "NetWork", "Master", "");
+    WriteSetting(Setting::kMaster, "");
 }
 
 } // namespace
