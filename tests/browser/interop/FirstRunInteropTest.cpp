@@ -8,6 +8,7 @@
 #include "InstalledGames.h"
 #include "LauncherFolder.h"
 #include "MasterList.h"
+#include "OpenArenaServers.h"
 #include "browser/BrowserFixture.h"
 #include "f_Find.h"
 #include "f_Q3Find.h"
@@ -28,8 +29,6 @@
 using namespace browsertest;
 
 namespace {
-const char* const kEngine = "/usr/lib/ioquake3/ioq3ded";
-const char* const kData = "/usr/lib/openarena-server";
 const char* const kGame = "/usr/games/openarena";
 const char* const kInside = "FIRSTRUN_INSIDE";
 const char* const kMasterAddress = "127.0.35.1";
@@ -37,16 +36,10 @@ const char* const kServerAddress = "127.0.35.2";
 // What an ordinary user's login gives on Debian.
 const char* const kUserPath = "/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games";
 
-struct Peer {
-    const char* name;
-    int gameType;
-    const char* map;
-    uint16_t port;
-};
-const Peer kPeers[] = {
-    {"^1First^7 CTF", 4, "oa_ctf2", 27981},
-    {"^2First^7 CTF too", 4, "oa_ctf4ish", 27982},
-    {"^3First^7 FFA", 0, "oa_dm1", 27983},
+const OpenArenaServer kPeers[] = {
+    {"^1First^7 CTF", 4, "oa_ctf2", 27981, 0, 0, 0, ""},
+    {"^2First^7 CTF too", 4, "oa_ctf4ish", 27982, 0, 0, 0, ""},
+    {"^3First^7 FFA", 0, "oa_dm1", 27983, 0, 0, 0, ""},
 };
 
 // Pictures of the windows to be looked at, in build/render; from a real screen when the
@@ -78,22 +71,12 @@ template <typename W> void whenShown(std::function<void(W&)> act) {
 class FirstRunInterop : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* needed : {kEngine, kGame})
-            if (!QFileInfo::exists(QLatin1String(needed)))
-                GTEST_SKIP() << needed
-                             << " is not installed: scripts/setup --peers installs "
-                                "openarena, openarena-server and ioquake3-server";
+        if (!OpenArenaServers::Installed())
+            GTEST_SKIP() << OpenArenaServers::NotInstalled();
+        if (!QFileInfo::exists(QLatin1String(kGame)))
+            GTEST_SKIP() << kGame << " is not installed: scripts/setup --peers installs openarena";
         if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
             GTEST_SKIP() << "unshare (util-linux) is not installed";
-    }
-
-    void TearDown() override {
-        for (auto& process : servers) {
-            process->terminate();
-            if (!process->waitForFinished(3000))
-                process->kill();
-            process->waitForFinished(3000);
-        }
     }
 
     // Runs this test again in the private namespaces as user 1000: a user namespace whose
@@ -134,35 +117,8 @@ protected:
         EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
     }
 
-    void StartServer(const Peer& peer) {
-        const QString home = dir.filePath(QString::number(peer.port));
-        QStringList args;
-        const auto set = [&](const char* key, const QString& value) {
-            args << QStringLiteral("+set") << QLatin1String(key) << value;
-        };
-        set("com_basegame", QStringLiteral("baseoa"));
-        set("fs_basepath", QLatin1String(kData));
-        set("fs_homepath", home);
-        set("com_protocol", QStringLiteral("71"));
-        set("net_ip", QLatin1String(kServerAddress));
-        set("net_port", QString::number(peer.port));
-        set("dedicated", QStringLiteral("2")); // public: heartbeats to its masters
-        set("sv_master1", QStringLiteral("dpmaster.deathmask.net"));
-        for (const char* m : {"sv_master2", "sv_master3", "sv_master4", "sv_master5"})
-            set(m, QString());
-        set("sv_hostname", QLatin1String(peer.name));
-        set("g_gametype", QString::number(peer.gameType));
-        args << QStringLiteral("+map") << QLatin1String(peer.map);
-        auto process = std::make_unique<QProcess>();
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->setStandardErrorFile(QProcess::nullDevice());
-        process->start(QLatin1String(kEngine), args);
-        ASSERT_TRUE(process->waitForStarted(10000)) << "cannot start " << kEngine;
-        servers.push_back(std::move(process));
-    }
-
     QTemporaryDir dir;
-    std::vector<std::unique_ptr<QProcess>> servers;
+    OpenArenaServers servers;
 };
 
 TEST_F(FirstRunInterop, OpenArenaPlayerSeesItsServers) {
@@ -183,8 +139,9 @@ TEST_F(FirstRunInterop, OpenArenaPlayerSeesItsServers) {
     int registered = 0;
     QObject::connect(&master, &TestMaster::serverRegistered,
                      [&](const std::string&) { ++registered; });
-    for (const Peer& peer : kPeers)
-        StartServer(peer);
+    for (const OpenArenaServer& peer : kPeers)
+        ASSERT_TRUE(servers.Start(peer, kServerAddress, dir.path(), "dpmaster.deathmask.net"))
+            << "cannot start " << peer.name;
     const QDeadlineTimer heartbeats(60000);
     while (registered < int(std::size(kPeers)) && !heartbeats.hasExpired())
         Wait(0.1f);
