@@ -65,12 +65,16 @@ const std::string& c_Q3Net::ServerProp(int16_t ServNum, int32_t property) const 
     return Servers.rows[size_t(property)][size_t(ServNum)];
 }
 
-std::vector<MasterServer> c_Q3Net::MasterAddresses() const {
+MasterList c_Q3Net::Masters() const {
     MasterList list =
         ParseMasterList(masterOverride_.empty() ? ConfiguredMasterList() : masterOverride_);
     if (list.masters.empty())
-        list = ParseMasterList(DefaultMasterList());
-    return list.masters;
+        list.masters = ParseMasterList(DefaultMasterList()).masters;
+    return list;
+}
+
+std::vector<MasterServer> c_Q3Net::MasterAddresses() const {
+    return Masters().masters;
 }
 
 void c_Q3Net::setMasterTiming(float timeOutMs, float retryWaitSeconds) {
@@ -102,15 +106,14 @@ void c_Q3Net::QueryServerList(bool& ForceRefresh) {
 }
 
 void c_Q3Net::AskMasters(int Protocol) {
-    const MasterList list =
-        ParseMasterList(masterOverride_.empty() ? ConfiguredMasterList() : masterOverride_);
+    const MasterList list = Masters();
     for (const std::string& entry : list.rejected)
         if (rejectedEntries_.insert(entry).second)
             Q_EMIT MasterEntryRejected(entry);
     masterAnswered_ = false;
     retryTimer_->stop(); // this request stands in for a pending retry
     Q_EMIT QueryingMaster();
-    for (const MasterServer& master : MasterAddresses()) {
+    for (const MasterServer& master : list.masters) {
         const int16_t idx = SendListRequest(master.host, master.port, Protocol, true, true);
         if (idx >= 0 && sameTag(Sock_->Use(idx), kListUse))
             masterAsks_[idx] = MasterAsk{master.Text(), false};

@@ -101,6 +101,8 @@ private Q_SLOTS:
     void Sock_StateChanged(int sHandle);
 
 private:
+    // The list as configured, the default masters when it names none that is usable.
+    MasterList Masters() const;
     // Asks every master of the list at once.
     void AskMasters(int Protocol);
     // The socket index of the request, -1 when none could be sent.

@@ -1,12 +1,11 @@
 // The browser's refresh over real OpenArena dedicated servers on loopback, listed by a
 // master of the test network. Skipped when the servers are not installed
 // (scripts/setup --peers installs them).
-#include "OpenArenaServers.h"
+#include "OpenArenaServer.h"
 #include "SettingKeys.h"
 #include "browser/BrowserFixture.h"
 
-#include <QFileInfo>
-#include <QProcess>
+#include <list>
 
 using namespace browsertest;
 
@@ -14,24 +13,34 @@ namespace {
 const char* const kAddress = "127.0.6.11";
 
 struct Peer {
-    OpenArenaServer server;
+    OpenArenaServerOptions server;
     const char* plainName;
 };
 
 const Peer kPeers[] = {
-    {{"^1Browser^7 FFA", 0, "oa_dm1", 27971, 8, 0, 0, ""}, "Browser FFA"},
-    {{"^2Browser^7 CTF", 4, "oa_ctf2", 27972, 12, 0, 2, ""}, "Browser CTF"},
+    {{.hostname = "^1Browser^7 FFA",
+      .gameType = 0,
+      .map = "oa_dm1",
+      .maxClients = 8,
+      .port = 27971},
+     "Browser FFA"},
+    {{.hostname = "^2Browser^7 CTF",
+      .gameType = 4,
+      .map = "oa_ctf2",
+      .maxClients = 12,
+      .bots = 2,
+      .port = 27972},
+     "Browser CTF"},
 };
 
 class BrowserInterop : public BrowserTest {
 protected:
     void SetUp() override {
-        if (!OpenArenaServers::Installed())
-            GTEST_SKIP() << OpenArenaServers::NotInstalled();
+        if (const std::string missing = OpenArenaServer::Missing(); !missing.empty())
+            GTEST_SKIP() << missing;
         BrowserTest::SetUp();
         for (const Peer& peer : kPeers)
-            ASSERT_TRUE(servers_.Start(peer.server, kAddress, dir.path()))
-                << "cannot start " << peer.server.name;
+            StartServer(peer);
         MasterOptions options;
         options.address = kAddress;
         options.port = 27950;
@@ -44,16 +53,23 @@ protected:
         WriteSetting(Setting::kCriteria, "GameType=*,Name=*,Ping<1500,In>0,Mod=Any,Map=*");
     }
 
+    void StartServer(const Peer& peer) {
+        std::string error;
+        ASSERT_TRUE(servers_.emplace_back().Start(
+            peer.server, kAddress, dir.filePath(QString::number(peer.server.port)), &error))
+            << error;
+    }
+
     std::string RowOf(const Peer& peer) {
         for (int i = 0; i < servers().LineCount(); ++i) {
             const std::string line = servers().LineTextByKey(servers().LineKey(int16_t(i)));
-            if (line.rfind(peer.server.name, 0) == 0)
+            if (line.rfind(peer.server.hostname, 0) == 0)
                 return line;
         }
         return {};
     }
 
-    OpenArenaServers servers_;
+    std::list<OpenArenaServer> servers_;
 };
 } // namespace
 

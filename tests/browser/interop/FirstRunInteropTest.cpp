@@ -8,7 +8,7 @@
 #include "InstalledGames.h"
 #include "LauncherFolder.h"
 #include "MasterList.h"
-#include "OpenArenaServers.h"
+#include "OpenArenaServer.h"
 #include "browser/BrowserFixture.h"
 #include "f_Find.h"
 #include "f_Q3Find.h"
@@ -36,10 +36,19 @@ const char* const kServerAddress = "127.0.35.2";
 // What an ordinary user's login gives on Debian.
 const char* const kUserPath = "/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games";
 
-const OpenArenaServer kPeers[] = {
-    {"^1First^7 CTF", 4, "oa_ctf2", 27981, 0, 0, 0, ""},
-    {"^2First^7 CTF too", 4, "oa_ctf4ish", 27982, 0, 0, 0, ""},
-    {"^3First^7 FFA", 0, "oa_dm1", 27983, 0, 0, 0, ""},
+// Public servers: they tell the game's master of themselves.
+const OpenArenaServerOptions kPeers[] = {
+    {.hostname = "^1First^7 CTF",
+     .gameType = 4,
+     .map = "oa_ctf2",
+     .port = 27981,
+     .masters = {"dpmaster.deathmask.net"}},
+    {.hostname = "^2First^7 CTF too",
+     .gameType = 4,
+     .map = "oa_ctf4ish",
+     .port = 27982,
+     .masters = {"dpmaster.deathmask.net"}},
+    {.hostname = "^3First^7 FFA", .port = 27983, .masters = {"dpmaster.deathmask.net"}},
 };
 
 // Pictures of the windows to be looked at, in build/render; from a real screen when the
@@ -71,8 +80,8 @@ template <typename W> void whenShown(std::function<void(W&)> act) {
 class FirstRunInterop : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!OpenArenaServers::Installed())
-            GTEST_SKIP() << OpenArenaServers::NotInstalled();
+        if (const std::string missing = OpenArenaServer::Missing(); !missing.empty())
+            GTEST_SKIP() << missing;
         if (!QFileInfo::exists(QLatin1String(kGame)))
             GTEST_SKIP() << kGame << " is not installed: scripts/setup --peers installs openarena";
         if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
@@ -118,7 +127,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    OpenArenaServers servers;
+    OpenArenaServer servers[std::size(kPeers)];
 };
 
 TEST_F(FirstRunInterop, OpenArenaPlayerSeesItsServers) {
@@ -139,9 +148,12 @@ TEST_F(FirstRunInterop, OpenArenaPlayerSeesItsServers) {
     int registered = 0;
     QObject::connect(&master, &TestMaster::serverRegistered,
                      [&](const std::string&) { ++registered; });
-    for (const OpenArenaServer& peer : kPeers)
-        ASSERT_TRUE(servers.Start(peer, kServerAddress, dir.path(), "dpmaster.deathmask.net"))
-            << "cannot start " << peer.name;
+    for (size_t i = 0; i < std::size(kPeers); ++i) {
+        std::string why;
+        ASSERT_TRUE(servers[i].Start(kPeers[i], kServerAddress,
+                                     dir.filePath(QString::number(kPeers[i].port)), &why))
+            << why;
+    }
     const QDeadlineTimer heartbeats(60000);
     while (registered < int(std::size(kPeers)) && !heartbeats.hasExpired())
         Wait(0.1f);
@@ -191,7 +203,7 @@ TEST_F(FirstRunInterop, OpenArenaPlayerSeesItsServers) {
         names.push_back(line.substr(0, line.find('\\')));
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{kPeers[0].name, kPeers[1].name}));
+    EXPECT_EQ(names, (std::vector<std::string>{kPeers[0].hostname, kPeers[1].hostname}));
     QTest::mouseClick(
         query->MainWindow().pServs, Qt::LeftButton, Qt::NoModifier,
         QPoint(int(list.ColLeft(0) + 20), int(list.HeaderHeight() + list.RowHeight() * 0.5f)));

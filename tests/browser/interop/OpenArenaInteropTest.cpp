@@ -2,38 +2,58 @@
 // not installed (scripts/setup --peers installs them).
 #include "DosPath.h"
 #include "EventWait.h"
-#include "OpenArenaServers.h"
+#include "OpenArenaServer.h"
 #include "TestMaster.h"
 #include "c_Q3Net.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <list>
 #include <string>
 #include <vector>
 
 namespace {
 const char* const kAddress = "127.0.6.1";
 
-const OpenArenaServer kPeers[] = {
-    {"^1Interop^7 FFA", 0, "oa_dm1", 27961, 8, 0, 0, "Loopback"},
-    {"^2Interop^7 CTF", 4, "oa_ctf2", 27962, 12, 0, 2, "Loopback"},
-    {"^3Interop^7 Duel", 1, "oa_dm1", 27963, 4, 2, 0, "Loopback"},
+const std::vector<std::pair<std::string, std::string>> kLocation = {{"Location", "Loopback"}};
+const OpenArenaServerOptions kPeers[] = {
+    {.hostname = "^1Interop^7 FFA",
+     .gameType = 0,
+     .map = "oa_dm1",
+     .maxClients = 8,
+     .port = 27961,
+     .serverInfo = kLocation},
+    {.hostname = "^2Interop^7 CTF",
+     .gameType = 4,
+     .map = "oa_ctf2",
+     .maxClients = 12,
+     .bots = 2,
+     .port = 27962,
+     .serverInfo = kLocation},
+    {.hostname = "^3Interop^7 Duel",
+     .gameType = 1,
+     .map = "oa_dm1",
+     .maxClients = 4,
+     .privateClients = 2,
+     .port = 27963,
+     .serverInfo = kLocation},
 };
 
 class OpenArenaInterop : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!OpenArenaServers::Installed())
-            GTEST_SKIP() << OpenArenaServers::NotInstalled();
+        if (const std::string missing = OpenArenaServer::Missing(); !missing.empty())
+            GTEST_SKIP() << missing;
         ASSERT_TRUE(home.isValid());
-        for (const OpenArenaServer& peer : kPeers)
-            ASSERT_TRUE(servers.Start(peer, kAddress, home.path())) << "cannot start " << peer.name;
+        for (const OpenArenaServerOptions& peer : kPeers) {
+            std::string error;
+            ASSERT_TRUE(servers.emplace_back().Start(
+                peer, kAddress, home.filePath(QString::number(peer.port)), &error))
+                << error;
+        }
         net.setListFile(DosPath(home.path()) + "\\slist.txt");
         net.setqfProtocol("71");
         net.setqTimeOut(700);
@@ -56,14 +76,14 @@ protected:
     }
 
     QTemporaryDir home;
-    OpenArenaServers servers;
+    std::list<OpenArenaServer> servers;
     c_Q3Net net;
     std::vector<int16_t> answered;
     int finished = 0;
 };
 
 TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
-    for (const OpenArenaServer& peer : kPeers)
+    for (const OpenArenaServerOptions& peer : kPeers)
         ASSERT_TRUE(net.AddServer(Q3::MakeRecord(kAddress, peer.port)));
     // The servers start in a second or two; their bots join some seconds later. One
     // refresh every two seconds stays far below their limit of queries per address.
@@ -87,9 +107,9 @@ TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
     const Expected expected[] = {
         {"FFA", "8", "0", "0"}, {"CTF", "12", "0", "2"}, {"1v1", "2", "2", "0"}};
     for (int16_t s = 0; s < 3; ++s) {
-        const OpenArenaServer& peer = kPeers[s];
-        SCOPED_TRACE(peer.name);
-        EXPECT_EQ(net.ServerProp(s, Q3::pName), peer.name);
+        const OpenArenaServerOptions& peer = kPeers[s];
+        SCOPED_TRACE(peer.hostname);
+        EXPECT_EQ(net.ServerProp(s, Q3::pName), peer.hostname);
         EXPECT_EQ(net.ServerProp(s, Q3::pAddress), kAddress);
         EXPECT_EQ(net.ServerProp(s, Q3::pPort), std::to_string(peer.port));
         EXPECT_EQ(net.ServerProp(s, Q3::pMap), peer.map);
@@ -110,7 +130,7 @@ TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
     MasterOptions options;
     options.address = kAddress;
     options.port = 27950;
-    for (const OpenArenaServer& peer : kPeers)
+    for (const OpenArenaServerOptions& peer : kPeers)
         options.records.push_back(Q3::MakeRecord(kAddress, peer.port));
     std::string error;
     ASSERT_TRUE(master.start(options, &error)) << error;
@@ -126,6 +146,6 @@ TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
     EXPECT_EQ(finished, before + 1);
     EXPECT_EQ(net.ServerCount(), 3);
     EXPECT_EQ(answered.size(), 3u);
-    EXPECT_EQ(net.ServerProp(2, Q3::pName), kPeers[2].name);
+    EXPECT_EQ(net.ServerProp(2, Q3::pName), kPeers[2].hostname);
 }
 } // namespace
