@@ -38,7 +38,4 @@ std::optional<uint64_t> Serial(std::string_view firstLine);
 // The fields of a line split at every ",", each trimmed.
 std::vector<std::string> Fields(std::string_view line);
 
-// Blanks removed at both ends.
-std::string_view Trim(std::string_view text);
-
 } // namespace UpdateList

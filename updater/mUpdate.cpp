@@ -45,7 +45,7 @@ std::optional<uint64_t> digitsValue(const std::string& text) {
 
 // The setting "Updater" / "Settings" / "MaxDownloadMB": the largest download in MB.
 int64_t maxDownloadBytes() {
-    const std::string text(UpdateList::Trim(
+    const std::string text(TrimBlanks(
         ReadSetting(kApp, "Settings", "MaxDownloadMB", std::to_string(kDefaultMaxDownloadMB))));
     const std::optional<uint64_t> mb = digitsValue(text);
     if (!mb || *mb == 0)

@@ -51,30 +51,15 @@ int32_t roundEven(double value) {
     return static_cast<int32_t>(std::nearbyint(std::clamp(value, -2147483648.0, 2147483647.0)));
 }
 
-std::vector<std::string> splitFields(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(kSeparator, start);
-        if (end == std::string::npos) {
-            parts.emplace_back(text, start);
-            return parts;
-        }
-        parts.emplace_back(text, start, end - start);
-        start = end + 1;
-    }
+// The columns of a line, as the list keeps them.
+std::vector<std::string> splitFields(std::string_view text) {
+    const std::vector<std::string_view> parts = SplitText(text, kSeparator);
+    return {parts.begin(), parts.end()};
 }
 
 std::string keyOf(const std::string& line) {
     const size_t last = line.rfind(kSeparator);
     return last == std::string::npos ? line : line.substr(last + 1);
-}
-
-std::string trimSpaces(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // Letter case ignored, in the order of the user's language; without one, English.
@@ -528,7 +513,7 @@ void c_PicList::LayoutHeader() {
     if (subChanged_) {
         std::string joined;
         for (const std::string& item : subItems_)
-            joined.append(trimSpaces(item)).push_back(kSeparator);
+            joined.append(TrimBlanks(item)).push_back(kSeparator);
         subTXT_ = joined;
         subChanged_ = false;
         Q_EMIT SubHeaderChanged(editIndex_, subTXT_);

@@ -3,6 +3,7 @@
 #include "ToolArgs.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
@@ -45,21 +46,23 @@ int main(int argc, char** argv) {
 
     FleetOptions options;
     options.address = parser.value(QStringLiteral("address")).toStdString();
-    const auto port = numberArg(parser.value(QStringLiteral("port")), 1, 65535);
-    const auto count = numberArg(parser.value(QStringLiteral("count")), 1, 1000000);
-    const auto per = numberArg(parser.value(QStringLiteral("per-address")), 0, 65535);
-    const auto seed = numberArg(parser.value(QStringLiteral("seed")), 0, 0xFFFFFFFFL);
+    const auto port = NumberArg(parser.value(QStringLiteral("port")), 1, 65535);
+    const auto count = NumberArg(parser.value(QStringLiteral("count")), 1, 1000000);
+    const auto per = NumberArg(parser.value(QStringLiteral("per-address")), 0, 65535);
+    const auto seed = NumberArg(parser.value(QStringLiteral("seed")), 0, 0xFFFFFFFFL);
     bool silentOk = false, malformedOk = false;
     const double silent = parser.value(QStringLiteral("silent")).toDouble(&silentOk);
     const double malformed = parser.value(QStringLiteral("malformed")).toDouble(&malformedOk);
     if (!port || !count || !per || !seed || !silentOk || !malformedOk || silent < 0 ||
         malformed < 0 || silent + malformed > 100)
-        usageError("bad number in --port, --count, --per-address, --seed, --silent or --malformed");
+        ExitWithError(
+            kUsageError,
+            "bad number in --port, --count, --per-address, --seed, --silent or --malformed");
     const QStringList delay = parser.value(QStringLiteral("delay")).split(QLatin1Char('-'));
-    const auto delayMin = numberArg(delay.value(0), 0, 3600000);
-    const auto delayMax = delay.size() > 1 ? numberArg(delay.value(1), 0, 3600000) : delayMin;
+    const auto delayMin = NumberArg(delay.value(0), 0, 3600000);
+    const auto delayMax = delay.size() > 1 ? NumberArg(delay.value(1), 0, 3600000) : delayMin;
     if (!delayMin || !delayMax || *delayMax < *delayMin || delay.size() > 2)
-        usageError("bad --delay");
+        ExitWithError(kUsageError, "bad --delay");
     options.firstPort = uint16_t(*port);
     options.count = int(*count);
     options.portsPerAddress = int(*per);
@@ -71,7 +74,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(QStringLiteral("capture"))) {
         QFile file(parser.value(QStringLiteral("capture")));
         if (!file.open(QIODevice::ReadOnly))
-            usageError("cannot read " + file.fileName().toStdString());
+            ExitWithError(kUsageError, "cannot read " + file.fileName().toStdString());
         const QByteArray bytes = file.readAll();
         options.capture.assign(bytes.constData(), size_t(bytes.size()));
     }
@@ -79,24 +82,24 @@ int main(int argc, char** argv) {
     TestFleet fleet;
     std::string error;
     if (!fleet.start(options, &error))
-        usageError(error);
+        ExitWithError(kUsageError, error);
     if (parser.isSet(QStringLiteral("list"))) {
         QFile file(parser.value(QStringLiteral("list")));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            usageError("cannot write " + file.fileName().toStdString());
+            ExitWithError(kUsageError, "cannot write " + file.fileName().toStdString());
         for (int i = 0; i < fleet.count(); ++i)
             file.write((fleet.addressOf(i) + ":" + std::to_string(fleet.portOf(i)) + "\n").c_str());
     }
     if (parser.isSet(QStringLiteral("waits"))) {
         QFile file(parser.value(QStringLiteral("waits")));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            usageError("cannot write " + file.fileName().toStdString());
+            ExitWithError(kUsageError, "cannot write " + file.fileName().toStdString());
         for (int i = 0; i < fleet.count(); ++i)
             file.write(fleet.reply(i).empty() ? "silent\n"
                                               : (std::to_string(fleet.delayOf(i)) + "\n").c_str());
     }
     if (parser.isSet(QStringLiteral("exit-on-eof")))
-        quitOnInputEnd(&app);
+        QuitOnInputEnd(&app);
     std::printf("ready %d servers from %s:%u, total wait %lld ms, silent %d\n", fleet.count(),
                 fleet.addressOf(0).c_str(), unsigned(fleet.portOf(0)),
                 static_cast<long long>(fleet.totalDelayMs()), fleet.silentCount());
