@@ -12,37 +12,34 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("testfleet"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Game servers for tests: answer getstatus on consecutive ports."));
-    parser.addHelpOption();
-    parser.addOptions({
-        {QStringLiteral("address"), QStringLiteral("First loopback address."), QStringLiteral("IP"),
-         QStringLiteral("127.0.5.1")},
-        {QStringLiteral("port"), QStringLiteral("First port."), QStringLiteral("PORT"),
-         QStringLiteral("30000")},
-        {QStringLiteral("count"), QStringLiteral("Number of servers."), QStringLiteral("K"),
-         QStringLiteral("1")},
-        {QStringLiteral("per-address"),
-         QStringLiteral("Ports on one address before the next address is taken."),
-         QStringLiteral("N"), QStringLiteral("0")},
-        {QStringLiteral("delay"), QStringLiteral("Reply delay in ms, or a range MIN-MAX."),
-         QStringLiteral("MS[-MS]"), QStringLiteral("0")},
-        {QStringLiteral("silent"), QStringLiteral("Percent of servers that never answer."),
-         QStringLiteral("PCT"), QStringLiteral("0")},
-        {QStringLiteral("malformed"), QStringLiteral("Percent of servers with broken replies."),
-         QStringLiteral("PCT"), QStringLiteral("0")},
-        {QStringLiteral("capture"), QStringLiteral("Status reply to start from (a capture)."),
-         QStringLiteral("FILE")},
-        {QStringLiteral("seed"), QStringLiteral("Seed of the delays and faults."),
-         QStringLiteral("N"), QStringLiteral("1")},
-        {QStringLiteral("list"), QStringLiteral("Write the servers to FILE, IP:PORT a line."),
-         QStringLiteral("FILE")},
-        {QStringLiteral("waits"),
-         QStringLiteral("Write each server's reply delay in ms to FILE, \"silent\" for none."),
-         QStringLiteral("FILE")},
-        {QStringLiteral("exit-on-eof"), QStringLiteral("End when standard input closes.")},
-    });
-    parser.process(app);
+    ReadToolArguments(
+        parser, QStringLiteral("Game servers for tests: answer getstatus on consecutive ports."),
+        {
+            {QStringLiteral("address"), QStringLiteral("First loopback address."),
+             QStringLiteral("IP"), QStringLiteral("127.0.5.1")},
+            {QStringLiteral("port"), QStringLiteral("First port."), QStringLiteral("PORT"),
+             QStringLiteral("30000")},
+            {QStringLiteral("count"), QStringLiteral("Number of servers."), QStringLiteral("K"),
+             QStringLiteral("1")},
+            {QStringLiteral("per-address"),
+             QStringLiteral("Ports on one address before the next address is taken."),
+             QStringLiteral("N"), QStringLiteral("0")},
+            {QStringLiteral("delay"), QStringLiteral("Reply delay in ms, or a range MIN-MAX."),
+             QStringLiteral("MS[-MS]"), QStringLiteral("0")},
+            {QStringLiteral("silent"), QStringLiteral("Percent of servers that never answer."),
+             QStringLiteral("PCT"), QStringLiteral("0")},
+            {QStringLiteral("malformed"), QStringLiteral("Percent of servers with broken replies."),
+             QStringLiteral("PCT"), QStringLiteral("0")},
+            {QStringLiteral("capture"), QStringLiteral("Status reply to start from (a capture)."),
+             QStringLiteral("FILE")},
+            {QStringLiteral("seed"), QStringLiteral("Seed of the delays and faults."),
+             QStringLiteral("N"), QStringLiteral("1")},
+            {QStringLiteral("list"), QStringLiteral("Write the servers to FILE, IP:PORT a line."),
+             QStringLiteral("FILE")},
+            {QStringLiteral("waits"),
+             QStringLiteral("Write each server's reply delay in ms to FILE, \"silent\" for none."),
+             QStringLiteral("FILE")},
+        });
 
     FleetOptions options;
     options.address = parser.value(QStringLiteral("address")).toStdString();
@@ -98,8 +95,6 @@ int main(int argc, char** argv) {
             file.write(fleet.reply(i).empty() ? "silent\n"
                                               : (std::to_string(fleet.delayOf(i)) + "\n").c_str());
     }
-    if (parser.isSet(QStringLiteral("exit-on-eof")))
-        QuitOnInputEnd(&app);
     std::printf("ready %d servers from %s:%u, total wait %lld ms, silent %d\n", fleet.count(),
                 fleet.addressOf(0).c_str(), unsigned(fleet.portOf(0)),
                 static_cast<long long>(fleet.totalDelayMs()), fleet.silentCount());

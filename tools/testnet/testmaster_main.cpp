@@ -26,31 +26,29 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("testmaster"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("A master server for tests: answers getservers with the servers given."));
-    parser.addHelpOption();
-    parser.addOptions({
-        {QStringLiteral("listen"), QStringLiteral("Address and port to answer on."),
-         QStringLiteral("ADDR:PORT"), QStringLiteral("127.0.0.1:27950")},
-        {QStringLiteral("server"), QStringLiteral("A server to list (repeatable)."),
-         QStringLiteral("IP:PORT")},
-        {QStringLiteral("servers"), QStringLiteral("File of servers to list, IP:PORT a line."),
-         QStringLiteral("FILE")},
-        {QStringLiteral("range"),
-         QStringLiteral("COUNT servers from IP:PORT on, PER ports an address (repeatable)."),
-         QStringLiteral("IP:PORT:COUNT[:PER]")},
-        {QStringLiteral("eot"), QStringLiteral("End marker on every datagram or the last."),
-         QStringLiteral("every|last"), QStringLiteral("last")},
-        {QStringLiteral("max-datagram"), QStringLiteral("Largest reply datagram in bytes."),
-         QStringLiteral("N"), QStringLiteral("1400")},
-        {QStringLiteral("ignore"), QStringLiteral("Leave the first N requests unanswered."),
-         QStringLiteral("N"), QStringLiteral("0")},
-        {QStringLiteral("delay"), QStringLiteral("Wait MS before answering."), QStringLiteral("MS"),
-         QStringLiteral("0")},
-        {QStringLiteral("log"), QStringLiteral("Print every request received.")},
-        {QStringLiteral("exit-on-eof"), QStringLiteral("End when standard input closes.")},
-    });
-    parser.process(app);
+    ReadToolArguments(
+        parser,
+        QStringLiteral("A master server for tests: answers getservers with the servers given."),
+        {
+            {QStringLiteral("listen"), QStringLiteral("Address and port to answer on."),
+             QStringLiteral("ADDR:PORT"), QStringLiteral("127.0.0.1:27950")},
+            {QStringLiteral("server"), QStringLiteral("A server to list (repeatable)."),
+             QStringLiteral("IP:PORT")},
+            {QStringLiteral("servers"), QStringLiteral("File of servers to list, IP:PORT a line."),
+             QStringLiteral("FILE")},
+            {QStringLiteral("range"),
+             QStringLiteral("COUNT servers from IP:PORT on, PER ports an address (repeatable)."),
+             QStringLiteral("IP:PORT:COUNT[:PER]")},
+            {QStringLiteral("eot"), QStringLiteral("End marker on every datagram or the last."),
+             QStringLiteral("every|last"), QStringLiteral("last")},
+            {QStringLiteral("max-datagram"), QStringLiteral("Largest reply datagram in bytes."),
+             QStringLiteral("N"), QStringLiteral("1400")},
+            {QStringLiteral("ignore"), QStringLiteral("Leave the first N requests unanswered."),
+             QStringLiteral("N"), QStringLiteral("0")},
+            {QStringLiteral("delay"), QStringLiteral("Wait MS before answering."),
+             QStringLiteral("MS"), QStringLiteral("0")},
+            {QStringLiteral("log"), QStringLiteral("Print every request received.")},
+        });
 
     MasterOptions options;
     const std::string listenText = parser.value(QStringLiteral("listen")).toStdString();
@@ -113,8 +111,6 @@ int main(int argc, char** argv) {
             std::printf("request %s\n", shown.c_str());
             std::fflush(stdout);
         });
-    if (parser.isSet(QStringLiteral("exit-on-eof")))
-        QuitOnInputEnd(&app);
     std::printf("ready %zu servers on %s:%u\n", options.records.size(), options.address.c_str(),
                 unsigned(master.port()));
     std::fflush(stdout);

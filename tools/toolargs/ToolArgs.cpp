@@ -45,7 +45,8 @@ std::optional<std::vector<ListLine>> ReadListFile(const QString& path, std::stri
     return entries;
 }
 
-void QuitOnInputEnd(QObject* owner) {
+namespace {
+void quitOnInputEnd(QObject* owner) {
     auto* watch = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, owner);
     QObject::connect(watch, &QSocketNotifier::activated, owner, [watch] {
         char buffer[256];
@@ -54,4 +55,18 @@ void QuitOnInputEnd(QObject* owner) {
             QCoreApplication::quit();
         }
     });
+}
+} // namespace
+
+void ReadToolArguments(QCommandLineParser& parser, const QString& description,
+                       const QList<QCommandLineOption>& options) {
+    const QCommandLineOption exitOnEof(QStringLiteral("exit-on-eof"),
+                                       QStringLiteral("End when standard input closes."));
+    parser.setApplicationDescription(description);
+    parser.addHelpOption();
+    parser.addOptions(options);
+    parser.addOption(exitOnEof);
+    parser.process(*QCoreApplication::instance());
+    if (parser.isSet(exitOnEof))
+        quitOnInputEnd(QCoreApplication::instance());
 }

@@ -1,7 +1,8 @@
 #pragma once
-// What the command-line tools share in reading their arguments: numbers within bounds,
-// files of one entry a line, and ending with a message and an exit code.
-#include <QObject>
+// What the command-line tools (fwquery and the test network's programs) share in reading
+// their arguments: numbers within bounds, files of one entry a line, ending with a message
+// and an exit code, and the test network's common options.
+#include <QCommandLineParser>
 #include <QString>
 
 #include <optional>
@@ -27,6 +28,9 @@ struct ListLine {
 // lines starting with "#" passed over. Nothing, and error set, when it cannot be read.
 std::optional<std::vector<ListLine>> ReadListFile(const QString& path, std::string& error);
 
-// Ends the program when its standard input closes, so a crashed driver leaves no
-// servers running behind it.
-void QuitOnInputEnd(QObject* owner);
+// Reads the command line of a program of the test network: its own options, --help and
+// --exit-on-eof, which ends the program when its standard input closes, so that a crashed
+// driver leaves no servers running behind it. --help and a bad option end the program as
+// QCommandLineParser::process does.
+void ReadToolArguments(QCommandLineParser& parser, const QString& description,
+                       const QList<QCommandLineOption>& options);
