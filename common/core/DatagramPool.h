@@ -32,7 +32,6 @@ public:
     bool Attached(int Index) const;
     // 0, or the system's error number.
     int Send(int Index, std::string_view data);
-    int SocketCount() const { return int(sockets_.size()); }
 
 private:
     struct Shared;
