@@ -6,7 +6,7 @@
 #include "PlatformError.h"
 #include "Q3Location.h"
 #include "Q3Paths.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "Text.h"
 #include "TextNumber.h"
 #include "c_PicLabel.h"
@@ -40,9 +40,8 @@ std::string rowOf(const c_Q3Net& net, int16_t s) {
            prop(Q3::pPublicSlots) + '\\' + prop(Q3::pMod) + '\\' + prop(Q3::pMap) + '\\';
 }
 
-int16_t settingNumber(const std::string& section, const std::string& key,
-                      const std::string& defaultValue) {
-    return CriteriaNumber(ReadSetting("FragWatch", section, key, defaultValue));
+int16_t settingNumber(const SettingKey& setting) {
+    return CriteriaNumber(ReadSetting(setting));
 }
 } // namespace
 
@@ -79,11 +78,11 @@ c_Q3Query::c_Q3Query(const std::string& appPath)
         }
     };
     step([this] {
-        window_->tCriteria = ReadSetting("FragWatch", "Criteria", "TXT", Q3Criteria::kDefaultText);
+        window_->tCriteria = ReadSetting(Setting::kCriteria);
         UpdateCriteria();
     });
-    step([this] { QuakePath = ReadSetting("FragWatch", "Paths", "Quake3", ""); });
-    step([this] { PunkBuster = ReadSetting("FragWatch", "Network", "PunkBuster", "1") == "1"; });
+    step([this] { QuakePath = ReadSetting(Setting::kQuakePath); });
+    step([this] { PunkBuster = ReadSetting(Setting::kPunkBuster) == "1"; });
     step([this] { CheckQuakePath(QuakePath, [this] { FindQ3(); }); });
     step([this] { networkDialog_->LoadSettings(); });
 }
@@ -122,8 +121,8 @@ void c_Q3Query::RunLoop() {
 void c_Q3Query::SaveState() {
     c_PicList& servers = Q3Lists_->sList;
     servers.SaveList(appPath_ + "\\plist.txt");
-    WriteSetting("FragWatch", "State", "lSel", std::to_string(servers.LineSelectedNum()));
-    WriteSetting("FragWatch", "State", "sValue", std::to_string(servers.ScrollerValue()));
+    WriteSetting(Setting::kSelectedLine, std::to_string(servers.LineSelectedNum()));
+    WriteSetting(Setting::kScrollerValue, std::to_string(servers.ScrollerValue()));
     Q3Net_->SaveServerList();
 }
 
@@ -139,8 +138,8 @@ void c_Q3Query::RestoreState() {
         servers.ClearLines();
         Q3Net_->ClearList();
     } else {
-        servers.LineSelectedNum(settingNumber("State", "lSel", "0"));
-        servers.ScrollerValue(settingNumber("State", "sValue", "1"));
+        servers.LineSelectedNum(settingNumber(Setting::kSelectedLine));
+        servers.ScrollerValue(settingNumber(Setting::kScrollerValue));
         servers.Refresh();
         Q3Lists_->sListChanged = true;
         Q3Lists_->CheckUpdates();
@@ -149,7 +148,7 @@ void c_Q3Query::RestoreState() {
 
 void c_Q3Query::UpdateCriteria() {
     const std::string text = window_->tCriteria;
-    WriteSetting("FragWatch", "Criteria", "TXT", text);
+    WriteSetting(Setting::kCriteria, text);
     criteria_.Parse(text);
     Q3Lists_->sList.AddSubHeaderText(criteria_.SubHeaderText(), "Arial", 8, kSubHeaderForeColor,
                                      kSubHeaderBackColor);
