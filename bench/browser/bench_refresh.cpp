@@ -291,15 +291,17 @@ std::vector<std::string> qstatFromMaster(const std::string&, const std::string& 
             "-P",        "-R",   "-raw", ","};
 }
 
-// Every tool once per round, in turn, so that a change of the machine's load hits all
-// of them alike; then each figure's median.
+// Every tool once per round, so that a change of the machine's load hits all of them
+// alike, each round starting with the next tool; then each figure's median.
 std::vector<Measure> pairedRuns(const std::vector<Tool>& tools, const std::string& source,
                                 int atATime, int repeat) {
     std::vector<std::vector<Measure>> runs(tools.size());
     for (int r = 0; r < repeat; ++r)
-        for (size_t t = 0; t < tools.size(); ++t)
+        for (size_t k = 0; k < tools.size(); ++k) {
+            const size_t t = (size_t(r) + k) % tools.size();
             runs[t].push_back(
                 measure(tools[t].argv(tools[t].program, source, atATime), tools[t].counts));
+        }
     std::vector<Measure> medians;
     for (const auto& toolRuns : runs)
         medians.push_back(median(toolRuns));
