@@ -44,9 +44,12 @@ const std::string& emptyText() {
 
 c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     : QObject(parent)
+    , clock_(clock)
     , Sock_(std::make_unique<c_Sock>(SockBuild::Browser, clock))
     , listFile_(AppPath() + "\\slist.txt")
     , retryTimer_(clock.CreateTimer([this] { AskMasterAgain(); })) {
+    // Every query carries a challenge of its own, which tells its replies apart.
+    Sock_->ShareDatagramSockets(kQueryUse);
     connect(Sock_.get(), &c_Sock::DataArrival, this, &c_Q3Net::Sock_DataArrival,
             Qt::DirectConnection);
     connect(Sock_.get(), &c_Sock::TimeOut, this, &c_Q3Net::Sock_TimeOut, Qt::DirectConnection);
@@ -160,11 +163,28 @@ void c_Q3Net::Sock_TimeOut(const std::string& SockUse, const std::string&, int s
         retryTimer_->setInterval(int(std::clamp(retryWaitSeconds_ * 1000.0f, 0.0f, 2.0e9f)));
         retryTimer_->start();
     } else if (sameTag(SockUse, kQueryUse)) {
+        if (RetryQuery(i))
+            return;
         Sock_->Free(i);
         if (InFlight_ > 0)
             --InFlight_;
         QueryNext();
     }
+}
+
+bool c_Q3Net::RetryQuery(int16_t i) {
+    if (size_t(i) >= queries_.size() || queries_[size_t(i)].retried)
+        return false;
+    StatusQuery& query = queries_[size_t(i)];
+    query.retried = true;
+    // The query still ends when it was due from the first request.
+    const int64_t left = query.deadlineNs - clock_.NowNs();
+    const int64_t leftMs = (left + Clock::kNsPerMs - 1) / Clock::kNsPerMs;
+    if (leftMs < 1)
+        return false;
+    // The ping runs from this request: a reply after it is taken as its answer.
+    Sock_->SendData(i, query.request, float(leftMs));
+    return true;
 }
 
 void c_Q3Net::AskMasterAgain() {
@@ -293,7 +313,15 @@ c_Q3Net::QueryStart c_Q3Net::QueryServer(int16_t s, float timeOut, std::string& 
     Sock_->SetDatagramFilter(idx, [challenge](std::string_view datagram) {
         return Q3::StatusChallenge(datagram) == challenge;
     });
-    Sock_->SendData(idx, Q3::StatusRequest(challenge), timeOut);
+    if (queries_.size() <= size_t(idx))
+        queries_.resize(size_t(idx) + 1);
+    StatusQuery& query = queries_[size_t(idx)];
+    query.request = Q3::StatusRequest(challenge);
+    const auto ms =
+        static_cast<int64_t>(std::clamp(std::nearbyint(double(timeOut)), 1.0, double(INT32_MAX)));
+    query.deadlineNs = clock_.NowNs() + ms * Clock::kNsPerMs;
+    query.retried = ms < 2; // no half of it to wait
+    Sock_->SendData(idx, query.request, float(query.retried ? ms : ms / 2));
     return QueryStart::Sent;
 }
 

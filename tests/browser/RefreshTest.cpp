@@ -255,3 +255,23 @@ TEST_F(BrowserTest, SubHeaderEditAppliesTheCriteriaAndRefreshes) {
     ASSERT_TRUE(RefreshEnds());
     EXPECT_EQ(names(servers()), std::vector<std::string>{"Clan one"});
 }
+
+// The count of servers queried moves with every reply; the status label follows it at
+// its own pace and settles on the latest count, unless another caption has come since.
+TEST_F(BrowserTest, QueryCountFollowsAtAPaceAndSettlesOnTheLatest) {
+    Open();
+    c_Q3Net& net = query->Q3Net();
+    Q_EMIT net.QueryingServer(20, 50);
+    EXPECT_EQ(status(), "Querying 20 of 50");
+    Q_EMIT net.QueryingServer(21, 50);
+    Q_EMIT net.QueryingServer(22, 50);
+    EXPECT_EQ(status(), "Querying 20 of 50");
+    Wait(0.3f);
+    EXPECT_EQ(status(), "Querying 22 of 50");
+
+    Q_EMIT net.QueryingServer(23, 50);
+    Q_EMIT net.QueryingServer(24, 50);
+    Q_EMIT net.QueryingMaster();
+    Wait(0.3f);
+    EXPECT_EQ(status(), "Querying Master Server.");
+}

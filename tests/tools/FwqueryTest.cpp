@@ -153,7 +153,7 @@ TEST(Fwquery, BadOptionsEndWithCodeTwoAndHelpWithZero) {
         << help.out.toStdString();
 }
 
-// More queries at once than the process may open sockets: every server is still queried.
+// More queries at once than the process may open files: every server is still queried.
 TEST(Fwquery, FileLimitBelowTheQueryWindow) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own, and reports "
@@ -182,9 +182,8 @@ TEST(Fwquery, FileLimitBelowTheQueryWindow) {
     EXPECT_EQ(run.out.count(QLatin1Char('\n')), 300);
     EXPECT_TRUE(run.err.contains(QStringLiteral("300 of 300 servers answered")))
         << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("queries at once: ")) &&
-                run.err.contains(QStringLiteral("open file limit 24")))
-        << run.err.toStdString();
+    // The queries share their sockets: the limit holds none of them back.
+    EXPECT_FALSE(run.err.contains(QStringLiteral("queries at once"))) << run.err.toStdString();
     EXPECT_EQ(fleet.requests(), 300u);
 }
 

@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
              QStringLiteral("PCT"), QStringLiteral("0")},
             {QStringLiteral("malformed"), QStringLiteral("Percent of servers with broken replies."),
              QStringLiteral("PCT"), QStringLiteral("0")},
+            {QStringLiteral("loss"),
+             QStringLiteral(
+                 "Percent of requests and of replies lost on the way, at random (seeded)."),
+             QStringLiteral("PCT"), QStringLiteral("0")},
             {QStringLiteral("capture"), QStringLiteral("Status reply to start from (a capture)."),
              QStringLiteral("FILE")},
             {QStringLiteral("seed"), QStringLiteral("Seed of the delays and faults."),
@@ -47,14 +51,14 @@ int main(int argc, char** argv) {
     const auto count = NumberArg(parser.value(QStringLiteral("count")), 1, 1000000);
     const auto per = NumberArg(parser.value(QStringLiteral("per-address")), 0, 65535);
     const auto seed = NumberArg(parser.value(QStringLiteral("seed")), 0, 0xFFFFFFFFL);
-    bool silentOk = false, malformedOk = false;
+    bool silentOk = false, malformedOk = false, lossOk = false;
     const double silent = parser.value(QStringLiteral("silent")).toDouble(&silentOk);
     const double malformed = parser.value(QStringLiteral("malformed")).toDouble(&malformedOk);
-    if (!port || !count || !per || !seed || !silentOk || !malformedOk || silent < 0 ||
-        malformed < 0 || silent + malformed > 100)
-        ExitWithError(
-            kUsageError,
-            "bad number in --port, --count, --per-address, --seed, --silent or --malformed");
+    const double loss = parser.value(QStringLiteral("loss")).toDouble(&lossOk);
+    if (!port || !count || !per || !seed || !silentOk || !malformedOk || !lossOk || silent < 0 ||
+        malformed < 0 || silent + malformed > 100 || loss < 0 || loss > 100)
+        ExitWithError(kUsageError, "bad number in --port, --count, --per-address, --seed, "
+                                   "--silent, --malformed or --loss");
     const QStringList delay = parser.value(QStringLiteral("delay")).split(QLatin1Char('-'));
     const auto delayMin = NumberArg(delay.value(0), 0, 3600000);
     const auto delayMax = delay.size() > 1 ? NumberArg(delay.value(1), 0, 3600000) : delayMin;
@@ -68,6 +72,7 @@ int main(int argc, char** argv) {
     options.delayMaxMs = int(*delayMax);
     options.silentShare = silent / 100;
     options.malformedShare = malformed / 100;
+    options.lossShare = loss / 100;
     if (parser.isSet(QStringLiteral("capture"))) {
         QFile file(parser.value(QStringLiteral("capture")));
         if (!file.open(QIODevice::ReadOnly))
