@@ -229,7 +229,7 @@ void c_Q3Query::UpdateCriteria() {
 }
 
 std::string c_Q3Query::StripQ3Chars(const std::string& text) {
-    return StripColourCodes(text);
+    return Q3::StripColourCodes(text);
 }
 
 void c_Q3Query::FindQ3() {

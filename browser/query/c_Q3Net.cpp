@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "DosPath.h"
 #include "EventWait.h"
+#include "HostPort.h"
 #include "PatternMatch.h"
 #include "PlatformError.h"
 #include "SettingKeys.h"
@@ -66,30 +67,11 @@ const std::string& c_Q3Net::ServerProp(int16_t ServNum, int32_t property) const 
 }
 
 std::pair<std::string, uint16_t> c_Q3Net::MasterAddress() const {
-    std::string address = masterOverride_;
-    if (address.empty())
-        address = ReadSetting(Setting::kMaster);
-    while (!address.empty() && (address.front() == ' ' || address.front() == '\t'))
-        address.erase(address.begin());
-    while (!address.empty() && (address.back() == ' ' || address.back() == '\t'))
-        address.pop_back();
-    if (address.empty())
-        address = kDefaultMaster;
-    uint16_t port = Q3::kMasterPort;
-    const size_t colon = address.rfind(':');
-    if (colon != std::string::npos) {
-        const std::string portText = address.substr(colon + 1);
-        const bool digits = !portText.empty() && portText.size() <= 5 &&
-                            std::all_of(portText.begin(), portText.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
-        const long value = digits ? std::stol(portText) : 0;
-        if (value > 0 && value <= 65535)
-            port = static_cast<uint16_t>(value);
-        address.erase(colon);
-        if (address.empty())
-            address = kDefaultMaster;
-    }
-    return {address, port};
+    const std::string address =
+        masterOverride_.empty() ? ReadSetting(Setting::kMaster) : masterOverride_;
+    // A host without a usable port keeps the master's port; no usable host, the built-in.
+    const HostPort master = ParseHostPort(address, Q3::kMasterPort);
+    return {master.host.empty() ? std::string(kDefaultMaster) : master.host, master.port};
 }
 
 void c_Q3Net::setMasterTiming(float timeOutMs, float retryWaitSeconds) {

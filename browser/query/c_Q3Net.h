@@ -54,8 +54,8 @@ public:
     void SaveServerList();
     void ClearList();
 
-    // Where the master is asked: "host" or "host:port". Empty (the default) reads the
-    // setting "FragWatch"/"NetWork"/"Master" at every request, with the built-in
+    // Where the master is asked: "host", "host:port" or "[v6]:port". Empty (the default)
+    // reads the setting "FragWatch"/"NetWork"/"Master" at every request, with the built-in
     // master as its default.
     void setMasterAddress(const std::string& address) { masterOverride_ = address; }
     // Host and port of the master a request goes to now.

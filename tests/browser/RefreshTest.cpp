@@ -63,7 +63,8 @@ TEST_F(BrowserTest, RefreshListsTheServersThatMeetTheCriteria) {
     Click(window().pServs, RowPoint(servers(), 1));
     ASSERT_TRUE(RunUntil([this] { return lists().pList.LineCount() == 5; }));
     EXPECT_EQ(lists().pList.LineTextByKey("0"), "Sarge\\0");
-    EXPECT_EQ(lists().pList.LineTextByKey("1"), "xy\\1");
+    // Quotes inside a name are part of it: only the outer two enclose it.
+    EXPECT_EQ(lists().pList.LineTextByKey("1"), "x\"y\\1");
     EXPECT_EQ(lists().oList.LineTextByKey("0"), "IP:\\0");
     EXPECT_EQ(lists().oList.LineTextByKey("1"), " 127.0.7.1\\1");
     EXPECT_EQ(lists().oList.LineTextByKey("3"), " " + std::to_string(31000 + big) + "\\3");

@@ -123,7 +123,9 @@ TEST(Fwquery, KnownServersAsJson) {
     EXPECT_EQ(fleet.requests(), 3u);
 }
 
-TEST(Fwquery, ClearErrors) {
+// The options and server files are read in process (FwqueryOptionsTest); here only how
+// the program ends on a bad one and on --help.
+TEST(Fwquery, BadOptionsEndWithCodeTwoAndHelpWithZero) {
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("bad.txt"));
     QFile file(bad);
@@ -135,18 +137,9 @@ TEST(Fwquery, ClearErrors) {
         const char* message;
     };
     const Case cases[] = {
-        {{QStringLiteral("--bogus")}, "Unknown option"},
-        {{QStringLiteral("--at-a-time"), QStringLiteral("0")}, "--at-a-time"},
-        {{QStringLiteral("--timeout"), QStringLiteral("x")}, "--timeout"},
-        {{QStringLiteral("--master"), QStringLiteral("127.0.4.3:99999")}, "bad port"},
-        {{QStringLiteral("--master"), QStringLiteral("127.0.4.3:")}, "bad port"},
-        {{QStringLiteral("--master"), QStringLiteral("127.0.4.3: 80")}, "bad port"},
-        {{QStringLiteral("--master"), QStringLiteral("127.0.4.3:http")}, "bad port"},
-        {{QStringLiteral("--master"), QStringLiteral("[::1]:27950")}, "IPv6 is not supported"},
-        {{QStringLiteral("--master"), QStringLiteral("::1")}, "IPv6 is not supported"},
-        {{QStringLiteral("--sort"), QStringLiteral("size")}, "--sort takes"},
+        {{QStringLiteral("--master"), QStringLiteral("127.0.4.3:99999")},
+         "fwquery: bad port in --master"},
         {{QStringLiteral("--servers"), bad}, "bad.txt:2: not an IPv4 address"},
-        {{QStringLiteral("--servers"), dir.filePath(QStringLiteral("missing.txt"))}, "cannot read"},
     };
     for (const Case& c : cases) {
         const ToolRun run = fwquery(c.arguments);
@@ -158,9 +151,6 @@ TEST(Fwquery, ClearErrors) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: fwquery [options]\n")))
         << help.out.toStdString();
-    for (const char* part :
-         {"--at-a-time", "master.quake3arena.com:27950", "Exit codes: 0", "protocol 71"})
-        EXPECT_TRUE(help.out.contains(QLatin1String(part))) << part;
 }
 
 // More queries at once than the process may open files: every server is still queried.

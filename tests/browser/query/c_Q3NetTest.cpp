@@ -391,6 +391,11 @@ TEST_F(Q3NetTest, MasterAddressFromTheSettings) {
     EXPECT_EQ(net->MasterAddress(), (std::pair<std::string, uint16_t>{"community.example", 27950}));
     WriteSetting(Setting::kMaster, "host:99999");
     EXPECT_EQ(net->MasterAddress(), (std::pair<std::string, uint16_t>{"host", 27950}));
+    WriteSetting(Setting::kMaster, "[::1]:27999");
+    EXPECT_EQ(net->MasterAddress(), (std::pair<std::string, uint16_t>{"::1", 27999}));
+    WriteSetting(Setting::kMaster, "no host/here");
+    EXPECT_EQ(net->MasterAddress(),
+              (std::pair<std::string, uint16_t>{"master.quake3arena.com", 27950}));
     net->setMasterAddress("127.0.3.11:1234");
     EXPECT_EQ(net->MasterAddress(), (std::pair<std::string, uint16_t>{"127.0.3.11", 1234}));
     WriteSetting(Setting::kMaster, "");
