@@ -36,6 +36,7 @@ constexpr int kSubHeaderBackColor = 0x00500050; // RGB(80, 0, 80)
 constexpr int16_t kRetryCountLimit = 32000;
 constexpr int kLabelPlain = 0;
 constexpr int kLabelRaised = 1;
+constexpr int kProgressMs = 100; // the fastest the count of servers queried changes on screen
 
 std::string rowOf(const c_Q3Net& net, int16_t s) {
     const auto prop = [&](int p) -> const std::string& { return net.ServerProp(s, p); };
@@ -63,6 +64,13 @@ c_Q3Query::c_Q3Query(const std::string& appPath)
             &c_Q3Query::Q3Net_MasterEntryRejected);
     if (qEnvironmentVariableIsSet("FRAGWATCH_DEMO"))
         demoNote_ = " (demo network)";
+    progressTimer_.setSingleShot(true);
+    progressTimer_.setInterval(kProgressMs);
+    connect(&progressTimer_, &QTimer::timeout, this, [this] {
+        // A caption shown since (the master, a finished refresh) stands.
+        if (progressCaption_ != progressShown_ && Q3Status_->Caption() == progressShown_)
+            ShowQueryProgress();
+    });
     Q3Lists_ = std::make_unique<c_Q3QueryLists>(*this, *window_);
     Q3Buttons_ = std::make_unique<c_Q3QueryButtons>(*this, *window_);
     Q3Status_ = std::make_unique<c_PicLabel>();
@@ -226,7 +234,7 @@ void c_Q3Query::UpdateCriteria() {
 }
 
 std::string c_Q3Query::StripQ3Chars(const std::string& text) {
-    return StripColourCodes(text);
+    return Q3::StripColourCodes(text);
 }
 
 void c_Q3Query::FindQ3() {
@@ -267,8 +275,16 @@ void c_Q3Query::Q3Net_NoResponseFromMaster() {
 }
 
 void c_Q3Query::Q3Net_QueryingServer(int16_t ServNumber, int16_t OutOf) {
+    progressCaption_ = "Querying " + std::to_string(ServNumber) + " of " + std::to_string(OutOf);
+    if (!progressTimer_.isActive())
+        ShowQueryProgress();
+}
+
+void c_Q3Query::ShowQueryProgress() {
     Q3Status_->Style(kLabelRaised);
-    Q3Status_->Caption("Querying " + std::to_string(ServNumber) + " of " + std::to_string(OutOf));
+    Q3Status_->Caption(progressCaption_);
+    progressShown_ = progressCaption_;
+    progressTimer_.start();
 }
 
 void c_Q3Query::Q3Net_QueryingDone(int16_t Total) {

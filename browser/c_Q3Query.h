@@ -5,6 +5,7 @@
 #include "Q3Criteria.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -111,4 +112,10 @@ private:
     std::unique_ptr<f_Q3Find> findDialog_;
     std::unique_ptr<f_Q3Network> networkDialog_;
     std::unique_ptr<TerminationSignals> endSignals_;
+    // The count of servers queried moves with every reply, thousands of times a second
+    // on a fast network; the status label shows it at a pace the eye can follow.
+    void ShowQueryProgress();
+    QTimer progressTimer_;
+    std::string progressCaption_; // the latest count
+    std::string progressShown_;   // the count the label shows
 };

@@ -52,7 +52,3 @@ bool ModMatches(std::string_view mod, std::string_view pattern);
 // Whether the player lines of a server hold name, letters compared without regard to case.
 // An empty name is found nowhere.
 bool HasPlayer(std::string_view playerLines, std::string_view name);
-
-// A text without the game's colour codes: "^" and the character after it are dropped
-// (a "^" at the very end alone).
-std::string StripColourCodes(std::string_view text);

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "DosPath.h"
 #include "EventWait.h"
+#include "HostPort.h"
 #include "PatternMatch.h"
 #include "PlatformError.h"
 #include "Q3Criteria.h"
@@ -44,9 +45,12 @@ const std::string& emptyText() {
 
 c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     : QObject(parent)
+    , clock_(clock)
     , Sock_(std::make_unique<c_Sock>(SockBuild::Browser, clock))
     , listFile_(AppPath() + "\\slist.txt")
     , retryTimer_(clock.CreateTimer([this] { AskMasterAgain(); })) {
+    // Every query carries a challenge of its own, which tells its replies apart.
+    Sock_->ShareDatagramSockets(kQueryUse);
     connect(Sock_.get(), &c_Sock::DataArrival, this, &c_Q3Net::Sock_DataArrival,
             Qt::DirectConnection);
     connect(Sock_.get(), &c_Sock::TimeOut, this, &c_Q3Net::Sock_TimeOut, Qt::DirectConnection);
@@ -189,6 +193,8 @@ void c_Q3Net::Sock_TimeOut(const std::string& SockUse, const std::string&, int s
     if (sameTag(SockUse, kListUse)) {
         MasterGaveUp(i, "no response");
     } else if (sameTag(SockUse, kQueryUse)) {
+        if (RetryQuery(i))
+            return;
         Sock_->Free(i);
         if (InFlight_ > 0)
             --InFlight_;
@@ -223,6 +229,21 @@ void c_Q3Net::MasterGaveUp(int16_t i, const std::string& Reason) {
 void c_Q3Net::RetryLater() {
     retryTimer_->setInterval(int(std::clamp(retryWaitSeconds_ * 1000.0f, 0.0f, 2.0e9f)));
     retryTimer_->start();
+}
+
+bool c_Q3Net::RetryQuery(int16_t i) {
+    if (size_t(i) >= queries_.size() || queries_[size_t(i)].retried)
+        return false;
+    StatusQuery& query = queries_[size_t(i)];
+    query.retried = true;
+    // The query still ends when it was due from the first request.
+    const int64_t left = query.deadlineNs - clock_.NowNs();
+    const int64_t leftMs = (left + Clock::kNsPerMs - 1) / Clock::kNsPerMs;
+    if (leftMs < 1)
+        return false;
+    // The ping runs from this request: a reply after it is taken as its answer.
+    Sock_->SendData(i, query.request, float(leftMs));
+    return true;
 }
 
 void c_Q3Net::AskMasterAgain() {
@@ -352,7 +373,15 @@ c_Q3Net::QueryStart c_Q3Net::QueryServer(int16_t s, float timeOut, std::string& 
     Sock_->SetDatagramFilter(idx, [challenge](std::string_view datagram) {
         return Q3::StatusChallenge(datagram) == challenge;
     });
-    Sock_->SendData(idx, Q3::StatusRequest(challenge), timeOut);
+    if (queries_.size() <= size_t(idx))
+        queries_.resize(size_t(idx) + 1);
+    StatusQuery& query = queries_[size_t(idx)];
+    query.request = Q3::StatusRequest(challenge);
+    const auto ms =
+        static_cast<int64_t>(std::clamp(std::nearbyint(double(timeOut)), 1.0, double(INT32_MAX)));
+    query.deadlineNs = clock_.NowNs() + ms * Clock::kNsPerMs;
+    query.retried = ms < 2; // no half of it to wait
+    Sock_->SendData(idx, query.request, float(query.retried ? ms : ms / 2));
     return QueryStart::Sent;
 }
 

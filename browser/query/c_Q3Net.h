@@ -117,6 +117,8 @@ private:
     enum class QueryStart { Sent, NoSocket, NotAServer };
     // Sends the status request to server s; Reason says why it was not sent.
     QueryStart QueryServer(int16_t s, float timeOut, std::string& Reason);
+    // Asks a silent server once more, at half its time-out; false once it has been.
+    bool RetryQuery(int16_t i);
     void QueryNext();
     void ParseStatus(int16_t i);
     void FinishRefresh();
@@ -137,7 +139,16 @@ private:
     int16_t ServerCount_ = 0;
     int16_t NextServer_ = 0;
     int16_t InFlight_ = 0;
+    Clock& clock_;
     std::unique_ptr<c_Sock> Sock_;
+    // A status query in flight, by socket index: a lost request or reply costs the
+    // server nothing while one more request can go out before the time-out.
+    struct StatusQuery {
+        std::string request; // the second request carries the same challenge
+        int64_t deadlineNs = 0;
+        bool retried = false;
+    };
+    std::vector<StatusQuery> queries_;
 
     std::string masterOverride_;
     std::string listFile_;

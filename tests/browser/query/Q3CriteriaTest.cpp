@@ -147,12 +147,4 @@ TEST(CriteriaMatch, PlayerSearchIgnoresCaseAndNeverFindsAnEmptyName) {
     EXPECT_FALSE(HasPlayer(lines, ""));
     EXPECT_FALSE(HasPlayer("", "x"));
 }
-
-TEST(ColourCodes, AreDroppedWithTheirCharacter) {
-    EXPECT_EQ(StripColourCodes("^1Red^7Bot"), "RedBot");
-    EXPECT_EQ(StripColourCodes("a^"), "a");
-    EXPECT_EQ(StripColourCodes("^^1x"), "1x");
-    EXPECT_EQ(StripColourCodes("plain"), "plain");
-    EXPECT_EQ(StripColourCodes(""), "");
-}
 } // namespace

@@ -12,7 +12,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QNetworkDatagram>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -397,6 +399,8 @@ TEST_F(Q3NetTest, MasterAddressesFromTheSettings) {
     EXPECT_EQ(texts(), std::vector<std::string>{"community.example:27950"});
     WriteSetting(Setting::kMaster, "host:99999");
     EXPECT_EQ(texts(), quake3); // nothing usable: the default
+    WriteSetting(Setting::kMaster, "[::1]:27999");
+    EXPECT_EQ(texts(), std::vector<std::string>{"[::1]:27999"});
     net->setMasterAddress("127.0.3.11:1234");
     EXPECT_EQ(texts(), std::vector<std::string>{"127.0.3.11:1234"});
     WriteSetting(Setting::kMaster, "");
@@ -754,3 +758,73 @@ TEST_F(Q3NetTest, OnlyTheReplyWithTheChallengeCounts) {
         EXPECT_EQ(net->ServerProp(0, p).find("challenge"), std::string::npos) << p;
 }
 } // namespace
+
+namespace {
+// A game server played by the test: it records the requests and answers when told to.
+struct ScriptedServer {
+    QUdpSocket sock;
+    std::vector<QNetworkDatagram> got;
+    explicit ScriptedServer(const char* address) {
+        EXPECT_TRUE(sock.bind(QHostAddress(QLatin1String(address)), 0));
+        QObject::connect(&sock, &QUdpSocket::readyRead, [this] {
+            while (sock.hasPendingDatagrams())
+                got.push_back(sock.receiveDatagram());
+        });
+    }
+    std::string record() const {
+        return Q3::MakeRecord(sock.localAddress().toString().toStdString(), sock.localPort());
+    }
+    // The capture's reply to the last request, with its challenge, as the engine sends it.
+    void answer() {
+        const QByteArray request = got.back().data();
+        const std::string challenge = request.mid(14).trimmed().toStdString();
+        std::string reply = TestFleet::BuiltInCapture();
+        reply.insert(kStatusHeader.size(), "\\challenge\\" + challenge);
+        sock.writeDatagram(reply.data(), qint64(reply.size()), got.back().senderAddress(),
+                           quint16(got.back().senderPort()));
+    }
+};
+} // namespace
+
+// A lost request or reply costs no server: one more request, with the same challenge,
+// goes out at half the time-out and the ping runs from it; a server that answers neither
+// ends its query when it was due from the first request.
+TEST(Q3NetRetry, SilentServerIsAskedOnceMoreAtHalfTheTimeOut) {
+    ScriptedServer late("127.0.3.24"), silent("127.0.3.25");
+    ManualClock clock;
+    c_Q3Net net(nullptr, clock);
+    net.setListFile({});
+    net.setqfProtocol("71");
+    std::vector<int16_t> queried, done;
+    QObject::connect(&net, &c_Q3Net::ServerQueried, [&](int16_t s) { queried.push_back(s); });
+    QObject::connect(&net, &c_Q3Net::QueryingDone, [&](int16_t n) { done.push_back(n); });
+    ASSERT_TRUE(net.AddServer(late.record()));
+    ASSERT_TRUE(net.AddServer(silent.record()));
+    net.setqfGameType("*");
+    net.setqfModName("*");
+    net.setqTimeOut(400);
+    net.QueryKnownServers();
+    const auto requests = [&](size_t n) {
+        return waitFor([&] { return late.got.size() == n && silent.got.size() == n; }, 3000);
+    };
+    ASSERT_TRUE(requests(1));
+    clock.AdvanceMs(199.9);
+    Wait(0.05f);
+    ASSERT_TRUE(requests(1));
+    clock.AdvanceMs(0.1);
+    ASSERT_TRUE(requests(2));
+    EXPECT_EQ(late.got[1].data(), late.got[0].data());
+    EXPECT_EQ(silent.got[1].data(), silent.got[0].data());
+
+    clock.AdvanceMs(30);
+    late.answer();
+    ASSERT_TRUE(waitFor([&] { return !queried.empty(); }, 3000));
+    EXPECT_EQ(queried, std::vector<int16_t>{0});
+    EXPECT_EQ(net.ServerProp(0, Q3::pPing), "30");
+    clock.AdvanceMs(169.9);
+    EXPECT_TRUE(done.empty());
+    clock.AdvanceMs(0.1);
+    EXPECT_EQ(done, std::vector<int16_t>{2});
+    EXPECT_EQ(queried, std::vector<int16_t>{0});
+    EXPECT_EQ(silent.got.size(), 2u);
+}
