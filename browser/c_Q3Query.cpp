@@ -60,6 +60,10 @@ c_Q3Query::c_Q3Query(const std::string& appPath)
     connect(Q3Net_.get(), &c_Q3Net::QueryingServer, this, &c_Q3Query::Q3Net_QueryingServer);
     connect(Q3Net_.get(), &c_Q3Net::QueryingDone, this, &c_Q3Query::Q3Net_QueryingDone);
     connect(Q3Net_.get(), &c_Q3Net::ServerQueried, this, &c_Q3Query::Q3Net_ServerQueried);
+    connect(Q3Net_.get(), &c_Q3Net::MasterEntryRejected, this,
+            &c_Q3Query::Q3Net_MasterEntryRejected);
+    if (qEnvironmentVariableIsSet("FRAGWATCH_DEMO"))
+        demoNote_ = " (demo network)";
     progressTimer_.setSingleShot(true);
     progressTimer_.setInterval(kProgressMs);
     connect(&progressTimer_, &QTimer::timeout, this, [this] {
@@ -70,7 +74,8 @@ c_Q3Query::c_Q3Query(const std::string& appPath)
     Q3Lists_ = std::make_unique<c_Q3QueryLists>(*this, *window_);
     Q3Buttons_ = std::make_unique<c_Q3QueryButtons>(*this, *window_);
     Q3Status_ = std::make_unique<c_PicLabel>();
-    Q3Status_->Create(window_->pStatus, "Welcome to FragWatch", kLabelPlain, true, true);
+    Q3Status_->Create(window_->pStatus, "Welcome to FragWatch" + demoNote_, kLabelPlain, true,
+                      true);
     criteriaDialog_ = std::make_unique<f_Criteria>(*window_);
     findDialog_ = std::make_unique<f_Q3Find>();
     networkDialog_ = std::make_unique<f_Q3Network>();
@@ -291,11 +296,18 @@ void c_Q3Query::Q3Net_QueryingDone(int16_t Total) {
     servers.Refresh();
     Q3Status_->Style(kLabelPlain);
     Q3Status_->Caption("Done, " + std::to_string(Total) + " Total Servers, " +
-                       std::to_string(servers.LineCount()) + " Met criteria.");
+                       std::to_string(servers.LineCount()) + " Met criteria." + demoNote_);
     // The table has just been saved: its rows go with it, so the two always match.
     SaveRows();
     Q3Lists_->sListChanged = true;
     Q3Lists_->CheckUpdates();
+}
+
+void c_Q3Query::Q3Net_MasterEntryRejected(const std::string& Entry) {
+    Dialogs::current().MessageBox("The master server \"" + Entry +
+                                      "\" is not host:port (a port from 1 to 65535); it is "
+                                      "skipped. See Settings > Network.",
+                                  kTitle, MsgIcon::Information);
 }
 
 void c_Q3Query::Q3Net_ServerQueried(int16_t ServNum) {

@@ -1,5 +1,6 @@
 #include "Q3Criteria.h"
 
+#include "InstalledGames.h"
 #include "PatternMatch.h"
 #include "TextCase.h"
 #include "TextNumber.h"
@@ -37,7 +38,7 @@ template <typename Prop> bool matches(const Q3Criteria& c, Prop prop) {
         return false;
     if (c.cIn != 0 && Val(prop(Q3::pPlayerCount)) < c.cIn)
         return false;
-    if (!patternPasses(prop(Q3::pMod), c.cMod))
+    if (c.cMod != kAny && !ModMatches(prop(Q3::pMod), c.cMod))
         return false;
     return patternPasses(prop(Q3::pMap), c.cMap);
 }
@@ -107,6 +108,10 @@ bool Q3Criteria::Matches(const Q3::ServerRecord& record) const {
 
 bool Q3Criteria::Matches(const c_Q3Net& net, int16_t server) const {
     return matches(*this, [&](int p) -> const std::string& { return net.ServerProp(server, p); });
+}
+
+bool ModMatches(std::string_view mod, std::string_view pattern) {
+    return PatternMatch(mod, pattern) || (IsBaseGameName(mod) && PatternMatch("None", pattern));
 }
 
 bool HasPlayer(std::string_view playerLines, std::string_view name) {

@@ -20,15 +20,6 @@ constexpr std::string_view kStatusHeader = "\xFF\xFF\xFF\xFFstatusResponse\n";
 constexpr size_t kChallengeLength = 12; // 71 bits; the game's engine takes up to 128
 constexpr std::string_view kListHeader = "\xFF\xFF\xFF\xFFgetserversResponse";
 
-bool containsNoCase(std::string_view text, std::string_view part) {
-    if (part.size() > text.size())
-        return false;
-    for (size_t i = 0; i + part.size() <= text.size(); ++i)
-        if (EqualsNoCase(text.substr(i, part.size()), part))
-            return true;
-    return false;
-}
-
 std::string gameTypeName(std::string_view value) {
     if (value == "0")
         return "FFA";
@@ -345,7 +336,7 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
             record[pGameType] = gameTypeName(value);
             break;
         case pMod:
-            if (containsNoCase(value, "baseq3"))
+            if (ContainsNoCase(value, "baseq3"))
                 record[pMod] = "None";
             else
                 record[pMod].assign(value);

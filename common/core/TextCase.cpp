@@ -59,3 +59,12 @@ std::vector<std::string_view> TextLines(std::string_view text) {
             line.remove_suffix(1);
     return lines;
 }
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+    if (part.size() > text.size())
+        return false;
+    for (size_t i = 0; i + part.size() <= text.size(); ++i)
+        if (EqualsNoCase(text.substr(i, part.size()), part))
+            return true;
+    return false;
+}

@@ -8,6 +8,8 @@
 unsigned char FoldCase(unsigned char c);
 // Whole texts equal without regard to case.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Whether part occurs in text without regard to case.
+bool ContainsNoCase(std::string_view text, std::string_view part);
 
 // The text without the blanks (spaces and tabs) at its start and end. Every format the
 // programs read means both by a blank: a tab at either end is layout, never content.

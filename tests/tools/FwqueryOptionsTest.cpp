@@ -30,7 +30,7 @@ TEST(FwqueryOptions, DefaultsAndEveryOption) {
                "--json", "--no-progress", "--progress"});
     ASSERT_EQ(all.fault, OptionFault::None) << all.message;
     const FwqueryOptions& o = all.options;
-    EXPECT_EQ(o.master, " 127.0.4.3:27951 ");
+    EXPECT_EQ(o.master, "127.0.4.3:27951");
     EXPECT_EQ(o.protocol, 71);
     EXPECT_EQ(o.atATime, 7);
     EXPECT_EQ(o.timeOutMs, 300);
@@ -38,6 +38,16 @@ TEST(FwqueryOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(o.sort, SortOrder::Players);
     EXPECT_TRUE(o.players && o.json);
     EXPECT_EQ(o.progress, false);
+
+    // Several masters: the bad entries are set apart with their reasons, the rest asked.
+    const ParsedOptions some =
+        parse({"--master", "127.0.4.3:99999; a.example ;;[::1];b.example:5"});
+    ASSERT_EQ(some.fault, OptionFault::None) << some.message;
+    EXPECT_EQ(some.options.master, "a.example;b.example:5");
+    EXPECT_EQ(
+        some.options.skippedMasters,
+        (std::vector<std::string>{"bad port in --master 127.0.4.3:99999 (a number from 1 to 65535)",
+                                  "IPv6 is not supported: --master [::1]"}));
 
     // A server file makes the master unused, so it is not checked.
     const ParsedOptions file = parse({"--servers", "list.txt", "--master", "::1"});
@@ -74,6 +84,7 @@ TEST(FwqueryOptions, FaultsWithTheirMessages) {
          "IPv6 is not supported: --master [::1]:27950"},
         {{"--master", "::1"}, OptionFault::IPv6Master, "IPv6 is not supported"},
         {{"--master", "[::1"}, OptionFault::IPv6Master, "IPv6 is not supported"},
+        {{"--master", " ; "}, OptionFault::NoMasterHost, "no master server to ask in --master  ; "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());

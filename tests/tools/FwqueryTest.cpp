@@ -139,6 +139,7 @@ TEST(Fwquery, BadOptionsEndWithCodeTwoAndHelpWithZero) {
     const Case cases[] = {
         {{QStringLiteral("--master"), QStringLiteral("127.0.4.3:99999")},
          "fwquery: bad port in --master"},
+        {{QStringLiteral("--master"), QStringLiteral(";;")}, "no master server to ask"},
         {{QStringLiteral("--servers"), bad}, "bad.txt:2: not an IPv4 address"},
     };
     for (const Case& c : cases) {

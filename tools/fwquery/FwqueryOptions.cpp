@@ -1,7 +1,9 @@
 #include "FwqueryOptions.h"
 
 #include "HostPort.h"
+#include "MasterList.h"
 #include "Q3Protocol.h"
+#include "TextCase.h"
 #include "ToolArgs.h"
 #include "c_Q3Net.h"
 
@@ -28,8 +30,8 @@ QCommandLineOption setUp(QCommandLineParser& parser) {
         "(UTF-8), or JSON."));
     const QCommandLineOption help = parser.addHelpOption();
     parser.addOptions({
-        {kMaster, QStringLiteral("Master server to ask (default: see below)."),
-         QStringLiteral("HOST[:PORT]")},
+        {kMaster, QStringLiteral("Master servers to ask, separated by \";\" (default: see below)."),
+         QStringLiteral("HOST[:PORT];...")},
         {kProtocol, QStringLiteral("Protocol number to ask for (default 68)."), QStringLiteral("N"),
          QStringLiteral("68")},
         {kAtATime, QStringLiteral("Status queries in flight at once (20)."), QStringLiteral("N"),
@@ -97,6 +99,38 @@ OptionFault readNumbers(const QCommandLineParser& parser, FwqueryOptions& option
     options.timeOutMs = int(*timeOut);
     return OptionFault::None;
 }
+
+// The usable entries of a --master list; each bad one is set apart with its message, and
+// when none is usable the first fault ends the parse.
+OptionFault readMasters(const std::string& value, FwqueryOptions& options, std::string& message) {
+    std::vector<std::string> usable;
+    OptionFault first = OptionFault::None;
+    for (const std::string_view part : SplitText(value, ';')) {
+        const std::string entry(TrimBlanks(part));
+        if (entry.empty())
+            continue;
+        std::string why;
+        const OptionFault fault = CheckMaster(entry, why);
+        if (fault == OptionFault::None) {
+            usable.push_back(entry);
+            continue;
+        }
+        options.skippedMasters.push_back(why);
+        if (first == OptionFault::None) {
+            first = fault;
+            message = why;
+        }
+    }
+    if (!usable.empty()) {
+        options.master = JoinMasterList(usable);
+        return OptionFault::None;
+    }
+    if (first == OptionFault::None) {
+        first = OptionFault::NoMasterHost;
+        message = "no master server to ask in --master " + value;
+    }
+    return first;
+}
 } // namespace
 
 OptionFault CheckMaster(const std::string& value, std::string& message) {
@@ -151,10 +185,10 @@ ParsedOptions ParseFwqueryOptions(const QStringList& arguments) {
     if (parser.isSet(kServers)) {
         options.serversFile = parser.value(kServers);
     } else if (parser.isSet(kMaster)) {
-        const std::string master = parser.value(kMaster).toStdString();
-        if (const OptionFault fault = CheckMaster(master, message); fault != OptionFault::None)
+        if (const OptionFault fault =
+                readMasters(parser.value(kMaster).toStdString(), options, message);
+            fault != OptionFault::None)
             return failed(fault, message);
-        options.master = master;
     }
     options.criteria = parser.value(kCriteria).toStdString();
     options.players = parser.isSet(kPlayers);
@@ -173,13 +207,12 @@ QString FwqueryHelpText() {
     const int lineEnd = text.indexOf(QLatin1Char('\n'));
     text.replace(0, lineEnd, QStringLiteral("Usage: fwquery [options]"));
     text += QStringLiteral(
-                "\nThe default master is the setting \"FragWatch\"/\"NetWork\"/\"Master\",\nelse "
-                "%1:%2.\n"
+                "\nThe default masters are the setting \"FragWatch\"/\"NetWork\"/\"Master\",\nelse "
+                "%1.\nSeveral masters are separated by \";\" and asked together.\n"
                 "OpenArena's servers speak protocol 71: ask with --protocol 71.\n"
                 "\nExit codes: 0 the refresh finished (also when no server answered), 2 a bad "
-                "option,\nfile or host, 3 the master server stayed silent.\n")
-                .arg(QLatin1String(c_Q3Net::kDefaultMaster))
-                .arg(Q3::kMasterPort);
+                "option,\nfile or host, 3 every master server stayed silent.\n")
+                .arg(QString::fromStdString(DefaultMasterList()));
     return text;
 }
 

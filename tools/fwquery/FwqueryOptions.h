@@ -13,7 +13,9 @@ enum class SortOrder { Table, Ping, Name, Players };
 
 struct FwqueryOptions {
     bool help = false;
-    std::optional<std::string> master; // as given; nothing: the browser's setting
+    // The usable entries of --master, separated by ";"; nothing: the browser's setting.
+    std::optional<std::string> master;
+    std::vector<std::string> skippedMasters; // why each bad entry of --master was left out
     int protocol = 68;
     int16_t atATime = 20;
     int timeOutMs = 1000;
@@ -51,7 +53,7 @@ ParsedOptions ParseFwqueryOptions(const QStringList& arguments);
 // The text of --help.
 QString FwqueryHelpText();
 
-// The fault of a --master value, with its message; None for a usable one.
+// The fault of one entry of --master, with its message; None for a usable one.
 OptionFault CheckMaster(const std::string& value, std::string& message);
 
 // The 6-byte records of the servers of a list file, IP:PORT a line (port 27960 when none is

@@ -3,6 +3,7 @@
 // prints each server that answered, one line each or as JSON.
 #include "FwqueryOptions.h"
 #include "FwqueryOutput.h"
+#include "MasterList.h"
 #include "Q3Criteria.h"
 #include "ToolArgs.h"
 #include "c_Q3Net.h"
@@ -24,16 +25,29 @@
 namespace {
 constexpr int kNoMaster = 3;
 
-// The master's host must have an IPv4 address: its list holds only such servers.
-void checkMasterHost(const std::string& host) {
-    const QHostInfo info = QHostInfo::fromName(QString::fromStdString(host));
-    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
-        ExitWithError(kUsageError, "unknown host: " + host);
-    const QList<QHostAddress> addresses = info.addresses();
-    if (std::none_of(addresses.begin(), addresses.end(), [](const QHostAddress& a) {
-            return a.protocol() == QAbstractSocket::IPv4Protocol;
-        }))
-        ExitWithError(kUsageError, "IPv6 is not supported: " + host + " has no IPv4 address");
+void note(const std::string& message) {
+    std::fprintf(stderr, "fwquery: %s\n", message.c_str());
+}
+
+// The masters of a list whose host has an IPv4 address (a master lists only such servers),
+// as a list; every one left out is told. None left is a usage error.
+std::string usableMasters(const std::string& list) {
+    std::vector<std::string> usable;
+    for (const MasterServer& master : ParseMasterList(list).masters) {
+        const QHostInfo info = QHostInfo::fromName(QString::fromStdString(master.host));
+        const QList<QHostAddress> addresses = info.addresses();
+        if (info.error() != QHostInfo::NoError || addresses.isEmpty())
+            note("unknown host skipped: " + master.host);
+        else if (std::none_of(addresses.begin(), addresses.end(), [](const QHostAddress& a) {
+                     return a.protocol() == QAbstractSocket::IPv4Protocol;
+                 }))
+            note("IPv6 is not supported: " + master.host + " has no IPv4 address");
+        else
+            usable.push_back(master.Text());
+    }
+    if (usable.empty())
+        ExitWithError(kUsageError, "no master server to ask in " + list);
+    return JoinMasterList(usable);
 }
 
 // The browser's criteria, starting from "anything passes": keys the text leaves out
@@ -88,9 +102,9 @@ int main(int argc, char** argv) {
             ExitWithError(kUsageError, error);
         known = *records;
     } else {
-        if (options.master)
-            net.setMasterAddress(*options.master);
-        checkMasterHost(net.MasterAddress().first);
+        for (const std::string& why : options.skippedMasters)
+            note(why + ", skipped");
+        net.setMasterAddress(usableMasters(options.master.value_or(ConfiguredMasterList())));
     }
 
     std::vector<int16_t> answered;
@@ -119,16 +133,21 @@ int main(int argc, char** argv) {
         progressTimer.start(200);
     }
     QObject::connect(&net, &c_Q3Net::ServerQueried, [&](int16_t s) { answered.push_back(s); });
+    QObject::connect(&net, &c_Q3Net::MasterFailed,
+                     [&](const std::string& master, const std::string& reason) {
+                         std::fprintf(stderr, "%sfwquery: master server %s: %s\n",
+                                      progress ? "\n" : "", master.c_str(), reason.c_str());
+                     });
     QObject::connect(&net, &c_Q3Net::NoResponseFromMaster, [&] {
-        const auto [host, port] = net.MasterAddress();
-        const std::string where = host + ":" + std::to_string(port);
+        std::string where;
+        for (const MasterServer& master : net.MasterAddresses())
+            where += (where.empty() ? "" : ", ") + master.Text();
         // The browser asks again without end; a script wants an answer.
         if (++noResponse >= 2)
-            ExitWithError(kNoMaster, (progress ? "\n" : "") +
-                                         std::string("no response from the master server ") +
-                                         where);
-        std::fprintf(stderr, "%sfwquery: no response from the master server %s, asking again\n",
-                     progress ? "\n" : "", where.c_str());
+            ExitWithError(kNoMaster,
+                          (progress ? "\n" : "") + std::string("no response from ") + where);
+        std::fprintf(stderr, "%sfwquery: no response from %s, asking again\n", progress ? "\n" : "",
+                     where.c_str());
     });
     QObject::connect(&net, &c_Q3Net::QueryingDone, [&](int16_t total) {
         if (progress) {

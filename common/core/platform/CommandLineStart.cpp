@@ -1,6 +1,7 @@
 #include "CommandLineStart.h"
 
 #include "DosPath.h"
+#include "InstalledGames.h"
 #include "PlatformError.h"
 #include "Text.h"
 
@@ -14,9 +15,20 @@ QString programPath(const QString& program) {
         return NativePath(fromQString(program));
     if (program.contains(QLatin1Char('/')))
         return program;
-    return QStandardPaths::findExecutable(program);
+    const QString onPath = QStandardPaths::findExecutable(program);
+    if (!onPath.isEmpty())
+        return onPath;
+    return QStandardPaths::findExecutable(program, GameSearchPlaces::Current().gameFolders);
 }
 } // namespace
+
+QString CommandLineProgram(const std::string& commandLine) {
+    const QStringList parts = QProcess::splitCommand(toQString(commandLine));
+    if (parts.isEmpty())
+        return {};
+    const QString path = programPath(parts.front());
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
 
 void StartCommandLine(const std::string& commandLine) {
     QStringList parts = QProcess::splitCommand(toQString(commandLine));
