@@ -37,6 +37,7 @@ constexpr int kSubHeaderBackColor = 0x00500050; // RGB(80, 0, 80)
 constexpr int16_t kRetryCountLimit = 32000;
 constexpr int kLabelPlain = 0;
 constexpr int kLabelRaised = 1;
+constexpr int kProgressMs = 100; // the fastest the count of servers queried changes on screen
 
 std::string rowOf(const c_Q3Net& net, int16_t s) {
     const auto prop = [&](int p) -> const std::string& { return net.ServerProp(s, p); };
@@ -60,10 +61,22 @@ c_Q3Query::c_Q3Query(const std::string& appPath)
     connect(Q3Net_.get(), &c_Q3Net::QueryingServer, this, &c_Q3Query::Q3Net_QueryingServer);
     connect(Q3Net_.get(), &c_Q3Net::QueryingDone, this, &c_Q3Query::Q3Net_QueryingDone);
     connect(Q3Net_.get(), &c_Q3Net::ServerQueried, this, &c_Q3Query::Q3Net_ServerQueried);
+    connect(Q3Net_.get(), &c_Q3Net::MasterEntryRejected, this,
+            &c_Q3Query::Q3Net_MasterEntryRejected);
+    if (qEnvironmentVariableIsSet("FRAGWATCH_DEMO"))
+        demoNote_ = " (demo network)";
+    progressTimer_.setSingleShot(true);
+    progressTimer_.setInterval(kProgressMs);
+    connect(&progressTimer_, &QTimer::timeout, this, [this] {
+        // A caption shown since (the master, a finished refresh) stands.
+        if (progressCaption_ != progressShown_ && Q3Status_->Caption() == progressShown_)
+            ShowQueryProgress();
+    });
     Q3Lists_ = std::make_unique<c_Q3QueryLists>(*this, *window_);
     Q3Buttons_ = std::make_unique<c_Q3QueryButtons>(*this, *window_);
     Q3Status_ = std::make_unique<c_PicLabel>();
-    Q3Status_->Create(window_->pStatus, "Welcome to FragWatch", kLabelPlain, true, true);
+    Q3Status_->Create(window_->pStatus, "Welcome to FragWatch" + demoNote_, kLabelPlain, true,
+                      true);
     criteriaDialog_ = std::make_unique<f_Criteria>(*window_);
     findDialog_ = std::make_unique<f_Q3Find>();
     networkDialog_ = std::make_unique<f_Q3Network>();
@@ -224,7 +237,7 @@ void c_Q3Query::UpdateCriteria() {
 }
 
 std::string c_Q3Query::StripQ3Chars(const std::string& text) {
-    return StripColourCodes(text);
+    return Q3::StripColourCodes(text);
 }
 
 void c_Q3Query::FindQ3() {
@@ -265,8 +278,16 @@ void c_Q3Query::Q3Net_NoResponseFromMaster() {
 }
 
 void c_Q3Query::Q3Net_QueryingServer(int16_t ServNumber, int16_t OutOf) {
+    progressCaption_ = "Querying " + std::to_string(ServNumber) + " of " + std::to_string(OutOf);
+    if (!progressTimer_.isActive())
+        ShowQueryProgress();
+}
+
+void c_Q3Query::ShowQueryProgress() {
     Q3Status_->Style(kLabelRaised);
-    Q3Status_->Caption("Querying " + std::to_string(ServNumber) + " of " + std::to_string(OutOf));
+    Q3Status_->Caption(progressCaption_);
+    progressShown_ = progressCaption_;
+    progressTimer_.start();
 }
 
 void c_Q3Query::Q3Net_QueryingDone(int16_t Total) {
@@ -278,11 +299,18 @@ void c_Q3Query::Q3Net_QueryingDone(int16_t Total) {
     servers.Refresh();
     Q3Status_->Style(kLabelPlain);
     Q3Status_->Caption("Done, " + std::to_string(Total) + " Total Servers, " +
-                       std::to_string(servers.LineCount()) + " Met criteria.");
+                       std::to_string(servers.LineCount()) + " Met criteria." + demoNote_);
     // The table has just been saved: its rows go with it, so the two always match.
     SaveRows();
     Q3Lists_->sListChanged = true;
     Q3Lists_->CheckUpdates();
+}
+
+void c_Q3Query::Q3Net_MasterEntryRejected(const std::string& Entry) {
+    Dialogs::current().MessageBox("The master server \"" + Entry +
+                                      "\" is not host:port (a port from 1 to 65535); it is "
+                                      "skipped. See Settings > Network.",
+                                  kTitle, MsgIcon::Information);
 }
 
 void c_Q3Query::Q3Net_ServerQueried(int16_t ServNum) {

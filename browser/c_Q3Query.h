@@ -5,6 +5,7 @@
 #include "Q3Criteria.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -83,6 +84,7 @@ public Q_SLOTS:
     void Q3Net_QueryingServer(int16_t ServNumber, int16_t OutOf);
     void Q3Net_QueryingDone(int16_t Total);
     void Q3Net_ServerQueried(int16_t ServNum);
+    void Q3Net_MasterEntryRejected(const std::string& Entry);
 
 private:
     // "&Exit" from outside the window: the state is saved at once, because whoever asked
@@ -96,6 +98,7 @@ private:
     int16_t KeepRowsOfThisTable(int16_t selected);
 
     std::string appPath_;
+    std::string demoNote_;    // the status line's word that this is the demo network
     bool running_ = false;    // the state is restored and the main loop runs
     bool stateSaved_ = false; // the end's one save has been made
     Q3Criteria criteria_;
@@ -109,4 +112,10 @@ private:
     std::unique_ptr<f_Q3Find> findDialog_;
     std::unique_ptr<f_Q3Network> networkDialog_;
     std::unique_ptr<TerminationSignals> endSignals_;
+    // The count of servers queried moves with every reply, thousands of times a second
+    // on a fast network; the status label shows it at a pace the eye can follow.
+    void ShowQueryProgress();
+    QTimer progressTimer_;
+    std::string progressCaption_; // the latest count
+    std::string progressShown_;   // the count the label shows
 };

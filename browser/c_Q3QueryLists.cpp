@@ -71,31 +71,6 @@ std::string firstColumn(const std::string& line) {
     return line.substr(0, line.find('\\'));
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find('\n', start);
-        pieces.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-        if (end == std::string::npos)
-            return pieces;
-        start = end + 1;
-    }
-}
-
-// The name in a player line: what follows its first double quote, without quotes.
-std::string playerName(const std::string& piece) {
-    const size_t quote = piece.find('"');
-    const size_t q = quote == std::string::npos ? 0 : quote + 1;
-    if (q == 0 || q + 1 >= piece.size())
-        return piece;
-    std::string name;
-    for (char c : piece.substr(q))
-        if (c != '"')
-            name += c;
-    return name;
-}
-
 // Prints a cell, cut to its width first (measured with the colour codes still in).
 void printCell(std::string text, PictureBox* box, float maxWidth, float x, float y) {
     while (!text.empty() && box && box->TextWidth(text) > maxWidth)
@@ -159,9 +134,9 @@ void c_Q3QueryLists::FillPlayers(int16_t server) {
     const std::string text = server < 0 ? "" : query_.Q3Net().ServerProp(server, Q3::pPlayers);
     pList.ClearLines();
     if (text.size() > 2) {
-        const std::vector<std::string> pieces = splitLines(text);
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            const std::string name = c_Q3Query::StripQ3Chars(playerName(pieces[i]));
+        const std::vector<Q3::PlayerLine> players = Q3::ParsePlayerLines(text);
+        for (size_t i = 0; i < players.size(); ++i) {
+            const std::string name = c_Q3Query::StripQ3Chars(players[i].name);
             if (!name.empty())
                 pList.AddItem(name, std::to_string(i));
         }
@@ -229,12 +204,8 @@ void c_Q3QueryLists::oList_LineSelChanged() {
 }
 
 void c_Q3QueryLists::sList_HeaderSelChanged() {
-    std::string caption = sList.HeaderSelectedText();
-    while (!caption.empty() && caption.front() == ' ')
-        caption.erase(caption.begin());
-    while (!caption.empty() && caption.back() == ' ')
-        caption.pop_back();
-    sList.SortByHeader(EqualsNoCase(caption, "Ping") ? kSortNumber : kSortText);
+    const std::string caption = sList.HeaderSelectedText();
+    sList.SortByHeader(EqualsNoCase(TrimBlanks(caption), "Ping") ? kSortNumber : kSortText);
 }
 
 void c_Q3QueryLists::sList_HeaderSelClicked() {

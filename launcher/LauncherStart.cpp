@@ -75,11 +75,9 @@ void settleSelection() {
 } // namespace
 
 long long NextLoopCount(const std::string& stored) {
-    const size_t first = stored.find_first_not_of(' ');
-    const size_t last = stored.find_last_not_of(' ');
+    const std::string text(TrimBlanks(stored));
     long long count = 1;
-    if (first != std::string::npos) {
-        const std::string text = stored.substr(first, last - first + 1);
+    if (!text.empty()) {
         const size_t digits = text[0] == '-' || text[0] == '+' ? 1 : 0;
         const bool whole = text.size() > digits && text.size() - digits <= kMaxDigits &&
                            std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits),

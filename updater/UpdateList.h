@@ -51,7 +51,4 @@ std::optional<int32_t> NewerVersion(const UpdateEntry& entry, const RegisteredVe
 // The fields of a line split at every ",", each trimmed.
 std::vector<std::string> Fields(std::string_view line);
 
-// Blanks removed at both ends.
-std::string_view Trim(std::string_view text);
-
 } // namespace UpdateList

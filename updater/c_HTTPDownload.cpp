@@ -4,6 +4,7 @@
 #include "DosPath.h"
 #include "EventWait.h"
 #include "FileOps.h"
+#include "HostPort.h"
 #include "HttpProtocol.h"
 #include "PlatformError.h"
 #include "Text.h"
@@ -129,11 +130,12 @@ void c_HTTPDownload::DownLoadFile(std::string sName, std::string sURL, std::stri
     }
 
     try {
-        const std::optional<Http::ServerAddress> server = Http::ParseServer(sURL);
-        if (!server)
-            throw PlatformError(ErrNo::InvalidCall, "Bad update server address: " + sURL);
-        SockHandle = oSock->Create("HTTPDownload", CurrentFile, 0, server->port, false,
-                                   c_Sock::kStream, server->host);
+        const HostPort server = ParseHostPort(sURL, Http::kDefaultPort);
+        if (!server.ok())
+            throw PlatformError(ErrNo::InvalidCall, "Bad update server address: " + sURL + " (" +
+                                                        HostPortFaultText(server.fault) + ")");
+        SockHandle = oSock->Create("HTTPDownload", CurrentFile, 0, server.port, false,
+                                   c_Sock::kStream, server.host);
         oSock->SendData(SockHandle, Http::Request(sWebPath, CurrentFile),
                         static_cast<float>(timeOutMs_));
     } catch (const PlatformError& error) {

@@ -49,7 +49,7 @@ std::optional<uint64_t> digitsValue(const std::string& text) {
 
 // The largest download in MB, as set by the user.
 int64_t maxDownloadBytes() {
-    const std::string text(UpdateList::Trim(ReadSetting(Setting::kMaxDownloadMB)));
+    const std::string text(TrimBlanks(ReadSetting(Setting::kMaxDownloadMB)));
     const std::optional<uint64_t> mb = digitsValue(text);
     if (!mb || *mb == 0)
         return kDefaultMaxDownloadMB * kBytesPerMB;
@@ -81,7 +81,7 @@ void mUpdate::message(const std::string& text) {
 bool mUpdate::canUpdate() const {
     if (!UpdateCrypto::ParsePublicKey(options_.publicKeyHex))
         return noUpdates(kNoKey);
-    if (UpdateList::Trim(UpdateServer).empty())
+    if (TrimBlanks(UpdateServer).empty())
         return noUpdates(kNoServer);
     return true;
 }

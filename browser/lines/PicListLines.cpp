@@ -51,17 +51,8 @@ std::string sortText(const std::string& line, size_t column, PicListLines::SortO
 } // namespace
 
 std::vector<std::string> PicListLines::Split(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(Separator, start);
-        if (end == std::string::npos) {
-            parts.emplace_back(text, start);
-            return parts;
-        }
-        parts.emplace_back(text, start, end - start);
-        start = end + 1;
-    }
+    const std::vector<std::string_view> parts = SplitText(text, Separator);
+    return {parts.begin(), parts.end()};
 }
 
 std::string PicListLines::KeyOf(const std::string& line) {

@@ -20,15 +20,6 @@ constexpr std::string_view kStatusHeader = "\xFF\xFF\xFF\xFFstatusResponse\n";
 constexpr size_t kChallengeLength = 12; // 71 bits; the game's engine takes up to 128
 constexpr std::string_view kListHeader = "\xFF\xFF\xFF\xFFgetserversResponse";
 
-bool containsNoCase(std::string_view text, std::string_view part) {
-    if (part.size() > text.size())
-        return false;
-    for (size_t i = 0; i + part.size() <= text.size(); ++i)
-        if (EqualsNoCase(text.substr(i, part.size()), part))
-            return true;
-    return false;
-}
-
 std::string gameTypeName(std::string_view value) {
     if (value == "0")
         return "FFA";
@@ -251,6 +242,43 @@ std::string NumberText(double value) {
     return buffer;
 }
 
+PlayerLine ParsePlayerLine(std::string_view line) {
+    PlayerLine player;
+    const size_t open = line.find('"');
+    if (open == std::string_view::npos) {
+        player.name = line;
+        return player;
+    }
+    const size_t close = line.rfind('"');
+    player.name = close > open ? line.substr(open + 1, close - open - 1) : line.substr(open + 1);
+    std::vector<std::string_view> words = SplitText(line.substr(0, open), ' ');
+    words.erase(std::remove(words.begin(), words.end(), std::string_view()), words.end());
+    if (!words.empty())
+        player.score = words[0];
+    if (words.size() > 1)
+        player.ping = words[1];
+    return player;
+}
+
+std::vector<PlayerLine> ParsePlayerLines(std::string_view players) {
+    std::vector<PlayerLine> lines;
+    for (const std::string_view line : SplitText(players, '\n', SplitMode::Ended))
+        lines.push_back(ParsePlayerLine(line));
+    return lines;
+}
+
+std::string StripColourCodes(std::string_view text) {
+    std::string plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '^' && i + 1 < text.size())
+            ++i; // the colour's character goes with it
+        else
+            plain += text[i];
+    }
+    return plain;
+}
+
 bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t ping,
                       ServerRecord& record) {
     if (data.size() < 20)
@@ -312,7 +340,7 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
             record[pGameType] = gameTypeName(value);
             break;
         case pMod:
-            if (containsNoCase(value, "baseq3"))
+            if (ContainsNoCase(value, "baseq3"))
                 record[pMod] = "None";
             else
                 record[pMod].assign(value);

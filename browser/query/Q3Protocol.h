@@ -80,6 +80,24 @@ std::string MakeRecord(std::string_view dottedAddress, uint16_t port);
 bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t ping,
                       ServerRecord& record);
 
+// One player line of a status reply. The game's server writes score, ping and the name
+// in double quotes as it stands, quotes inside the name included, so the name runs from
+// the line's first quote to its last (to the end when there is only one); score and ping
+// are the first two words before it. A line without any quote is all name.
+struct PlayerLine {
+    std::string score;
+    std::string ping;
+    std::string name;
+};
+PlayerLine ParsePlayerLine(std::string_view line);
+// The player lines of a server (property 10), each ended by LF; a last line without its
+// LF counts.
+std::vector<PlayerLine> ParsePlayerLines(std::string_view players);
+
+// A text without the game's colour codes: a "^" goes together with the character after
+// it. A "^" at the very end colours nothing and stays, as the game shows it.
+std::string StripColourCodes(std::string_view text);
+
 // True when text is not empty and holds CR or LF.
 bool HasLineBreak(std::string_view text);
 

@@ -23,22 +23,12 @@ bool isBlank(char c) {
     return c == kBlank || c == kTab;
 }
 
-std::string trimmed(const std::string& text) {
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && isBlank(text[first]))
-        ++first;
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
-
 // The first word (up to a blank) and the rest after the blanks that follow it.
 std::pair<std::string, std::string> firstWord(const std::string& text) {
     size_t end = 0;
     while (end < text.size() && !isBlank(text[end]))
         ++end;
-    return {text.substr(0, end), trimmed(text.substr(end))};
+    return {text.substr(0, end), std::string(TrimBlanks(std::string_view(text).substr(end)))};
 }
 
 // Arguments as the command interpreter splits them: blanks separate, double quotes
@@ -276,16 +266,10 @@ QString BatchToShellScript(const std::string& batchText, const std::string& star
         throw PlatformError(ErrNo::BadFileNameOrNumber);
     ScriptWriter writer(startFolder, report);
     QStringList script;
-    size_t start = 0;
-    while (start <= batchText.size() && !writer.ended()) {
-        size_t end = batchText.find('\n', start);
-        if (end == std::string::npos)
-            end = batchText.size();
-        std::string line = batchText.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        line = trimmed(line);
+    for (const std::string_view batchLine : TextLines(batchText)) {
+        if (writer.ended())
+            break;
+        const std::string line(TrimBlanks(batchLine));
         for (const char c : line)
             if (static_cast<unsigned char>(c) < 0x20 && c != kTab)
                 throw PlatformError(ErrNo::InvalidCall, "Batch line holds a control character");

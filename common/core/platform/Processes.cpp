@@ -2,6 +2,7 @@
 
 #include "BatchRunner.h"
 #include "DosPath.h"
+#include "InstalledGames.h"
 #include "PlatformError.h"
 #include "Text.h"
 #include "WindowsProgram.h"
@@ -19,7 +20,10 @@ QString programPath(const QString& program) {
         return NativePath(fromQString(program));
     if (program.contains(QLatin1Char('/')))
         return program;
-    return QStandardPaths::findExecutable(program);
+    const QString onPath = QStandardPaths::findExecutable(program);
+    if (!onPath.isEmpty())
+        return onPath;
+    return QStandardPaths::findExecutable(program, GameSearchPlaces::Current().gameFolders);
 }
 
 void startDetached(const QFileInfo& program, const QStringList& arguments) {
@@ -31,6 +35,14 @@ void startDetached(const QFileInfo& program, const QStringList& arguments) {
         throw PlatformError(ErrNo::PathFileAccessError);
 }
 } // namespace
+
+QString CommandLineProgram(const std::string& commandLine) {
+    const QStringList parts = QProcess::splitCommand(toQString(commandLine));
+    if (parts.isEmpty())
+        return {};
+    const QString path = programPath(parts.front());
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
 
 Processes& Processes::current() {
     static SystemProcesses system;

@@ -1,6 +1,8 @@
 #pragma once
 // Starting other programs, running the launch batch and opening web links go through this
 // interface, so that tests record what would start instead of starting it.
+#include <QString>
+
 #include <string>
 
 class Processes {
@@ -41,3 +43,7 @@ public:
     void RunBatch(const std::string& dosPath) override;
     bool OpenLink(const std::string& address) override;
 };
+
+// The native path of a command line's program when it is there, else empty. A name alone
+// is looked up on the search path, then in the distribution's game folders.
+QString CommandLineProgram(const std::string& commandLine);
