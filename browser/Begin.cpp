@@ -1,6 +1,7 @@
 // FragWatch: registers its version, fixes its folder and hands over to the controller,
 // whose Run ends the process.
 #include "BrowserStartup.h"
+#include "DesktopProcesses.h"
 #include "DosPath.h"
 #include "QtDialogs.h"
 #include "c_Q3Query.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     // The window is hidden while dialogs are open; only the controller ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QtDialogs::chooseForDisplay();
+    DesktopProcesses::install();
     RegisterVersion();
     c_Q3Query query(BrowserAppPath(AppPath()));
     query.Run();

@@ -4,6 +4,7 @@
 #include "EventWait.h"
 #include "MouseWheel.h"
 #include "PlatformError.h"
+#include "Q3Launch.h"
 #include "Q3Location.h"
 #include "Q3Paths.h"
 #include "SettingKeys.h"
@@ -126,6 +127,8 @@ void c_Q3Query::RunLoop() {
     window_->DrawGameType();
     MouseWheel::HookWheel(window_.get(), window_.get());
     running_ = true;
+    if (const std::optional<std::string> message = QuickEndMessage(appPath_))
+        Dialogs::current().MessageBox(*message, kTitle, MsgIcon::Critical, MsgButtons::Ok);
     try {
         while (!AllDone) {
             // Sleeps until something happens; the detail lists follow every batch.

@@ -101,13 +101,25 @@ void c_Q3QueryButtons::BLaunch_Clicked() {
 }
 
 bool c_Q3QueryButtons::LaunchGame(bool NoServers) {
-    LaunchRequest request{query_.QuakePath, query_.PunkBuster, query_.AppPath(), OwnProgramName(),
-                          std::nullopt};
+    LaunchRequest request;
+    request.QuakePath = query_.QuakePath;
+    request.PunkBuster = query_.PunkBuster;
+    request.AppPath = query_.AppPath();
+    request.ProgramName = OwnProgramName();
     if (!NoServers) {
         const int16_t number = CriteriaNumber(query_.Q3Lists().sList.LineSelectedKey());
         const c_Q3Net& net = query_.Q3Net();
         request.server =
             LaunchServer{net.ServerProp(number, Q3::pAddress), net.ServerProp(number, Q3::pPort)};
+        if (net.NeedsPassword(number)) {
+            // Asked for each launch and never kept: it goes to the game and nowhere else.
+            const std::optional<std::string> password = Dialogs::current().PasswordBox(
+                "Password for " + c_Q3Query::StripQ3Chars(net.ServerProp(number, Q3::pName)) + ":",
+                c_Q3Query::kTitle);
+            if (!password)
+                return false;
+            request.password = *password;
+        }
     }
     return ::LaunchGame(request);
 }

@@ -4,7 +4,7 @@
 #include "Dialogs.h"
 #include "PictureBox.h"
 #include "PlatformError.h"
-#include "ProgramStart.h"
+#include "Processes.h"
 #include "TextCase.h"
 #include "TextNumber.h"
 #include "c_Q3Query.h"
@@ -210,7 +210,7 @@ void f_Q3Query::MouseWheel(int&, int& zDelta, int&, int&) {
 
 void f_Q3Query::pPlaydeck_Click() {
     try {
-        StartProgram(appPath_ + "\\Playdeck.exe");
+        Processes::current().StartProgram(appPath_ + "\\Playdeck.exe");
         query_.AllDone = true;
     } catch (const PlatformError&) {
         Dialogs::current().MessageBox("Could not execute Playdeck.exe", c_Q3Query::kTitle,

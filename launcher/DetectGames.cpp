@@ -1,12 +1,12 @@
 #include "DetectGames.h"
 
 #include "Catalogue.h"
-#include "CommandLineStart.h"
 #include "Dialogs.h"
 #include "DosPath.h"
 #include "InstalledGames.h"
 #include "LauncherFolder.h"
 #include "PlatformError.h"
+#include "Processes.h"
 #include "RunWhileVisible.h"
 #include "SettingKeys.h"
 #include "Text.h"

@@ -8,7 +8,7 @@
 #include "InstanceLock.h"
 #include "LauncherFolder.h"
 #include "PlatformError.h"
-#include "ProgramStart.h"
+#include "Processes.h"
 #include "SettingKeys.h"
 #include "TerminationSignals.h"
 #include "TextCase.h"
@@ -46,7 +46,7 @@ bool startUpdaterInstead() {
     }
     WriteSetting(Setting::kLoopCount, "1");
     try {
-        StartProgram(LauncherFile("updater.exe"));
+        Processes::current().StartProgram(LauncherFile("updater.exe"));
         return true;
     } catch (const PlatformError& error) {
         // Without an Updater the player still gets the launcher.

@@ -5,7 +5,7 @@
 #include "DosPath.h"
 #include "FileOps.h"
 #include "PlatformError.h"
-#include "ProgramStart.h"
+#include "Processes.h"
 #include "SettingKeys.h"
 #include "TerminationSignals.h"
 #include "Text.h"
@@ -129,7 +129,7 @@ void mUpdate::Main() {
         mGetList();
         c_FileIO files;
         if (files.Exists(options_.folder + "\\playdeck.exe"))
-            StartProgram(options_.folder + "\\Playdeck.exe");
+            Processes::current().StartProgram(options_.folder + "\\Playdeck.exe");
         window_.close();
     } catch (const PlatformError& error) {
         message(errorText("Main", error.description(), error.number()));

@@ -93,7 +93,7 @@ std::string NewChallenge() {
     return challenge;
 }
 
-std::string_view StatusChallenge(std::string_view reply) {
+std::string_view StatusInfoValue(std::string_view reply, std::string_view key) {
     if (reply.size() <= kStatusHeader.size() ||
         !EqualsNoCase(reply.substr(0, kStatusHeader.size()), kStatusHeader) ||
         reply[kStatusHeader.size()] != '\\')
@@ -106,11 +106,15 @@ std::string_view StatusChallenge(std::string_view reply) {
         if (keyEnd == std::string_view::npos)
             return {};
         const size_t valueEnd = std::min(info.find('\\', keyEnd + 1), info.size());
-        if (EqualsNoCase(info.substr(p, keyEnd - p), "challenge"))
+        if (EqualsNoCase(info.substr(p, keyEnd - p), key))
             return info.substr(keyEnd + 1, valueEnd - keyEnd - 1);
         p = valueEnd + 1;
     }
     return {};
+}
+
+std::string_view StatusChallenge(std::string_view reply) {
+    return StatusInfoValue(reply, "challenge");
 }
 
 void MasterRecords(std::string_view data, std::vector<std::string>& records) {

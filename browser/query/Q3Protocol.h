@@ -47,7 +47,10 @@ std::string ListRequest(int protocol, bool empty, bool full);
 std::string StatusRequest(std::string_view challenge);
 // A fresh challenge: letters and digits from the system's cryptographic random source.
 std::string NewChallenge();
-// The value of key "challenge" in the info line of a status reply; empty when it has none.
+// The value of a key (letters without regard to case) in the info line of a status reply;
+// empty when it has none.
+std::string_view StatusInfoValue(std::string_view reply, std::string_view key);
+// The value of key "challenge".
 std::string_view StatusChallenge(std::string_view reply);
 
 // The 6-byte address records of master replies, in order. data may hold several

@@ -69,6 +69,14 @@ const std::string& c_Q3Net::ServerProp(int16_t ServNum, int32_t property) const 
     return Servers.rows[size_t(property)][size_t(ServNum)];
 }
 
+bool c_Q3Net::NeedsPassword(int16_t ServNum) const {
+    return passwordServers_.count(AddressOf(ServNum)) > 0;
+}
+
+std::string c_Q3Net::AddressOf(int16_t ServNum) const {
+    return ServerProp(ServNum, Q3::pAddress) + ":" + ServerProp(ServNum, Q3::pPort);
+}
+
 MasterList c_Q3Net::Masters() const {
     MasterList list =
         ParseMasterList(masterOverride_.empty() ? ConfiguredMasterList() : masterOverride_);
@@ -397,6 +405,13 @@ void c_Q3Net::ParseStatus(int16_t i) {
                                      static_cast<int64_t>(std::floor(Sock_->Ping(i))), record);
         for (int p = 0; p < Q3::kPropertyCount; ++p)
             Servers.rows[size_t(p)][size_t(s)] = std::move(record[size_t(p)]);
+        if (taken) {
+            const std::string key = AddressOf(static_cast<int16_t>(s));
+            if (Q3::TextNumber(Q3::StatusInfoValue(data, "g_needpass")) == 1)
+                passwordServers_.insert(key);
+            else
+                passwordServers_.erase(key);
+        }
     }
     // The socket is done with before anyone hears of the reply, so a second datagram
     // on it cannot finish the same query twice.

@@ -49,6 +49,9 @@ public:
     int16_t ServerCount() const { return ServerCount_; }
     // Empty for a server number or property outside the table.
     const std::string& ServerProp(int16_t ServNum, int32_t property) const;
+    // Whether the server's latest status in this run said it needs a password
+    // ("g_needpass" 1). Not kept with the table: unknown (false) until it is queried.
+    bool NeedsPassword(int16_t ServNum) const;
 
     void QueryServerList(bool& ForceRefresh);
     void LoadServerList();
@@ -126,6 +129,8 @@ private:
     // Makes room for columns 0 to upper (at least), keeping what they hold.
     void GrowTable(int32_t upper);
     bool TakeRecord(const std::string& record);
+    // "address:port" of a server, which stays with it when a new list renumbers the table.
+    std::string AddressOf(int16_t ServNum) const;
 
     int16_t qAtATime_ = 20;
     float qTimeOut_ = 1000;
@@ -136,6 +141,7 @@ private:
 
     TextArray2 Servers; // rows[property][server]
     std::unordered_set<std::string> SeenAddresses;
+    std::unordered_set<std::string> passwordServers_; // "address:port"
     int16_t ServerCount_ = 0;
     int16_t NextServer_ = 0;
     int16_t InFlight_ = 0;

@@ -3,6 +3,9 @@
 #include "Text.h"
 
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,21 @@ TEST(QtDialogs, MessageTextStaysPlain) {
     EXPECT_EQ(box->text(), toQString(name));
     EXPECT_EQ(box->windowTitle(), QStringLiteral("FragWatch"));
     EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+}
+
+// A password box hides what is typed; its prompt, which may carry a server's name, is plain.
+TEST(QtDialogs, InputBoxesShowPlainPromptsAndHidePasswords) {
+    const std::string name = "Password for <b>Evil</b>:";
+    for (const bool hidden : {false, true}) {
+        const auto box = QtDialogs::buildInputBox(name, "FragWatch", "x", hidden);
+        EXPECT_EQ(box->labelText(), toQString(name));
+        EXPECT_EQ(box->textEchoMode(), hidden ? QLineEdit::Password : QLineEdit::Normal);
+        const QList<QLabel*> labels = box->findChildren<QLabel*>();
+        ASSERT_FALSE(labels.isEmpty());
+        for (const QLabel* label : labels)
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->textValue(), QStringLiteral("x"));
+    }
 }
 
 TEST(QtDialogs, WithoutADisplayNothingWaitsForAnAnswer) {

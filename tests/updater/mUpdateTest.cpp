@@ -1,4 +1,5 @@
 #include "mUpdate.h"
+#include "RecordingProcesses.h"
 #include "SettingKeys.h"
 #include "TestSupport.h"
 
@@ -28,6 +29,16 @@ protected:
         }
         return texts;
     }
+
+    // The launcher was started once since the last look, from the suite folder.
+    bool launcherStarted() {
+        const bool once = processes.texts(RecordingProcesses::Kind::Program) ==
+                          std::vector<std::string>{folder() + "\\Playdeck.exe"};
+        processes.calls.clear();
+        return once;
+    }
+
+    RecordingProcesses processes;
 };
 } // namespace
 
@@ -118,7 +129,6 @@ TEST_F(UpdateRunTest, AListThatIsNotSignedRightInstallsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dialogs.messages.clear();
-        QFile::remove(marker());
         installLauncher();
         ScriptedPeer peer(kAddress, ScriptedPeer::Files(c.served));
         WriteSetting(Setting::kUpdateServer, peer.Server());
@@ -172,7 +182,6 @@ TEST_F(UpdateRunTest, AFailedFileEndsTheRunAndKeepsWhatWasThere) {
         dialogs.messages.clear();
         writeBytes(path(QStringLiteral("First.txt")), "kept");
         QFile::remove(path(QStringLiteral("Second.txt")));
-        QFile::remove(marker());
         installLauncher();
         ScriptedPeer peer(kAddress, ScriptedPeer::Files(served(c.first + second, c.files)));
         WriteSetting(Setting::kUpdateServer, peer.Server());
@@ -323,7 +332,7 @@ TEST_F(UpdateRunTest, ReadFileOfAMissingOrUnreadableList) {
 
 TEST_F(UpdateRunTest, ALauncherThatCannotStartIsReportedByMain) {
     writeBytes(path(QStringLiteral("Playdeck.exe")), "not a program");
-    QFile::setPermissions(path(QStringLiteral("Playdeck.exe")), QFile::ReadOwner);
+    processes.failures.push_back(PlatformError(ErrNo::PermissionDenied, "Not a program"));
     ScriptedPeer peer(kAddress, ScriptedPeer::Files(served("'nothing\r\n", {})));
     mUpdate run(options(peer.Server()));
     run.Main();

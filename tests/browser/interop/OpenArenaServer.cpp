@@ -22,7 +22,10 @@ QStringList arguments(const OpenArenaServerOptions& options, const std::string& 
     set("com_basegame", QStringLiteral("baseoa"));
     set("fs_basepath", QLatin1String(kData));
     set("fs_homepath", homeFolder);
+    // Protocol 71 as the game's own server scripts have it: also as the legacy protocol,
+    // or the game client cannot read what the server sends once it has joined.
     set("com_protocol", QStringLiteral("71"));
+    set("com_legacyprotocol", QStringLiteral("71"));
     set("net_ip", text(address));
     set("net_port", QString::number(options.port));
     // A public server (2) heartbeats to its masters; a private one (1) to none, and no
