@@ -2,6 +2,9 @@
 // whose Run ends the process.
 #include "BrowserStartup.h"
 #include "DosPath.h"
+#ifdef SUITE_HAS_DBUS
+#include "FreedesktopNotifications.h"
+#endif
 #include "QtDialogs.h"
 #include "c_Q3Query.h"
 
@@ -20,6 +23,10 @@ int main(int argc, char** argv) {
     // The window is hidden while dialogs are open; only the controller ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QtDialogs::chooseForDisplay();
+#ifdef SUITE_HAS_DBUS
+    FreedesktopNotifications notifications("FragWatch");
+    DesktopNotifications::setProgramNotifications(&notifications);
+#endif
     RegisterVersion();
     c_Q3Query query(BrowserAppPath(AppPath()));
     query.Run();

@@ -4,8 +4,19 @@
 // sees what another process wrote before it. Each write replaces the file in one step, so
 // a crash leaves the old or the new file; a damaged file is reported once and set right.
 #include <string>
+#include <utility>
+#include <vector>
 
 std::string ReadSetting(const std::string& application, const std::string& section,
                         const std::string& key, const std::string& defaultValue = {});
 void WriteSetting(const std::string& application, const std::string& section,
                   const std::string& key, const std::string& value);
+
+// A section read or written as a whole, for lists kept under numbered keys: one look at
+// the file for all its keys.
+using SettingsSection = std::vector<std::pair<std::string, std::string>>;
+// Every key of the section with its value, in the file's order of keys.
+SettingsSection ReadSection(const std::string& application, const std::string& section);
+// Replaces the section with exactly these keys and values, in one write.
+void WriteSection(const std::string& application, const std::string& section,
+                  const SettingsSection& values);
