@@ -19,9 +19,7 @@ public:
     std::string Add(const std::string& name);
     // Removes the name and saves; false when it was not there.
     bool Remove(const std::string& name);
-    bool IsFriend(const std::string& playerName) const {
-        return keys_.count(Key(playerName)) > 0;
-    }
+    bool IsFriend(const std::string& playerName) const { return keys_.count(Key(playerName)) > 0; }
     // The friends among the names of a status reply's player lines, as listed here.
     std::vector<std::string> FriendsIn(const std::string& playerLines) const;
 

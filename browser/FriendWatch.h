@@ -10,7 +10,8 @@ class FriendWatch {
 public:
     // The friends a server that answered has now (by address record); gives those that
     // were not there when it last answered.
-    std::vector<std::string> Seen(const std::string& record, const std::vector<std::string>& friends);
+    std::vector<std::string> Seen(const std::string& record,
+                                  const std::vector<std::string>& friends);
 
 private:
     std::map<std::string, std::set<std::string>> present_;

@@ -83,8 +83,8 @@ void ServerMenu::mnuSrvFavourite_Click() {
         if (query_.FavouritesOnly)
             query_.Q3Lists().ShowFavouritesOnly(true);
     } else if (!favourites.Add(record, net.ServerProp(server_, Q3::pName))) {
-        query_.Q3Status().Caption("The favourites are full: " +
-                                  std::to_string(FavouriteServers::kMax) + " servers.");
+        query_.Q3Status().Caption(
+            "The favourites are full: " + std::to_string(FavouriteServers::kMax) + " servers.");
         return;
     }
     query_.Q3Lists().sList.Refresh();

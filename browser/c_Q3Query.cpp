@@ -318,7 +318,8 @@ void c_Q3Query::NotifyFriends() {
     for (const int16_t s : answered_) {
         const std::vector<std::string> friends =
             friends_.FriendsIn(Q3Net_->ServerProp(s, Q3::pPlayers));
-        for (const std::string& name : friendWatch_.Seen(Q3Net_->ServerProp(s, Q3::pRecord), friends))
+        for (const std::string& name :
+             friendWatch_.Seen(Q3Net_->ServerProp(s, Q3::pRecord), friends))
             DesktopNotifications::current().Notify(StripQ3Chars(name) + " is playing on " +
                                                        ServerName(s),
                                                    "A friend of yours is on a server.");
@@ -364,8 +365,8 @@ void c_Q3Query::Q3Net_ServerAnswered(int16_t ServNum) {
         Q3Lists_->SelectServerRow(ServNum);
     }
     if (refreshing_.erase(record) || listed)
-        Q3Status_->Caption(ServerName(ServNum) + " answered: " +
-                           Q3Net_->ServerProp(ServNum, Q3::pPlayerCount) + "/" +
+        Q3Status_->Caption(ServerName(ServNum) +
+                           " answered: " + Q3Net_->ServerProp(ServNum, Q3::pPlayerCount) + "/" +
                            Q3Net_->ServerProp(ServNum, Q3::pPublicSlots) + " players.");
 }
 

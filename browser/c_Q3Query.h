@@ -150,7 +150,7 @@ private:
     FriendWatch friendWatch_;
     std::unique_ptr<SlotWait> wait_;
     std::unique_ptr<ServerMenu> menu_;
-    std::vector<int16_t> answered_;       // servers that answered the running refresh
-    std::set<std::string> refreshing_;    // records queried alone for their rows
-    std::set<std::string> listing_;       // records queried alone to be listed
+    std::vector<int16_t> answered_;    // servers that answered the running refresh
+    std::set<std::string> refreshing_; // records queried alone for their rows
+    std::set<std::string> listing_;    // records queried alone to be listed
 };

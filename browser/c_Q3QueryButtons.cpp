@@ -117,7 +117,8 @@ bool c_Q3QueryButtons::LaunchGame(int16_t s) {
                           std::nullopt};
     if (s >= 0) {
         const c_Q3Net& net = query_.Q3Net();
-        request.server = LaunchServer{net.ServerProp(s, Q3::pAddress), net.ServerProp(s, Q3::pPort)};
+        request.server =
+            LaunchServer{net.ServerProp(s, Q3::pAddress), net.ServerProp(s, Q3::pPort)};
     }
     return ::LaunchGame(request);
 }

@@ -122,8 +122,8 @@ void drawMark(float x, float y, int color, bool round) {
     ApiDraw::ChangePen(PenStyle::Solid, color, 1);
     const auto r = int(kMarkRadius);
     for (int dy = -r; dy <= r; ++dy) {
-        const double half = round ? std::floor(std::sqrt(double(r * r - dy * dy)) + 0.5)
-                                  : double(r - std::abs(dy));
+        const double half =
+            round ? std::floor(std::sqrt(double(r * r - dy * dy)) + 0.5) : double(r - std::abs(dy));
         ApiDraw::MovePen(x - half, y + dy);
         ApiDraw::DrawLineTo(x + half + 1, y + dy);
     }
@@ -345,10 +345,12 @@ void c_Q3QueryLists::DrawMarks(int16_t s, float& MaxWidth, float X1, float Y1) {
     const c_Q3Net& net = query_.Q3Net();
     const bool favourite = query_.Favourites().Contains(net.ServerProp(s, Q3::pRecord));
     const bool friendThere = !query_.Friends().FriendsIn(net.ServerProp(s, Q3::pPlayers)).empty();
-    const float y = Y1 + sList.RowHeight() / 2;
-    float x = X1 + MaxWidth - kMarkStep / 2 - 2;
-    for (const auto& [shown, color, round] : {std::tuple{friendThere, c_Q3QueryLists::kFriendColor, true},
-                                              std::tuple{favourite, c_Q3QueryLists::kFavouriteColor, false}}) {
+    // Whole pixels, so that each span of a mark lands on a row of its own.
+    const float y = std::floor(Y1 + sList.RowHeight() / 2);
+    float x = std::floor(X1 + MaxWidth - kMarkStep / 2 - 2);
+    for (const auto& [shown, color, round] :
+         {std::tuple{friendThere, c_Q3QueryLists::kFriendColor, true},
+          std::tuple{favourite, c_Q3QueryLists::kFavouriteColor, false}}) {
         if (!shown)
             continue;
         drawMark(x, y, color, round);

@@ -17,7 +17,8 @@ struct PlayerLine {
 
 // The lines of the text that read as player lines, in order; every other piece is
 // left out. lineIndex, when given, gets each line's position among all the pieces.
-std::vector<PlayerLine> PlayerLines(std::string_view text, std::vector<size_t>* lineIndex = nullptr);
+std::vector<PlayerLine> PlayerLines(std::string_view text,
+                                    std::vector<size_t>* lineIndex = nullptr);
 // True when the text holds at least one line and every line reads as a player line.
 bool HoldsOnlyPlayerLines(std::string_view text);
 

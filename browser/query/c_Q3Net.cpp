@@ -19,7 +19,7 @@ namespace {
 const char* const kListUse = "Q3ServerList";
 const char* const kQueryUse = "Q3Query";
 const char* const kOneUse = "Q3One"; // a server queried alone; its info is its address
-constexpr int kListSkip = 10; // the player lines are never stored
+constexpr int kListSkip = 10;        // the player lines are never stored
 constexpr int kRetryProtocol = 66;
 constexpr int kNewestKnownProtocol = 68; // newer games are asked for their own protocol again
 constexpr int kGatherMs = 1000;          // a master reply gathers this long before it is read
@@ -138,7 +138,8 @@ void c_Q3Net::TakeExtraServers() {
         return;
     const auto& records = Servers.rows[Q3::pRecord];
     const size_t count = std::min(size_t(ServerCount_), records.size());
-    const std::unordered_set<std::string> known(records.begin(), records.begin() + ptrdiff_t(count));
+    const std::unordered_set<std::string> known(records.begin(),
+                                                records.begin() + ptrdiff_t(count));
     for (const std::string& record : extraServers_)
         if (!known.count(record))
             TakeRecord(record);

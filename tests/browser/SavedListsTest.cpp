@@ -33,11 +33,21 @@ protected:
 
 TEST(ServerAddress, OnlyAWholeAddressAndPortIsAServer) {
     const std::pair<const char*, bool> cases[] = {
-        {"127.0.3.1:27960", true},  {"10.0.0.1:1", true},         {"127.0.3.1", false},
-        {"127.0.3.1:0", false},     {"127.0.3.1:65536", false},   {"127.0.3.1:027960", false},
-        {"127.0.3.1:27960x", false}, {" 127.0.3.1:27960", false}, {"127.0.03.1:27960", false},
-        {"256.0.0.1:27960", false}, {"0.0.0.0:27960", false},     {"224.0.0.1:27960", false},
-        {"host.example:27960", false}, {"", false},                {":", false},
+        {"127.0.3.1:27960", true},
+        {"10.0.0.1:1", true},
+        {"127.0.3.1", false},
+        {"127.0.3.1:0", false},
+        {"127.0.3.1:65536", false},
+        {"127.0.3.1:027960", false},
+        {"127.0.3.1:27960x", false},
+        {" 127.0.3.1:27960", false},
+        {"127.0.03.1:27960", false},
+        {"256.0.0.1:27960", false},
+        {"0.0.0.0:27960", false},
+        {"224.0.0.1:27960", false},
+        {"host.example:27960", false},
+        {"", false},
+        {":", false},
     };
     for (const auto& [text, valid] : cases) {
         const std::string r = Q3::AddressRecord(text);
@@ -78,7 +88,8 @@ TEST_F(SavedLists, AreReadBackAsTheyWereLeft) {
     EXPECT_EQ(recent.Entries()[0].name, "First");
     EXPECT_EQ(recent.Entries()[0].time, "2026-01-02 11:00:00");
     EXPECT_EQ(friends.Names(), (std::vector<std::string>{"^1Sarge", "Grunt"}));
-    EXPECT_EQ(ReadSetting("FragWatch", SavedList::kFavourites, "1"), "127.0.3.1:27960\\^1Red ^7Base");
+    EXPECT_EQ(ReadSetting("FragWatch", SavedList::kFavourites, "1"),
+              "127.0.3.1:27960\\^1Red ^7Base");
 }
 
 TEST_F(SavedLists, DamagedOrHostileEntriesAreRefusedOneByOne) {
@@ -161,8 +172,8 @@ TEST(FriendNames, MatchWithoutColourCodesAndCase) {
     ASSERT_EQ(friends.Add("Sarge"), "");
     ASSERT_EQ(friends.Add("\xC4rger"), ""); // Windows-1252 A with diaeresis
     const std::pair<const char*, bool> cases[] = {
-        {"Sarge", true},  {"^1Sar^7ge", true}, {"SARGE", true}, {" sarge ", true},
-        {"Sarg", false},  {"Sarge2", false},   {"\xE4rger", true}, {"", false},
+        {"Sarge", true}, {"^1Sar^7ge", true}, {"SARGE", true},    {" sarge ", true},
+        {"Sarg", false}, {"Sarge2", false},   {"\xE4rger", true}, {"", false},
     };
     for (const auto& [name, match] : cases)
         EXPECT_EQ(friends.IsFriend(name), match) << name;

@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 using namespace browsertest;
@@ -136,7 +138,8 @@ protected:
         return RunUntil([&] {
             const std::string log = GameLog();
             size_t backs = 0;
-            for (size_t at = log.find("back"); at != std::string::npos; at = log.find("back", at + 1))
+            for (size_t at = log.find("back"); at != std::string::npos;
+                 at = log.find("back", at + 1))
                 ++backs;
             return backs >= size_t(times);
         });
@@ -148,8 +151,8 @@ protected:
 } // namespace
 
 TEST_F(ServerMenuTest, RightClickOpensTheMenuOfTheRowAndItsItemsAct) {
-    StartNetwork("127.0.25.1", {Reply("Alpha", kCtf, "baseoa", {"a"}),
-                                Reply("Bravo", kCtf, "baseoa", {"b"})});
+    StartNetwork("127.0.25.1",
+                 {Reply("Alpha", kCtf, "baseoa", {"a"}), Reply("Bravo", kCtf, "baseoa", {"b"})});
     Open();
     Refresh();
     const int bravo = RowOf(query->Q3Net().FindServer(Q3::AddressRecord(AddressOf(1))));
@@ -183,15 +186,15 @@ TEST_F(ServerMenuTest, RightClickOpensTheMenuOfTheRowAndItsItemsAct) {
 }
 
 TEST_F(ServerMenuTest, TheMenuKeyAndShiftF10OpenItForTheSelectedRow) {
-    StartNetwork("127.0.25.2", {Reply("Alpha", kCtf, "baseoa", {"a"}),
-                                Reply("Bravo", kCtf, "baseoa", {"b"})});
+    StartNetwork("127.0.25.2",
+                 {Reply("Alpha", kCtf, "baseoa", {"a"}), Reply("Bravo", kCtf, "baseoa", {"b"})});
     Open();
     Refresh();
     Click(window().pServs, RowPoint(servers(), 1));
     const int16_t chosen = lists().SelectedServer();
     QWindow* handle = window().windowHandle();
-    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::NoModifier},
-                                         std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
         QTest::keyClick(handle, key, modifiers);
         QMenu* menu = shownMenu();
         ASSERT_TRUE(menu) << key;
@@ -212,7 +215,8 @@ TEST_F(ServerMenuTest, TheMenuKeyAndShiftF10OpenItForTheSelectedRow) {
     const uint64_t before = fleet.requests();
     QTest::keyClick(handle, Qt::Key_Menu);
     Choose(shownMenu(), QStringLiteral("Refresh This Server"));
-    ASSERT_TRUE(RunUntil([&] { return servers().LineSelectedText().find("renamed") != std::string::npos; }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return servers().LineSelectedText().find("renamed") != std::string::npos; }));
     EXPECT_EQ(fleet.requests(), before + 1);
     EXPECT_EQ(servers().LineCount(), 2);
     EXPECT_EQ(servers().LineSelectedNum(), 1);
@@ -254,9 +258,9 @@ TEST_F(ServerMenuTest, FavouritesAreQueriedWhateverTheMasterLists) {
 }
 
 TEST_F(ServerMenuTest, ShowFavouritesOnlyFiltersTheListAndTheCriteriaStillApply) {
-    StartNetwork("127.0.25.4", {Reply("Plain", kCtf, "baseoa", {"a"}),
-                                Reply("Liked", kCtf, "baseoa", {"b"}),
-                                Reply("Liked but FFA", kFfa, "baseoa", {"c"})});
+    StartNetwork("127.0.25.4",
+                 {Reply("Plain", kCtf, "baseoa", {"a"}), Reply("Liked", kCtf, "baseoa", {"b"}),
+                  Reply("Liked but FFA", kFfa, "baseoa", {"c"})});
     WriteSection("FragWatch", SavedList::kFavourites,
                  {{"1", AddressOf(1) + "\\Liked"}, {"2", AddressOf(2) + "\\Liked but FFA"}});
     Open();
@@ -288,9 +292,9 @@ TEST_F(ServerMenuTest, ShowFavouritesOnlyFiltersTheListAndTheCriteriaStillApply)
 }
 
 TEST_F(ServerMenuTest, EveryLaunchRecordsTheServerInRecentServers) {
-    StartNetwork("127.0.25.5", {Reply("First", kCtf, "baseoa", {"a"}),
-                                Reply("Second", kCtf, "baseoa", {"b"}),
-                                Reply("Third", kCtf, "baseoa", {"c"})});
+    StartNetwork("127.0.25.5",
+                 {Reply("First", kCtf, "baseoa", {"a"}), Reply("Second", kCtf, "baseoa", {"b"}),
+                  Reply("Third", kCtf, "baseoa", {"c"})});
     StandInGame();
     WriteSetting("FragWatch", "Network", "PunkBuster", "0");
     // Two launches, each from a fresh start of the browser.
@@ -298,8 +302,8 @@ TEST_F(ServerMenuTest, EveryLaunchRecordsTheServerInRecentServers) {
         Open();
         if (servers().LineCount() == 0)
             Refresh();
-        ASSERT_TRUE(lists().SelectServerRow(int16_t(query->Q3Net().FindServer(
-            Q3::AddressRecord(AddressOf(server))))));
+        ASSERT_TRUE(lists().SelectServerRow(
+            int16_t(query->Q3Net().FindServer(Q3::AddressRecord(AddressOf(server))))));
         Click(window().pLaunch);
         ASSERT_TRUE(query->AllDone);
         ASSERT_TRUE(GameCameBack(server + 1));
@@ -386,8 +390,7 @@ TEST_F(ServerMenuTest, AWaitEndsOnStopAnotherRefreshClosingOrSilence) {
     const Case cases[] = {
         {"Stop", [this](ManualClock&) { Click(window().pAction); },
          "Stopped waiting for a slot on Crowded.", 0},
-        {"refresh",
-         [this](ManualClock&) { window().mnuCMDGetServerList->trigger(); },
+        {"refresh", [this](ManualClock&) { window().mnuCMDGetServerList->trigger(); },
          "Querying Master Server.", 0},
         {"close", [this](ManualClock&) { window().close(); },
          "Stopped waiting for a slot on Crowded.", 0},
@@ -477,8 +480,8 @@ TEST_F(ServerMenuTest, BotsAreMarkedAndTheHumansCounted) {
     ASSERT_FALSE(capture.empty());
     StartNetwork("127.0.25.9", {capture});
     Open();
-    for (const auto& [reply, humans] : {std::pair{capture, " 0"},
-                                        std::pair{capture + "3 48 \"^3Human\"\n", " 1"}}) {
+    for (const auto& [reply, humans] :
+         {std::pair{capture, " 0"}, std::pair{capture + "3 48 \"^3Human\"\n", " 1"}}) {
         fleet.setReply(0, reply);
         Refresh();
         ASSERT_EQ(servers().LineCount(), 1);
@@ -513,8 +516,10 @@ TEST_F(ServerMenuTest, DamagedSavedEntriesAreToldOnceAndTheRestIsKept) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Exclamation);
     const std::string& text = dialogs.messages[0].text;
-    EXPECT_NE(text.find("Favourites 2: \"not an address\\x\" is no server address"), std::string::npos);
-    EXPECT_NE(text.find("Favourites: 8999 entries beyond the 1000 kept"), std::string::npos) << text;
+    EXPECT_NE(text.find("Favourites 2: \"not an address\\x\" is no server address"),
+              std::string::npos);
+    EXPECT_NE(text.find("Favourites: 8999 entries beyond the 1000 kept"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("Friends 2: "), std::string::npos);
     EXPECT_EQ(query->Favourites().Entries().size(), FavouriteServers::kMax);
     EXPECT_EQ(query->Friends().Names(), std::vector<std::string>{"Sarge"});
@@ -527,4 +532,51 @@ TEST_F(ServerMenuTest, DamagedSavedEntriesAreToldOnceAndTheRestIsKept) {
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(query->Favourites().Entries().size(), FavouriteServers::kMax);
     EXPECT_EQ(Q3::AddressText(query->Favourites().Entries()[0].record), "127.0.25.10:27960");
+}
+
+// The pictures of the README: a list with favourites and a friend marked (the selected
+// server has bots), and the server menu open on a row. Saved as build/render/
+// browser-marks.png and browser-menu.png; run under Xvfb with QT_QPA_PLATFORM=xcb these
+// are pictures from a real screen.
+TEST_F(ServerMenuTest, ScreenshotsOfTheMarksAndTheMenu) {
+    const std::string bots =
+        readBytes(fixturePath(QStringLiteral("openarena/oa-getstatus-ctf-4bots.bin")));
+    StartNetwork("127.0.25.11",
+                 {Reply("^1Rocket^7 Arena CTF", kCtf, "baseoa", {"^1Sarge", "Grunt", "Anarki"}),
+                  bots + "7 52 \"^5Visor\"\n",
+                  Reply("Midnight ^5Flags", kCtf, "baseoa", {"Klesk", "^3Doom"}),
+                  Reply("^2Green^7Hill CTF 24/7", kCtf, "baseoa", {"Hunter", "Bones", "Orbb"}),
+                  Reply("Casual Capture", kCtf, "baseoa", {"Slash"}),
+                  Full("^6Purple^7 Haze", 8, 8)});
+    WriteSection("FragWatch", SavedList::kFavourites,
+                 {{"1", AddressOf(1) + "\\"}, {"2", AddressOf(3) + "\\"}});
+    WriteSection("FragWatch", SavedList::kFriends, {{"1", "Doom"}});
+    QFile::copy(QStringLiteral(SUITE_BUILD_DIR "/suite/PDeck.bmp"),
+                dir.filePath(QStringLiteral("PDeck.bmp")));
+    Open();
+    Refresh();
+    ASSERT_EQ(servers().LineCount(), 6);
+    const QString renders = QStringLiteral(SUITE_BUILD_DIR "/render");
+    QDir().mkpath(renders);
+    Click(window().pServs,
+          RowPoint(servers(), RowOf(query->Q3Net().FindServer(Q3::AddressRecord(AddressOf(1))))));
+    ASSERT_TRUE(RunUntil([this] { return lists().pList.LineCount() == 3; }));
+    Wait(0.2f);
+    EXPECT_TRUE(window().grab().save(renders + QStringLiteral("/browser-marks.png")));
+
+    const int row = RowOf(query->Q3Net().FindServer(Q3::AddressRecord(AddressOf(5))));
+    RightClickRow(row);
+    QMenu* menu = shownMenu();
+    ASSERT_TRUE(menu);
+    lists().CheckUpdates(); // as the main loop does
+    menu->move(window().pServs->mapToGlobal(RowPoint(servers(), row) + QPoint(60, 4)));
+    Wait(0.2f);
+    menu->setActiveAction(menu->actions().at(3));
+    RunPendingEvents();
+    QPixmap picture = window().grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(window().mapFromGlobal(menu->pos()), menu->grab());
+    painter.end();
+    EXPECT_TRUE(picture.save(renders + QStringLiteral("/browser-menu.png")));
+    QTest::keyClick(menu, Qt::Key_Escape);
 }

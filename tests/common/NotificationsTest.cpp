@@ -86,10 +86,13 @@ TEST(FreedesktopNotifications, ANoticeReachesTheServiceAsPlainText) {
     FakeNotificationService service;
     ASSERT_TRUE(serviceSide.registerObject(QString::fromLatin1(FreedesktopNotifications::kPath),
                                            &service, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(serviceSide.registerService(QString::fromLatin1(FreedesktopNotifications::kService)));
+    ASSERT_TRUE(
+        serviceSide.registerService(QString::fromLatin1(FreedesktopNotifications::kService)));
 
     FreedesktopNotifications notifications(programSide, "FragWatch");
-    notifications.Notify("Sarge is playing on \xC4rger\x01" "Arena\nLine", "A friend of yours.");
+    notifications.Notify("Sarge is playing on \xC4rger\x01"
+                         "Arena\nLine",
+                         "A friend of yours.");
     ASSERT_TRUE(waitUntil([&] { return !service.calls.empty(); }, 10000));
     const Call& call = service.calls[0];
     EXPECT_EQ(call.app, QStringLiteral("FragWatch"));

@@ -22,8 +22,7 @@ QString plainLine(const std::string& text) {
 FreedesktopNotifications::FreedesktopNotifications(std::string appName)
     : appName_(std::move(appName)) {}
 
-FreedesktopNotifications::FreedesktopNotifications(const QDBusConnection& bus,
-                                                   std::string appName)
+FreedesktopNotifications::FreedesktopNotifications(const QDBusConnection& bus, std::string appName)
     : bus_(bus)
     , appName_(std::move(appName)) {}
 
@@ -32,9 +31,9 @@ void FreedesktopNotifications::Notify(const std::string& summary, const std::str
         bus_ = QDBusConnection::sessionBus();
     if (!bus_->isConnected())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QString::fromLatin1(kService), QString::fromLatin1(kPath), QString::fromLatin1(kService),
-        QStringLiteral("Notify"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                                       QString::fromLatin1(kService), QStringLiteral("Notify"));
     // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout. The
     // summary is plain text by the service's rules; the body may be read as markup, so it
     // carries only the program's own words.
