@@ -1,11 +1,11 @@
 #include "BrowserStartup.h"
 
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 
 #include <QtGlobal>
 
 void RegisterVersion() {
-    WriteSetting("Updater", "Files", "FragWatch", "2");
+    WriteSetting(Setting::kBrowserVersion, "2");
 }
 
 std::string BrowserAppPath(std::string folder) {

@@ -2,6 +2,7 @@
 
 #include "SavedList.h"
 #include "ServerAddress.h"
+#include "SettingKeys.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ void FavouriteServers::Load(std::vector<std::string>& refused) {
             problem = "is there twice";
         return problem;
     };
-    for (const std::string& value : SavedList::Read(SavedList::kFavourites, kMax, check, refused)) {
+    for (const std::string& value : SavedList::Read(Setting::kFavourites, kMax, check, refused)) {
         entries_.push_back(parse(value));
         records_.insert(entries_.back().record);
     }
@@ -47,7 +48,7 @@ void FavouriteServers::Save() const {
     values.reserve(entries_.size());
     for (const Entry& entry : entries_)
         values.push_back(Value(entry));
-    SavedList::Write(SavedList::kFavourites, values);
+    SavedList::Write(Setting::kFavourites, values);
 }
 
 std::vector<std::string> FavouriteServers::Records() const {

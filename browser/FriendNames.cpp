@@ -3,6 +3,7 @@
 #include "PlayerLines.h"
 #include "Q3Criteria.h"
 #include "SavedList.h"
+#include "SettingKeys.h"
 #include "TextCase.h"
 
 #include <algorithm>
@@ -31,11 +32,11 @@ void FriendNames::Load(std::vector<std::string>& refused) {
             problem = "is there twice";
         return problem;
     };
-    names_ = SavedList::Read(SavedList::kFriends, kMax, check, refused);
+    names_ = SavedList::Read(Setting::kFriends, kMax, check, refused);
 }
 
 void FriendNames::Save() const {
-    SavedList::Write(SavedList::kFriends, names_);
+    SavedList::Write(Setting::kFriends, names_);
 }
 
 std::string FriendNames::Add(const std::string& typed) {

@@ -3,7 +3,7 @@
 #include "Dialogs.h"
 #include "DosPath.h"
 #include "Q3Paths.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "Text.h"
 #include "TextCase.h"
 #include "f_Q3Find.h"
@@ -69,10 +69,10 @@ void FindQ3(f_Q3Find& dialog, std::string& QuakePath, bool& PunkBuster, const c_
     if (!dialog.Run())
         return;
     QuakePath = fromQString(dialog.tQ3Path->text());
-    WriteSetting(kApp, "Paths", "Quake3", QuakePath);
-    WriteSetting(kApp, "NetWork", "Protocol", fromQString(dialog.tProtocol->text()));
+    WriteSetting(Setting::kQuakePath, QuakePath);
+    WriteSetting(Setting::kProtocol, fromQString(dialog.tProtocol->text()));
     PunkBuster = dialog.cPunkBuster->isChecked();
-    WriteSetting(kApp, "Network", "PunkBuster", PunkBuster ? "1" : "0");
+    WriteSetting(Setting::kPunkBuster, PunkBuster ? "1" : "0");
 }
 
 void CheckQuakePath(std::string& QuakePath, const std::function<void()>& findQ3) {

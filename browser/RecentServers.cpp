@@ -2,6 +2,7 @@
 
 #include "SavedList.h"
 #include "ServerAddress.h"
+#include "SettingKeys.h"
 #include "Text.h"
 
 #include <QDateTime>
@@ -54,7 +55,7 @@ void RecentServers::Load(std::vector<std::string>& refused) {
             problem = "is there twice";
         return problem;
     };
-    for (const std::string& value : SavedList::Read(SavedList::kRecent, kMax, check, refused))
+    for (const std::string& value : SavedList::Read(Setting::kRecentServers, kMax, check, refused))
         entries_.push_back(parse(value));
 }
 
@@ -63,7 +64,7 @@ void RecentServers::Save() const {
     values.reserve(entries_.size());
     for (const Entry& entry : entries_)
         values.push_back(Value(entry));
-    SavedList::Write(SavedList::kRecent, values);
+    SavedList::Write(Setting::kRecentServers, values);
 }
 
 void RecentServers::Record(const std::string& record, const std::string& name,

@@ -1,5 +1,6 @@
 #include "SavedList.h"
 
+#include "SettingKeys.h"
 #include "SettingsStore.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 
 namespace SavedList {
 namespace {
-constexpr const char* kApplication = "FragWatch";
 constexpr size_t kShownValue = 40; // of a refused value, in its message
 
 // An entry number: decimal digits, from 1, without a leading zero.
@@ -29,14 +29,15 @@ bool isControl(char c) {
 }
 } // namespace
 
-std::vector<std::string> Read(const std::string& section, size_t limit, const Check& check,
+std::vector<std::string> Read(const SettingFamily& list, size_t limit, const Check& check,
                               std::vector<std::string>& refused) {
+    const std::string section = list.section;
     struct Entry {
         unsigned long number;
         std::string value;
     };
     std::vector<Entry> entries;
-    for (auto& [key, value] : ReadSection(kApplication, section)) {
+    for (auto& [key, value] : ReadSection(list)) {
         unsigned long number = 0;
         if (entryNumber(key, number))
             entries.push_back({number, std::move(value)});
@@ -63,12 +64,12 @@ std::vector<std::string> Read(const std::string& section, size_t limit, const Ch
     return values;
 }
 
-void Write(const std::string& section, const std::vector<std::string>& values) {
+void Write(const SettingFamily& list, const std::vector<std::string>& values) {
     SettingsSection entries;
     entries.reserve(values.size());
     for (size_t i = 0; i < values.size(); ++i)
         entries.emplace_back(std::to_string(i + 1), values[i]);
-    WriteSection(kApplication, section, entries);
+    WriteSection(list, entries);
 }
 
 std::string NameProblem(const std::string& name) {

@@ -6,22 +6,19 @@
 #include <string>
 #include <vector>
 
-namespace SavedList {
+struct SettingFamily;
 
-// The sections of the browser's lists (application "FragWatch").
-constexpr const char* kFavourites = "Favourites";
-constexpr const char* kRecent = "Recent";
-constexpr const char* kFriends = "Friends";
+namespace SavedList {
 
 // Why a value is refused; empty when it is taken.
 using Check = std::function<std::string(const std::string& value)>;
 
-// The section's values in the order of their numbers, each passed by check, at most
-// limit of them. Every refusal adds one line to refused, which names the section.
-std::vector<std::string> Read(const std::string& section, size_t limit, const Check& check,
+// The list's values in the order of their numbers, each passed by check, at most limit of
+// them. Every refusal adds one line to refused, which names the list's section.
+std::vector<std::string> Read(const SettingFamily& list, size_t limit, const Check& check,
                               std::vector<std::string>& refused);
-// Replaces the section with values, numbered from 1.
-void Write(const std::string& section, const std::vector<std::string>& values);
+// Replaces the list with values, numbered from 1.
+void Write(const SettingFamily& list, const std::vector<std::string>& values);
 
 // Checks shared by the lists.
 // A name may hold no control character and at most kMaxName characters.

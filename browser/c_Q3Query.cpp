@@ -9,7 +9,7 @@
 #include "Q3Paths.h"
 #include "ServerAddress.h"
 #include "ServerMenu.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "SlotWait.h"
 #include "Text.h"
 #include "TextNumber.h"
@@ -40,9 +40,8 @@ constexpr int kLabelPlain = 0;
 constexpr int kLabelRaised = 1;
 constexpr size_t kShownRefusals = 8; // lines of the message about damaged saved entries
 
-int16_t settingNumber(const std::string& section, const std::string& key,
-                      const std::string& defaultValue) {
-    return CriteriaNumber(ReadSetting("FragWatch", section, key, defaultValue));
+int16_t settingNumber(const SettingKey& setting) {
+    return CriteriaNumber(ReadSetting(setting));
 }
 } // namespace
 
@@ -81,16 +80,16 @@ c_Q3Query::c_Q3Query(const std::string& appPath, Clock& clock)
         }
     };
     step([this] {
-        window_->tCriteria = ReadSetting("FragWatch", "Criteria", "TXT", Q3Criteria::kDefaultText);
+        window_->tCriteria = ReadSetting(Setting::kCriteria);
         UpdateCriteria();
     });
-    step([this] { QuakePath = ReadSetting("FragWatch", "Paths", "Quake3", ""); });
-    step([this] { PunkBuster = ReadSetting("FragWatch", "Network", "PunkBuster", "1") == "1"; });
+    step([this] { QuakePath = ReadSetting(Setting::kQuakePath); });
+    step([this] { PunkBuster = ReadSetting(Setting::kPunkBuster) == "1"; });
     step([this] { CheckQuakePath(QuakePath, [this] { FindQ3(); }); });
     step([this] { networkDialog_->LoadSettings(); });
     step([this] { LoadSavedLists(); });
     step([this] {
-        FavouritesOnly = ReadSetting("FragWatch", "State", "FavouritesOnly", "0") == "1";
+        FavouritesOnly = ReadSetting(Setting::kFavouritesOnly) == "1";
         window_->mnuCMDFavouritesOnly->setChecked(FavouritesOnly);
     });
 }
@@ -152,8 +151,8 @@ void c_Q3Query::RunLoop() {
 void c_Q3Query::SaveState() {
     c_PicList& servers = Q3Lists_->sList;
     servers.SaveList(appPath_ + "\\plist.txt");
-    WriteSetting("FragWatch", "State", "lSel", std::to_string(servers.LineSelectedNum()));
-    WriteSetting("FragWatch", "State", "sValue", std::to_string(servers.ScrollerValue()));
+    WriteSetting(Setting::kSelectedLine, std::to_string(servers.LineSelectedNum()));
+    WriteSetting(Setting::kScrollerValue, std::to_string(servers.ScrollerValue()));
     Q3Net_->SaveServerList();
 }
 
@@ -171,8 +170,8 @@ void c_Q3Query::RestoreState() {
         servers.ClearLines();
         Q3Net_->ClearList();
     } else {
-        servers.LineSelectedNum(settingNumber("State", "lSel", "0"));
-        servers.ScrollerValue(settingNumber("State", "sValue", "1"));
+        servers.LineSelectedNum(settingNumber(Setting::kSelectedLine));
+        servers.ScrollerValue(settingNumber(Setting::kScrollerValue));
         servers.Refresh();
         Q3Lists_->sListChanged = true;
         Q3Lists_->CheckUpdates();
@@ -181,7 +180,7 @@ void c_Q3Query::RestoreState() {
 
 void c_Q3Query::UpdateCriteria() {
     const std::string text = window_->tCriteria;
-    WriteSetting("FragWatch", "Criteria", "TXT", text);
+    WriteSetting(Setting::kCriteria, text);
     criteria_.Parse(text);
     Q3Lists_->sList.AddSubHeaderText(criteria_.SubHeaderText(), "Arial", 8, kSubHeaderForeColor,
                                      kSubHeaderBackColor);
@@ -288,7 +287,7 @@ std::string c_Q3Query::ServerName(int16_t s) const {
 void c_Q3Query::SetFavouritesOnly(bool only) {
     FavouritesOnly = only;
     window_->mnuCMDFavouritesOnly->setChecked(only);
-    WriteSetting("FragWatch", "State", "FavouritesOnly", only ? "1" : "0");
+    WriteSetting(Setting::kFavouritesOnly, only ? "1" : "0");
     // The other servers' rows were not kept: a refresh brings them back.
     if (!Q3Lists_->ShowFavouritesOnly(only) && !Q3Buttons_->Refreshing())
         Q3Buttons_->BAction.Click();

@@ -3,7 +3,7 @@
 #include "Dialogs.h"
 #include "EventWait.h"
 #include "Q3Launch.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "TextCase.h"
 #include "TextNumber.h"
 #include "c_PicLabel.h"
@@ -20,8 +20,8 @@
 namespace {
 constexpr int kRefreshTickMs = 1000;
 
-double settingValue(const char* key, const char* defaultValue) {
-    return Val(ReadSetting("FragWatch", "NetWork", key, defaultValue));
+double settingValue(const SettingKey& setting) {
+    return Val(ReadSetting(setting));
 }
 } // namespace
 
@@ -67,10 +67,10 @@ void c_Q3QueryButtons::BAction_Clicked() {
     query_.Q3Lists().ClearAll();
     net.setqfGameType(query_.cGametype());
     net.setqfModName(query_.cMod());
-    net.setqfProtocol(Q3::NumberText(settingValue("Protocol", "67")));
-    const double timeOut = settingValue("qTimeOut", "1000");
+    net.setqfProtocol(Q3::NumberText(settingValue(Setting::kProtocol)));
+    const double timeOut = settingValue(Setting::kQueryTimeOut);
     net.setqTimeOut(std::isfinite(timeOut) ? float(std::clamp(timeOut, -1e9, 1e9)) : 0.0f);
-    net.setqAtATime(CriteriaNumber(ReadSetting("FragWatch", "NetWork", "qAtATime", "20")));
+    net.setqAtATime(CriteriaNumber(ReadSetting(Setting::kQueriesAtATime)));
     query_.RefreshStarting();
     bool force = query_.ForceFullRefresh;
     net.QueryServerList(force);

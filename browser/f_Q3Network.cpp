@@ -1,7 +1,7 @@
 #include "f_Q3Network.h"
 
 #include "ModelessRun.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "Text.h"
 
 #include <QLabel>
@@ -41,13 +41,13 @@ void f_Q3Network::Run() {
     ShowUntilHidden(*this);
     if (!done_)
         return;
-    WriteSetting("FragWatch", "NetWork", "qTimeOut", fromQString(tQueryTimeout->text()));
-    WriteSetting("FragWatch", "NetWork", "qAtATime", fromQString(tAtATime->text()));
+    WriteSetting(Setting::kQueryTimeOut, fromQString(tQueryTimeout->text()));
+    WriteSetting(Setting::kQueriesAtATime, fromQString(tAtATime->text()));
 }
 
 void f_Q3Network::LoadSettings() {
-    tQueryTimeout->setText(toQString(ReadSetting("FragWatch", "NetWork", "qTimeOut", "1000")));
-    tAtATime->setText(toQString(ReadSetting("FragWatch", "NetWork", "qAtATime", "20")));
+    tQueryTimeout->setText(toQString(ReadSetting(Setting::kQueryTimeOut)));
+    tAtATime->setText(toQString(ReadSetting(Setting::kQueriesAtATime)));
 }
 
 void f_Q3Network::cmdDone_Click() {

@@ -5,7 +5,7 @@
 #include "LauncherFolder.h"
 #include "PlatformError.h"
 #include "RunWhileVisible.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "Text.h"
 #include "TextCase.h"
 #include "c_Reg.h"
@@ -47,7 +47,7 @@ void takeChoice(const f_Find& find) {
         GameEntry& game = GameList[static_cast<size_t>(i)];
         game.Selected = find.List1->item(i)->checkState() == Qt::Checked;
         if (!game.Selected && asksForProgram(game))
-            WriteSetting("PDeck", "Prompts", game.Name, "");
+            WriteSetting(Setting::kPrompts, game.Name, "");
     }
     for (int i = 0; i < find.List1->count() && i < static_cast<int>(GameList.size()); ++i) {
         const GameEntry& game = GameList[static_cast<size_t>(i)];

@@ -9,7 +9,7 @@
 #include "LauncherFolder.h"
 #include "PlatformError.h"
 #include "ProgramStart.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "TextCase.h"
 #include "c_PDeck.h"
 #include "f_PDeck.h"
@@ -22,7 +22,6 @@
 
 namespace {
 const char* const kTitle = "Play Deck";
-const char* const kUpdater = "Updater";
 constexpr long long kUpdateEvery = 6;
 constexpr int kExitFailed = 1;
 constexpr size_t kMaxDigits = 10;
@@ -39,12 +38,12 @@ void keepExecutable(const std::string& delivered, const std::string& old) {
 }
 
 bool startUpdaterInstead() {
-    const long long n = NextLoopCount(ReadSetting(kUpdater, "Settings", "LoopCount", "1"));
+    const long long n = NextLoopCount(ReadSetting(Setting::kLoopCount));
     if (n <= kUpdateEvery) {
-        WriteSetting(kUpdater, "Settings", "LoopCount", std::to_string(n));
+        WriteSetting(Setting::kLoopCount, std::to_string(n));
         return false;
     }
-    WriteSetting(kUpdater, "Settings", "LoopCount", "1");
+    WriteSetting(Setting::kLoopCount, "1");
     try {
         StartProgram(LauncherFile("updater.exe"));
         return true;
@@ -59,9 +58,9 @@ bool startUpdaterInstead() {
 }
 
 void settleSelection() {
-    if (EqualsNoCase(ReadSetting("PDeck", "Settings", "Detect", "NO"), "NO")) {
+    if (EqualsNoCase(ReadSetting(Setting::kDetect), "NO")) {
         DetectGames();
-        WriteSetting("PDeck", "Settings", "Detect", "YES");
+        WriteSetting(Setting::kDetect, "YES");
         return;
     }
     try {
@@ -111,7 +110,7 @@ int Main() {
                                       MsgIcon::Information);
         return 0;
     }
-    WriteSetting(kUpdater, "Files", "Playdeck.exe", "2");
+    WriteSetting(Setting::kLauncherVersion, "2");
     FinishUpdaterSwap();
     if (startUpdaterInstead())
         return 0;

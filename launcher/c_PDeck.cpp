@@ -10,7 +10,7 @@
 #include "PlatformError.h"
 #include "ProgramStart.h"
 #include "RunWhileVisible.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "TextCase.h"
 #include "WebLink.h"
 #include "cDialog.h"
@@ -242,19 +242,19 @@ void c_PDeck::RunTildeCommand(const std::string& name, const std::string& Comman
 }
 
 void c_PDeck::StartRemembered(const std::string& name, const std::string& rest) {
-    std::string path = ReadSetting("PDeck", "Prompts", name, "");
+    std::string path = ReadSetting(Setting::kPrompts, name);
     if (path.empty()) {
         path = cDialog().GetOpenName(rest, std::string("All Files\0*.*\0", 14), "");
         if (path.empty())
             return;
-        WriteSetting("PDeck", "Prompts", name, path);
+        WriteSetting(Setting::kPrompts, name, path);
     }
     try {
         StartProgram(path);
         window_.hide();
     } catch (const std::exception& error) {
         // The next click asks for the program again.
-        WriteSetting("PDeck", "Prompts", name, "");
+        WriteSetting(Setting::kPrompts, name, "");
         CommandFailed(path, error);
     }
 }

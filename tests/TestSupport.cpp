@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "SettingsStore.h"
+
 #include <QFile>
 
 namespace {
@@ -55,4 +57,13 @@ void writeBytes(const QString& path, const std::string& bytes) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes.data(), qint64(bytes.size()));
+}
+
+std::string StoredSetting(const SettingKey& setting, const std::string& absent) {
+    return ReadSetting(setting.application, setting.section, setting.key, absent);
+}
+
+std::string StoredSetting(const SettingFamily& family, const std::string& key,
+                          const std::string& absent) {
+    return ReadSetting(family.application, family.section, key, absent);
 }

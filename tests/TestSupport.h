@@ -2,6 +2,7 @@
 // Shared helpers of the test programs.
 #include "DesktopNotifications.h"
 #include "Dialogs.h"
+#include "SettingKeys.h"
 
 #include <QString>
 
@@ -64,3 +65,9 @@ QString fixturePath(const QString& name);
 // The bytes of a file; empty when it cannot be read.
 std::string readBytes(const QString& path);
 void writeBytes(const QString& path, const std::string& bytes);
+
+// What the store holds for a setting, or `absent` when it holds nothing: unlike a read,
+// tells a stored default from no value at all.
+std::string StoredSetting(const SettingKey& setting, const std::string& absent = {});
+std::string StoredSetting(const SettingFamily& family, const std::string& key,
+                          const std::string& absent = {});

@@ -4,7 +4,7 @@
 #include "DosPath.h"
 #include "PlatformError.h"
 #include "ProgramStart.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "Text.h"
 #include "TextCase.h"
 #include "TextNumber.h"
@@ -22,7 +22,6 @@
 #include <optional>
 
 namespace {
-const std::string kApp = "Updater";
 const std::string kWebPath = "/updates/";
 const std::string kNoKey =
     "This Updater was built without a key to check updates with, so it installs no updates.";
@@ -43,10 +42,9 @@ std::optional<uint64_t> digitsValue(const std::string& text) {
     return value;
 }
 
-// The setting "Updater" / "Settings" / "MaxDownloadMB": the largest download in MB.
+// The largest download in MB, as set by the user.
 int64_t maxDownloadBytes() {
-    const std::string text(UpdateList::Trim(
-        ReadSetting(kApp, "Settings", "MaxDownloadMB", std::to_string(kDefaultMaxDownloadMB))));
+    const std::string text(UpdateList::Trim(ReadSetting(Setting::kMaxDownloadMB)));
     const std::optional<uint64_t> mb = digitsValue(text);
     if (!mb || *mb == 0)
         return kDefaultMaxDownloadMB * kBytesPerMB;
@@ -109,7 +107,7 @@ void mUpdate::follow(c_HTTPDownload& download, const std::string& caption) {
 
 void mUpdate::Main() {
     try {
-        WriteSetting(kApp, "Files", "Update2.exe", "2");
+        WriteSetting(Setting::kUpdaterVersion, "2");
         mGetList();
         c_FileIO files;
         if (files.Exists(options_.folder + "\\playdeck.exe"))
@@ -124,10 +122,10 @@ void mUpdate::Main() {
 
 void mUpdate::mGetList() {
     try {
-        UpdateServer = ReadSetting(kApp, "Settings", "Server", "NotSet");
-        if (EqualsNoCase(UpdateServer, "NotSet")) {
+        UpdateServer = ReadSetting(Setting::kUpdateServer);
+        if (EqualsNoCase(UpdateServer, Setting::kUpdateServer.defaultValue)) {
             UpdateServer = options_.defaultServer;
-            WriteSetting(kApp, "Settings", "Server", UpdateServer);
+            WriteSetting(Setting::kUpdateServer, UpdateServer);
         }
         window_.SetLabels("Checking for Updates", "Connecting to Server.");
         window_.show();
@@ -172,15 +170,14 @@ bool mUpdate::acceptSerial(std::string_view firstLine) {
     }
     // A list older than one installed from before may be a replay that would put back
     // old files or hold back new ones.
-    const uint64_t installed =
-        digitsValue(ReadSetting(kApp, "Settings", "ListSerial", "0")).value_or(0);
+    const uint64_t installed = digitsValue(ReadSetting(Setting::kListSerial)).value_or(0);
     if (*serial < installed) {
         message("The update list has serial number " + std::to_string(*serial) +
                 ", older than the " + std::to_string(installed) +
                 " of a list already installed from; no updates were installed.");
         return false;
     }
-    WriteSetting(kApp, "Settings", "ListSerial", std::to_string(*serial));
+    WriteSetting(Setting::kListSerial, std::to_string(*serial));
     return true;
 }
 
@@ -226,9 +223,9 @@ void mUpdate::ReadFile(const std::string& sFile) {
                 continue;
             const std::string& N = entry->name;
             const std::string& D = entry->description;
-            int32_t R = TextToLong(ReadSetting(kApp, "Files", N, "0"));
+            int32_t R = TextToLong(ReadSetting(Setting::kFileVersions, N));
             if (R == 0 && endsWithNoCase(N, ".exe"))
-                R = TextToLong(ReadSetting(kApp, "Files", N.substr(0, N.find('.')), "0"));
+                R = TextToLong(ReadSetting(Setting::kFileVersions, N.substr(0, N.find('.'))));
             int32_t V = TextToLong(entry->version);
             if (V <= 100 && R < 1)
                 continue;
@@ -261,7 +258,7 @@ void mUpdate::ReadFile(const std::string& sFile) {
             window_.SetLabels("File Updated.", D);
             if (V > 100)
                 V -= 100;
-            WriteSetting(kApp, "Files", N, std::to_string(V));
+            WriteSetting(Setting::kFileVersions, N, std::to_string(V));
         }
     } catch (const PlatformError& error) {
         message(errorText("ReadFile", error.description(), error.number()));

@@ -4,7 +4,7 @@
 // settings and files live in a scratch folder, never the user's.
 #include "DosPath.h"
 #include "EventWait.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "TestFleet.h"
 #include "TestMaster.h"
 #include "c_PicButton.h"
@@ -67,7 +67,7 @@ std::string freshFolder() {
         file.write("#!/bin/sh\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    WriteSetting("FragWatch", "Paths", "Quake3", DosPath(game));
+    WriteSetting(Setting::kQuakePath, DosPath(game));
     return DosPath(path);
 }
 
@@ -121,9 +121,9 @@ void BM_Refresh5000ThroughTheWindow(benchmark::State& state) {
         state.SkipWithError("no test network");
         return;
     }
-    WriteSetting("FragWatch", "NetWork", "Master", "127.0.8.9:27950");
-    WriteSetting("FragWatch", "NetWork", "Protocol", "71");
-    WriteSetting("FragWatch", "Criteria", "TXT", "GameType=*,Name=*,Ping<0,In>0,Mod=Any,Map=*");
+    WriteSetting(Setting::kMaster, "127.0.8.9:27950");
+    WriteSetting(Setting::kProtocol, "71");
+    WriteSetting(Setting::kCriteria, "GameType=*,Name=*,Ping<0,In>0,Mod=Any,Map=*");
     for (auto _ : state) {
         c_Q3Query query(freshFolder());
         query.MainWindow().show();

@@ -3,6 +3,7 @@
 // forms in which the browser writes it back, and the test of a server against it. No
 // widgets here, so the headless tools match servers exactly as the browser does.
 #include "Q3Protocol.h"
+#include "SettingKeys.h"
 
 #include <cstdint>
 #include <string>
@@ -11,8 +12,7 @@
 class c_Q3Net;
 
 struct Q3Criteria {
-    static constexpr const char* kDefaultText =
-        "GameType=CTF, Name=Any, Ping<1500, In>Any, Mod=None, Map=Any";
+    static constexpr const char* kDefaultText = Setting::kCriteria.defaultValue;
 
     std::string cGametype; // "*" or the game type as typed
     std::string cName;     // patterns that end in "*"

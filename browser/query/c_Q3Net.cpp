@@ -6,7 +6,7 @@
 #include "PatternMatch.h"
 #include "PlatformError.h"
 #include "ServerAddress.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "c_Sock.h"
 #include "f_Sock.h"
 
@@ -46,12 +46,11 @@ const std::string& emptyText() {
 c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     : QObject(parent)
     , Sock_(std::make_unique<c_Sock>(SockBuild::Browser, clock))
-    , listFile_(AppPath() + "\\slist.txt") {
+    , listFile_(AppPath() + "\\slist.txt")
+    , retryTimer_(clock.CreateTimer([this] { AskMasterAgain(); })) {
     connect(Sock_.get(), &c_Sock::DataArrival, this, &c_Q3Net::Sock_DataArrival,
             Qt::DirectConnection);
     connect(Sock_.get(), &c_Sock::TimeOut, this, &c_Q3Net::Sock_TimeOut, Qt::DirectConnection);
-    retryTimer_.setSingleShot(true);
-    connect(&retryTimer_, &QTimer::timeout, this, &c_Q3Net::AskMasterAgain);
     ClearList();
 }
 
@@ -68,7 +67,7 @@ const std::string& c_Q3Net::ServerProp(int16_t ServNum, int32_t property) const 
 std::pair<std::string, uint16_t> c_Q3Net::MasterAddress() const {
     std::string address = masterOverride_;
     if (address.empty())
-        address = ReadSetting("FragWatch", "NetWork", "Master", kDefaultMaster);
+        address = ReadSetting(Setting::kMaster);
     while (!address.empty() && (address.front() == ' ' || address.front() == '\t'))
         address.erase(address.begin());
     while (!address.empty() && (address.back() == ' ' || address.back() == '\t'))
@@ -178,7 +177,7 @@ void c_Q3Net::SendListRequest(const std::string& Host, uint16_t Port, int Protoc
         // request nor stops its time-out.
         Sock_->SetDatagramFilter(idx, Q3::IsListReply);
         masterAnswered_ = false;
-        retryTimer_.stop(); // this request stands in for a pending retry
+        retryTimer_->stop(); // this request stands in for a pending retry
         const std::string request = Q3::ListRequest(Protocol, Empty, Full);
         Q_EMIT QueryingMaster();
         Sock_->SendData(idx, request, masterTimeOutMs_);
@@ -214,7 +213,8 @@ void c_Q3Net::Sock_TimeOut(const std::string& SockUse, const std::string&, int s
     const auto i = static_cast<int16_t>(sHandle);
     if (sameTag(SockUse, kListUse)) {
         Q_EMIT NoResponseFromMaster();
-        retryTimer_.start(int(std::clamp(retryWaitSeconds_ * 1000.0f, 0.0f, 2.0e9f)));
+        retryTimer_->setInterval(int(std::clamp(retryWaitSeconds_ * 1000.0f, 0.0f, 2.0e9f)));
+        retryTimer_->start();
     } else if (sameTag(SockUse, kQueryUse)) {
         Sock_->Free(i);
         if (InFlight_ > 0)

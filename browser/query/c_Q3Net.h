@@ -5,9 +5,9 @@
 #include "c_FileIO.h"
 
 #include "Clock.h"
+#include "SettingKeys.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -26,9 +26,9 @@ public:
     // The counters are 16-bit: the table never holds more servers than this.
     static constexpr int16_t kMaxServers = 32767;
     static constexpr int kKnownEnough = 300; // known servers that spare asking the master
-    static constexpr const char* kDefaultMaster = "master.quake3arena.com";
+    static constexpr const char* kDefaultMaster = Setting::kMaster.defaultValue;
 
-    // Pings and query time-outs are measured on clock.
+    // Pings, query time-outs and the pause before asking the master again run on clock.
     explicit c_Q3Net(QObject* parent = nullptr, Clock& clock = Clock::Steady());
     ~c_Q3Net() override;
 
@@ -146,8 +146,8 @@ private:
     std::string listFile_;
     float masterTimeOutMs_ = 10000;
     float retryWaitSeconds_ = 10;
-    bool masterAnswered_ = false; // since the latest list request
-    QTimer retryTimer_;           // the pause after a master time-out
+    bool masterAnswered_ = false;            // since the latest list request
+    std::unique_ptr<ClockTimer> retryTimer_; // the pause after a master time-out
     bool finishing_ = false;
     std::set<int16_t> listWaits_; // master sockets whose reply is gathering
     bool awaitingList_ = false;   // the refresh asked the master and has no list yet

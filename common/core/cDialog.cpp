@@ -2,7 +2,7 @@
 
 #include "Dialogs.h"
 #include "DosPath.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "Text.h"
 #include "TextNumber.h"
 
@@ -45,9 +45,6 @@ std::string chosenPath(const FileDialogRequest& request) {
         return {};
     return DosPath(*chosen);
 }
-
-const std::string kColorApp = "Temp";
-const std::string kColorSection = "CustomColors";
 } // namespace
 
 std::string cDialog::GetOpenName(std::string WindowTitle, std::string Filters,
@@ -74,11 +71,10 @@ int32_t cDialog::PickColor() {
     CustomColors custom{};
     // Only the colour bytes count, so what is saved back always reads again.
     for (size_t i = 0; i < custom.size(); ++i)
-        custom[i] =
-            uint32_t(TextToLong(ReadSetting(kColorApp, kColorSection, std::to_string(i), "0"))) &
-            0x00FFFFFFu;
+        custom[i] = uint32_t(TextToLong(ReadSetting(Setting::kCustomColors, std::to_string(i)))) &
+                    0x00FFFFFFu;
     const std::optional<uint32_t> chosen = Dialogs::current().ChooseColor(0, custom);
     for (size_t i = 0; i < custom.size(); ++i)
-        WriteSetting(kColorApp, kColorSection, std::to_string(i), std::to_string(custom[i]));
+        WriteSetting(Setting::kCustomColors, std::to_string(i), std::to_string(custom[i]));
     return chosen ? int32_t(*chosen & 0x00FFFFFFu) : -1;
 }

@@ -6,7 +6,7 @@
 #include "EventWait.h"
 #include "PictureBox.h"
 #include "ProcessSupport.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "TestFleet.h"
 #include "TestMaster.h"
 #include "TestSupport.h"
@@ -67,7 +67,7 @@ inline void ClearSettings() {
     const QString game = QDir::homePath() + QStringLiteral("/game/quake3.exe");
     QDir().mkpath(QDir::homePath() + QStringLiteral("/game"));
     writeScript(game, "exit 0\n");
-    WriteSetting("FragWatch", "Paths", "Quake3", DosPath(game));
+    WriteSetting(Setting::kQuakePath, DosPath(game));
 }
 
 class BrowserTest : public ::testing::Test {
@@ -79,9 +79,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         appPath = DosPath(dir.path());
         ClearSettings();
-        WriteSetting("FragWatch", "NetWork", "Protocol", "71");
-        WriteSetting("FragWatch", "Criteria", "TXT",
-                     "GameType=CTF,Name=*,Ping<1500,In>0,Mod=baseoa,Map=*");
+        WriteSetting(Setting::kProtocol, "71");
+        WriteSetting(Setting::kCriteria, "GameType=CTF,Name=*,Ping<1500,In>0,Mod=baseoa,Map=*");
     }
 
     // count servers on address:firstPort..., each answering with its reply.
@@ -102,7 +101,7 @@ protected:
             masterOptions.records.push_back(Q3::MakeRecord(fleet.addressOf(i), fleet.portOf(i)));
         }
         ASSERT_TRUE(master.start(masterOptions, &error)) << error;
-        WriteSetting("FragWatch", "NetWork", "Master", address + ":27950");
+        WriteSetting(Setting::kMaster, address + ":27950");
     }
 
     void Open() {

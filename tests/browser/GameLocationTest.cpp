@@ -5,7 +5,7 @@
 #include "f_Q3Network.h"
 
 #include "DosPath.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,8 +26,8 @@ const std::string kReleaseKey =
     "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\"
     "Quake III Arena Point Release (";
 
-std::string setting(const std::string& section, const std::string& key) {
-    return ReadSetting("FragWatch", section, key, "<none>");
+std::string setting(const SettingKey& key) {
+    return StoredSetting(key, "<none>");
 }
 
 // Runs work once the dialog's own loop is running, as a user acts on a shown dialog. A
@@ -149,9 +149,9 @@ TEST_F(GameLocation, OkChecksThePathAndStoresWhatTheUserConfirmed) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(quakePath, dos(QStringLiteral("ioq3")));
     EXPECT_FALSE(punkBuster);
-    EXPECT_EQ(setting("Paths", "Quake3"), quakePath);
-    EXPECT_EQ(setting("NetWork", "Protocol"), "71");
-    EXPECT_EQ(setting("Network", "PunkBuster"), "0");
+    EXPECT_EQ(setting(Setting::kQuakePath), quakePath);
+    EXPECT_EQ(setting(Setting::kProtocol), "71");
+    EXPECT_EQ(setting(Setting::kPunkBuster), "0");
 }
 
 TEST_F(GameLocation, BrowseAndClosingTheDialog) {
@@ -188,9 +188,9 @@ TEST_F(GameLocation, BrowseAndClosingTheDialog) {
     EXPECT_TRUE(dialog.cPunkBuster->isChecked());
     EXPECT_EQ(quakePath, "Z:\\kept\\quake3.exe");
     EXPECT_TRUE(punkBuster);
-    EXPECT_EQ(setting("Paths", "Quake3"), "<none>");
-    EXPECT_EQ(setting("NetWork", "Protocol"), "<none>");
-    EXPECT_EQ(setting("Network", "PunkBuster"), "<none>");
+    EXPECT_EQ(setting(Setting::kQuakePath), "<none>");
+    EXPECT_EQ(setting(Setting::kProtocol), "<none>");
+    EXPECT_EQ(setting(Setting::kPunkBuster), "<none>");
 }
 
 TEST_F(GameLocation, StartUpChecksShowTheirMessageAndTheDialog) {
@@ -254,8 +254,8 @@ TEST_F(GameLocation, NetworkDialogStoresOnDoneAndKeepsTheOldValuesWhenClosed) {
         QTest::mouseClick(dialog.cmdDone, Qt::LeftButton);
     });
     dialog.Run();
-    EXPECT_EQ(setting("NetWork", "qTimeOut"), "750x"); // as typed
-    EXPECT_EQ(setting("NetWork", "qAtATime"), "35");
+    EXPECT_EQ(setting(Setting::kQueryTimeOut), "750x"); // as typed
+    EXPECT_EQ(setting(Setting::kQueriesAtATime), "35");
 
     whenShown(dialog, [&] {
         replaceText(dialog.tQueryTimeout, QStringLiteral("5"));
@@ -264,5 +264,5 @@ TEST_F(GameLocation, NetworkDialogStoresOnDoneAndKeepsTheOldValuesWhenClosed) {
     dialog.Run();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.tQueryTimeout->text().toStdString(), "750x");
-    EXPECT_EQ(setting("NetWork", "qTimeOut"), "750x");
+    EXPECT_EQ(setting(Setting::kQueryTimeOut), "750x");
 }

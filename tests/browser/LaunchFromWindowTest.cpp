@@ -1,5 +1,7 @@
 #include "BrowserFixture.h"
 #include "Q3Launch.h"
+#include "SettingKeys.h"
+#include "TestSupport.h"
 #include "f_Q3Find.h"
 #include "f_Q3Network.h"
 
@@ -86,7 +88,7 @@ TEST_F(LaunchFromWindow, StartUpChecksTheStoredGamePath) {
                   QStringLiteral("FragWatch"))
             .remove(QStringLiteral("Paths/Quake3"));
         if (c.stored != "<none>")
-            WriteSetting("FragWatch", "Paths", "Quake3", c.stored);
+            WriteSetting(Setting::kQuakePath, c.stored);
         dialogs.messages.clear();
         QString guessed;
         WhenFindDialogShown([&](f_Q3Find& dialog) {
@@ -102,7 +104,7 @@ TEST_F(LaunchFromWindow, StartUpChecksTheStoredGamePath) {
         EXPECT_EQ(guessed.toStdString(), "68");
         EXPECT_EQ(query->QuakePath, game);
         EXPECT_TRUE(query->PunkBuster);
-        EXPECT_EQ(ReadSetting("FragWatch", "Paths", "Quake3"), game);
+        EXPECT_EQ(StoredSetting(Setting::kQuakePath), game);
         EXPECT_EQ(query->NetworkDialog().tQueryTimeout->text().toStdString(), "1000");
         EXPECT_EQ(query->NetworkDialog().tAtATime->text().toStdString(), "20");
     }
@@ -120,7 +122,7 @@ TEST_F(LaunchFromWindow, SettingsMenuRunsTheDialogsWithTheWindowHidden) {
     window().mnuSetNetwork->trigger();
     EXPECT_TRUE(hiddenMeanwhile);
     EXPECT_TRUE(window().isVisible());
-    EXPECT_EQ(ReadSetting("FragWatch", "NetWork", "qAtATime"), "8");
+    EXPECT_EQ(StoredSetting(Setting::kQueriesAtATime), "8");
 
     const std::string stored = query->QuakePath;
     f_Q3Find& find = query->FindDialog();
@@ -141,8 +143,8 @@ TEST_F(LaunchFromWindow, SettingsMenuRunsTheDialogsWithTheWindowHidden) {
 // and the browser is started again once the game has ended.
 TEST_F(LaunchFromWindow, LaunchStartsTheGameOnTheChosenServerAndTheBrowserAfterIt) {
     StartNetwork("127.0.12.1", {Reply("Only", kCtf, "baseoa", {"a"})});
-    WriteSetting("FragWatch", "Paths", "Quake3", StandInGame());
-    WriteSetting("FragWatch", "Network", "PunkBuster", "0");
+    WriteSetting(Setting::kQuakePath, StandInGame());
+    WriteSetting(Setting::kPunkBuster, "0");
     Open();
     Click(window().pAction);
     ASSERT_TRUE(RefreshEnds());
@@ -161,7 +163,7 @@ TEST_F(LaunchFromWindow, LaunchStartsTheGameOnTheChosenServerAndTheBrowserAfterI
 }
 
 TEST_F(LaunchFromWindow, AFailedLaunchIsShownAndTheBrowserStaysOpen) {
-    WriteSetting("FragWatch", "Paths", "Quake3", StandInGame());
+    WriteSetting(Setting::kQuakePath, StandInGame());
     Open();
     QDir(dir.filePath(QStringLiteral("Quake III Arena"))).removeRecursively();
     Click(window().pLaunch);

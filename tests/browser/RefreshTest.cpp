@@ -1,6 +1,8 @@
 // The controller over the local test network, driven through the window's own events.
 #include "BrowserFixture.h"
 
+#include "SettingKeys.h"
+#include "TestSupport.h"
 #include "f_Criteria.h"
 
 #include <QLineEdit>
@@ -29,8 +31,7 @@ TEST_F(BrowserTest, RefreshListsTheServersThatMeetTheCriteria) {
                   Reply("Deathmatch", kFfa, "baseoa", {"a", "b", "c", "d"}),
                   Reply("Mod server", kCtf, "osp", {"a", "b", "c", "d"}),
                   Reply("Big", kCtf, "baseoa", {"^3Sarge", "x\"y", "Anarki", "Grunt", "Doom"})});
-    WriteSetting("FragWatch", "Criteria", "TXT",
-                 "GameType=CTF,Name=*,Ping<1500,In>4,Mod=baseoa,Map=oa_*");
+    WriteSetting(Setting::kCriteria, "GameType=CTF,Name=*,Ping<1500,In>4,Mod=baseoa,Map=oa_*");
     Open();
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Frag Watch"));
     EXPECT_EQ(status(), "Welcome to FragWatch");
@@ -84,7 +85,7 @@ TEST_F(BrowserTest, PingAndPlayerBoundsOverTheNetwork) {
                                         Reply("Slow", kCtf, "baseoa", {"a", "b", "c", "d"})};
     StartNetwork("127.0.7.2", replies);
     fleet.setDelay(2, 400);
-    WriteSetting("FragWatch", "Criteria", "TXT", "GameType=CTF,Ping<200,In>4,Mod=baseoa");
+    WriteSetting(Setting::kCriteria, "GameType=CTF,Ping<200,In>4,Mod=baseoa");
     Open();
     Click(window().pAction);
     ASSERT_TRUE(RefreshEnds());
@@ -95,7 +96,7 @@ TEST_F(BrowserTest, PingAndPlayerBoundsOverTheNetwork) {
 TEST_F(BrowserTest, StopHaltsTheRefresh) {
     std::vector<std::string> replies(30, Reply("Slow", kCtf, "baseoa", {"a"}));
     StartNetwork("127.0.7.3", replies, 150);
-    WriteSetting("FragWatch", "NetWork", "qAtATime", "5");
+    WriteSetting(Setting::kQueriesAtATime, "5");
     Open();
     Click(window().pAction);
     ASSERT_TRUE(RunUntil([this] { return servers().LineCount() >= 5; }));
@@ -116,8 +117,8 @@ TEST_F(BrowserTest, GarbageRefreshSettingsNeverHangTheRefresh) {
     Open();
     for (const char* value : {"abc", "0", "-5"}) {
         SCOPED_TRACE(value);
-        WriteSetting("FragWatch", "NetWork", "qAtATime", value);
-        WriteSetting("FragWatch", "NetWork", "qTimeOut", value);
+        WriteSetting(Setting::kQueriesAtATime, value);
+        WriteSetting(Setting::kQueryTimeOut, value);
         Click(window().pAction);
         ASSERT_TRUE(RefreshEnds());
         EXPECT_EQ(status(), "Done, 3 Total Servers, 3 Met criteria.");
@@ -177,7 +178,7 @@ TEST_F(BrowserTest, PlayerSearchFindsPlayersWhateverTheCriteria) {
 TEST_F(BrowserTest, NewServerListDuringARefreshAsksTheMasterAgain) {
     std::vector<std::string> replies(10, Reply("S", kCtf, "baseoa", {"a"}));
     StartNetwork("127.0.7.6", replies, 300);
-    WriteSetting("FragWatch", "NetWork", "qAtATime", "2");
+    WriteSetting(Setting::kQueriesAtATime, "2");
     Open();
     Click(window().pAction);
     ASSERT_TRUE(RunUntil([this] { return servers().LineCount() >= 1; }));
@@ -188,7 +189,7 @@ TEST_F(BrowserTest, NewServerListDuringARefreshAsksTheMasterAgain) {
     EXPECT_EQ(status(), "Querying Master Server.");
     EXPECT_TRUE(RunUntil([this] { return master.requests().size() == 2u; }));
     EXPECT_EQ(servers().LineCount(), 0);
-    WriteSetting("FragWatch", "NetWork", "qAtATime", "20");
+    WriteSetting(Setting::kQueriesAtATime, "20");
     ASSERT_TRUE(RefreshEnds());
     EXPECT_EQ(status(), "Done, 10 Total Servers, 10 Met criteria.");
 }
@@ -214,7 +215,7 @@ TEST_F(BrowserTest, CriteriaDialogWritesTheTextAndAppliesIt) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(window().tCriteria, "GameType=Any,Name=Clan,Ping<99.5,In>2,Mod=Any,Map=Q3DM1");
-    EXPECT_EQ(ReadSetting("FragWatch", "Criteria", "TXT"), window().tCriteria);
+    EXPECT_EQ(StoredSetting(Setting::kCriteria), window().tCriteria);
     EXPECT_EQ(query->cGametype(), "*");
     EXPECT_EQ(query->cMod(), "*");
     EXPECT_EQ(servers().SubTXT(), "Clan*\\100\\2\\*\\Q3DM1*");

@@ -6,6 +6,7 @@
 #include "RecentServers.h"
 #include "SavedList.h"
 #include "ServerAddress.h"
+#include "SettingKeys.h"
 #include "SettingsStore.h"
 
 #include <QFile>
@@ -88,27 +89,24 @@ TEST_F(SavedLists, AreReadBackAsTheyWereLeft) {
     EXPECT_EQ(recent.Entries()[0].name, "First");
     EXPECT_EQ(recent.Entries()[0].time, "2026-01-02 11:00:00");
     EXPECT_EQ(friends.Names(), (std::vector<std::string>{"^1Sarge", "Grunt"}));
-    EXPECT_EQ(ReadSetting("FragWatch", SavedList::kFavourites, "1"),
-              "127.0.3.1:27960\\^1Red ^7Base");
+    EXPECT_EQ(ReadSetting(Setting::kFavourites, "1"), "127.0.3.1:27960\\^1Red ^7Base");
 }
 
 TEST_F(SavedLists, DamagedOrHostileEntriesAreRefusedOneByOne) {
     const std::string longName(300, 'n');
-    WriteSection("FragWatch", SavedList::kFavourites,
-                 {{"1", "127.0.3.1:27960\\Good"},
-                  {"2", "garbage\\Name"},
-                  {"3", "127.0.3.2:27960\\Bell\x07name"},
-                  {"4", "127.0.3.3:0\\Port zero"},
-                  {"5", "127.0.3.1:27960\\Twice"},
-                  {"6", "127.0.3.4:27960\\" + longName},
-                  {"seven", "127.0.3.5:27960\\No number"},
-                  {"10", "127.0.3.6:27960"},
-                  {"8", "127.0.3.7:27960\\Eighth"}});
-    WriteSection("FragWatch", SavedList::kRecent,
-                 {{"1", "127.0.3.1:27960\\2026-01-02 10:00:00\\Good"},
-                  {"2", "127.0.3.2:27960\\yesterday\\No time"},
-                  {"3", "127.0.3.3:27960"}});
-    WriteSection("FragWatch", SavedList::kFriends,
+    WriteSection(Setting::kFavourites, {{"1", "127.0.3.1:27960\\Good"},
+                                        {"2", "garbage\\Name"},
+                                        {"3", "127.0.3.2:27960\\Bell\x07name"},
+                                        {"4", "127.0.3.3:0\\Port zero"},
+                                        {"5", "127.0.3.1:27960\\Twice"},
+                                        {"6", "127.0.3.4:27960\\" + longName},
+                                        {"seven", "127.0.3.5:27960\\No number"},
+                                        {"10", "127.0.3.6:27960"},
+                                        {"8", "127.0.3.7:27960\\Eighth"}});
+    WriteSection(Setting::kRecentServers, {{"1", "127.0.3.1:27960\\2026-01-02 10:00:00\\Good"},
+                                           {"2", "127.0.3.2:27960\\yesterday\\No time"},
+                                           {"3", "127.0.3.3:27960"}});
+    WriteSection(Setting::kFriends,
                  {{"1", "Sarge"}, {"2", "Line\nbreak"}, {"3", "  "}, {"4", std::string(65, 'x')}});
     std::vector<std::string> refused;
     FavouriteServers favourites;
@@ -140,7 +138,7 @@ TEST_F(SavedLists, TenThousandFavouritesKeepTheFirstThousand) {
         many.emplace_back(std::to_string(i), "10." + std::to_string(i / 250) + "." +
                                                  std::to_string(i % 250) + ".1:27960\\S" +
                                                  std::to_string(i));
-    WriteSection("FragWatch", SavedList::kFavourites, many);
+    WriteSection(Setting::kFavourites, many);
     std::vector<std::string> refused;
     FavouriteServers favourites;
     favourites.Load(refused);

@@ -3,6 +3,7 @@
 // Xvfb with QT_QPA_PLATFORM=xcb these are pictures from a real screen.
 #include "BrowserFixture.h"
 
+#include "SettingKeys.h"
 #include "f_Criteria.h"
 
 #include <QDir>
@@ -38,8 +39,7 @@ TEST_F(BrowserTest, ScreenshotsAfterARefresh) {
                  "oa_ctf2"),
          WithMap(Reply("Casual Capture", kCtf, "baseoa", {}), "oa_ctf3"),
          WithMap(Reply("^6Purple^7 Haze", kCtf, "baseoa", {"Slash", "Tank"}), "oa_ctf4")});
-    WriteSetting("FragWatch", "Criteria", "TXT",
-                 "GameType=CTF,Name=*,Ping<1500,In>0,Mod=Any,Map=*");
+    WriteSetting(Setting::kCriteria, "GameType=CTF,Name=*,Ping<1500,In>0,Mod=Any,Map=*");
     QFile::copy(QStringLiteral(SUITE_BUILD_DIR "/suite/PDeck.bmp"),
                 dir.filePath(QStringLiteral("PDeck.bmp")));
     Open();

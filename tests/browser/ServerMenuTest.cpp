@@ -8,6 +8,7 @@
 #include "SavedList.h"
 #include "ServerAddress.h"
 #include "ServerMenu.h"
+#include "SettingKeys.h"
 #include "SlotWait.h"
 #include "f_Friends.h"
 
@@ -65,6 +66,9 @@ std::string Full(const std::string& name, int players, int slots) {
 
 class ServerMenuTest : public BrowserTest {
 protected:
+    // The controller goes before the clock its timers run on.
+    void TearDown() override { query.reset(); }
+
     void OpenOn(Clock& clock) {
         query = std::make_unique<c_Q3Query>(appPath, clock);
         query->RestoreState();
@@ -115,7 +119,7 @@ protected:
         ASSERT_TRUE(fleet.start(options, &error)) << error;
         for (int i = 0; i < fleet.count(); ++i)
             fleet.setReply(i, replies[size_t(i)]);
-        WriteSetting("FragWatch", "NetWork", "Master", address + ":27950");
+        WriteSetting(Setting::kMaster, address + ":27950");
     }
 
     std::string AddressOf(int i) {
@@ -130,7 +134,7 @@ protected:
         writeScript(game, "echo game \"$@\" >> " + shellWord(log) + "\n");
         writeScript(dir.filePath(QString::fromStdString(OwnProgramName() + ".exe")),
                     "echo back >> " + shellWord(log) + "\n");
-        WriteSetting("FragWatch", "Paths", "Quake3", DosPath(game));
+        WriteSetting(Setting::kQuakePath, DosPath(game));
     }
 
     std::string GameLog() { return readBytes(dir.filePath(QStringLiteral("log.txt"))); }
@@ -145,6 +149,7 @@ protected:
         });
     }
 
+    ManualClock clock;
     ScriptedDialogs dialogs;
     RecordingNotifications notifications;
 };
@@ -173,7 +178,7 @@ TEST_F(ServerMenuTest, RightClickOpensTheMenuOfTheRowAndItsItemsAct) {
 
     RightClickRow(bravo);
     Choose(shownMenu(), QStringLiteral("Add to Favourites"));
-    EXPECT_EQ(ReadSetting("FragWatch", SavedList::kFavourites, "1"), AddressOf(1) + "\\Bravo");
+    EXPECT_EQ(ReadSetting(Setting::kFavourites, "1"), AddressOf(1) + "\\Bravo");
     EXPECT_GT(MarkPixels(bravo, c_Q3QueryLists::kFavouriteColor), 20);
     EXPECT_EQ(MarkPixels(1 - bravo, c_Q3QueryLists::kFavouriteColor), 0);
 
@@ -181,7 +186,7 @@ TEST_F(ServerMenuTest, RightClickOpensTheMenuOfTheRowAndItsItemsAct) {
     ASSERT_TRUE(shownMenu());
     EXPECT_TRUE(actionNamed(shownMenu(), QStringLiteral("Remove from Favourites")));
     Choose(shownMenu(), QStringLiteral("Remove from Favourites"));
-    EXPECT_EQ(ReadSetting("FragWatch", SavedList::kFavourites, "1", "<none>"), "<none>");
+    EXPECT_TRUE(ReadSection(Setting::kFavourites).empty());
     EXPECT_EQ(MarkPixels(bravo, c_Q3QueryLists::kFavouriteColor), 0);
 }
 
@@ -235,15 +240,14 @@ TEST_F(ServerMenuTest, FavouritesAreQueriedWhateverTheMasterLists) {
     listed.records = {Q3::AddressRecord(AddressOf(0))};
     std::string error;
     ASSERT_TRUE(listing->start(listed, &error)) << error;
-    WriteSection("FragWatch", SavedList::kFavourites,
+    WriteSection(Setting::kFavourites,
                  {{"1", AddressOf(1) + "\\Old name"}, {"2", AddressOf(2) + "\\"}});
     Open();
     Refresh();
     EXPECT_EQ(servers().LineCount(), 3);
     EXPECT_EQ(status(), "Done, 3 Total Servers, 3 Met criteria.");
     // A favourite keeps the name it answered with.
-    EXPECT_EQ(ReadSetting("FragWatch", SavedList::kFavourites, "1"),
-              AddressOf(1) + "\\Favourite one");
+    EXPECT_EQ(ReadSetting(Setting::kFavourites, "1"), AddressOf(1) + "\\Favourite one");
 
     // A silent master: the favourites still come, while the refresh waits for its list.
     listing.reset();
@@ -261,7 +265,7 @@ TEST_F(ServerMenuTest, ShowFavouritesOnlyFiltersTheListAndTheCriteriaStillApply)
     StartNetwork("127.0.25.4",
                  {Reply("Plain", kCtf, "baseoa", {"a"}), Reply("Liked", kCtf, "baseoa", {"b"}),
                   Reply("Liked but FFA", kFfa, "baseoa", {"c"})});
-    WriteSection("FragWatch", SavedList::kFavourites,
+    WriteSection(Setting::kFavourites,
                  {{"1", AddressOf(1) + "\\Liked"}, {"2", AddressOf(2) + "\\Liked but FFA"}});
     Open();
     Refresh();
@@ -288,7 +292,7 @@ TEST_F(ServerMenuTest, ShowFavouritesOnlyFiltersTheListAndTheCriteriaStillApply)
     EXPECT_FALSE(window().mnuCMDFavouritesOnly->isChecked());
     ASSERT_TRUE(RefreshEnds());
     EXPECT_EQ(servers().LineCount(), 2);
-    EXPECT_EQ(ReadSetting("FragWatch", "State", "FavouritesOnly"), "0");
+    EXPECT_EQ(ReadSetting(Setting::kFavouritesOnly), "0");
 }
 
 TEST_F(ServerMenuTest, EveryLaunchRecordsTheServerInRecentServers) {
@@ -296,7 +300,7 @@ TEST_F(ServerMenuTest, EveryLaunchRecordsTheServerInRecentServers) {
                  {Reply("First", kCtf, "baseoa", {"a"}), Reply("Second", kCtf, "baseoa", {"b"}),
                   Reply("Third", kCtf, "baseoa", {"c"})});
     StandInGame();
-    WriteSetting("FragWatch", "Network", "PunkBuster", "0");
+    WriteSetting(Setting::kPunkBuster, "0");
     // Two launches, each from a fresh start of the browser.
     for (const int server : {0, 1}) {
         Open();
@@ -339,7 +343,6 @@ TEST_F(ServerMenuTest, EveryLaunchRecordsTheServerInRecentServers) {
 }
 
 TEST_F(ServerMenuTest, JoinWhenASlotFreesLaunchesOnceTheServerHasOne) {
-    ManualClock clock;
     StartNetwork("127.0.25.6", {Full("Crowded", 4, 4)});
     StandInGame();
     OpenOn(clock);
@@ -383,19 +386,17 @@ TEST_F(ServerMenuTest, JoinWhenASlotFreesLaunchesOnceTheServerHasOne) {
 TEST_F(ServerMenuTest, AWaitEndsOnStopAnotherRefreshClosingOrSilence) {
     struct Case {
         const char* how;
-        std::function<void(ManualClock&)> end;
+        std::function<void()> end;
         std::string status;
         size_t messages;
     };
     const Case cases[] = {
-        {"Stop", [this](ManualClock&) { Click(window().pAction); },
-         "Stopped waiting for a slot on Crowded.", 0},
-        {"refresh", [this](ManualClock&) { window().mnuCMDGetServerList->trigger(); },
-         "Querying Master Server.", 0},
-        {"close", [this](ManualClock&) { window().close(); },
-         "Stopped waiting for a slot on Crowded.", 0},
+        {"Stop", [this] { Click(window().pAction); }, "Stopped waiting for a slot on Crowded.", 0},
+        {"refresh", [this] { window().mnuCMDGetServerList->trigger(); }, "Querying Master Server.",
+         0},
+        {"close", [this] { window().close(); }, "Stopped waiting for a slot on Crowded.", 0},
         {"silence",
-         [this](ManualClock& clock) {
+         [this] {
              fleet.setReply(0, "");
              for (int64_t ms = 0; ms <= SlotWait::kSilenceMs; ms += SlotWait::kPollMs) {
                  clock.AdvanceMs(SlotWait::kPollMs);
@@ -407,7 +408,6 @@ TEST_F(ServerMenuTest, AWaitEndsOnStopAnotherRefreshClosingOrSilence) {
     StartNetwork("127.0.25.7", {Full("Crowded", 2, 2)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        ManualClock clock;
         fleet.setReply(0, Full("Crowded", 2, 2));
         dialogs.messages.clear();
         OpenOn(clock);
@@ -417,7 +417,7 @@ TEST_F(ServerMenuTest, AWaitEndsOnStopAnotherRefreshClosingOrSilence) {
         QTest::keyClick(window().windowHandle(), Qt::Key_Menu);
         Choose(shownMenu(), QStringLiteral("Join When a Slot Frees"));
         ASSERT_TRUE(RunUntil([&] { return status().rfind("Waiting for a slot", 0) == 0; }));
-        c.end(clock);
+        c.end();
         EXPECT_FALSE(query->Waiting());
         EXPECT_EQ(status(), c.status);
         ASSERT_EQ(dialogs.messages.size(), c.messages);
@@ -451,7 +451,7 @@ TEST_F(ServerMenuTest, AFriendMarksTheRowAndIsToldOncePerAppearance) {
         QTest::mouseClick(d.cmdDone, Qt::LeftButton);
     });
     window().mnuSetFriends->trigger();
-    EXPECT_EQ(ReadSetting("FragWatch", SavedList::kFriends, "1"), "SARGE");
+    EXPECT_EQ(ReadSetting(Setting::kFriends, "1"), "SARGE");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "The name \"sarge\" is in the list already.");
 
@@ -505,13 +505,13 @@ TEST_F(ServerMenuTest, BotsAreMarkedAndTheHumansCounted) {
 }
 
 TEST_F(ServerMenuTest, DamagedSavedEntriesAreToldOnceAndTheRestIsKept) {
-    WriteSetting("FragWatch", "Criteria", "TXT", "GameType=FFA,Name=*,Ping<900,In>0,Mod=*,Map=*");
+    WriteSetting(Setting::kCriteria, "GameType=FFA,Name=*,Ping<900,In>0,Mod=*,Map=*");
     SettingsSection favourites{{"1", "127.0.25.10:27960\\Good"}, {"2", "not an address\\x"}};
     for (int i = 3; i <= 10000; ++i)
         favourites.emplace_back(std::to_string(i), "10.1." + std::to_string(i / 200) + "." +
                                                        std::to_string(i % 200 + 1) + ":27960\\F");
-    WriteSection("FragWatch", SavedList::kFavourites, favourites);
-    WriteSection("FragWatch", SavedList::kFriends, {{"1", "Sarge"}, {"2", "Esc\x1b[2Jape"}});
+    WriteSection(Setting::kFavourites, favourites);
+    WriteSection(Setting::kFriends, {{"1", "Sarge"}, {"2", "Esc\x1b[2Jape"}});
     Open();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Exclamation);
@@ -548,9 +548,8 @@ TEST_F(ServerMenuTest, ScreenshotsOfTheMarksAndTheMenu) {
                   Reply("^2Green^7Hill CTF 24/7", kCtf, "baseoa", {"Hunter", "Bones", "Orbb"}),
                   Reply("Casual Capture", kCtf, "baseoa", {"Slash"}),
                   Full("^6Purple^7 Haze", 8, 8)});
-    WriteSection("FragWatch", SavedList::kFavourites,
-                 {{"1", AddressOf(1) + "\\"}, {"2", AddressOf(3) + "\\"}});
-    WriteSection("FragWatch", SavedList::kFriends, {{"1", "Doom"}});
+    WriteSection(Setting::kFavourites, {{"1", AddressOf(1) + "\\"}, {"2", AddressOf(3) + "\\"}});
+    WriteSection(Setting::kFriends, {{"1", "Doom"}});
     QFile::copy(QStringLiteral(SUITE_BUILD_DIR "/suite/PDeck.bmp"),
                 dir.filePath(QStringLiteral("PDeck.bmp")));
     Open();

@@ -1,6 +1,8 @@
 // The state the browser leaves behind and finds again at the next start.
 #include "BrowserFixture.h"
 
+#include "SettingKeys.h"
+#include "TestSupport.h"
 #include "f_Loading.h"
 
 #include <QFileInfo>
@@ -35,7 +37,7 @@ TEST_F(BrowserTest, FirstStartShowsTheSplashAndStartsEmpty) {
     EXPECT_EQ(query->Q3Net().ServerCount(), 0);
     // The built-in criteria, stored as they were read, shown in the sub-header.
     EXPECT_EQ(window().tCriteria, Q3Criteria::kDefaultText);
-    EXPECT_EQ(ReadSetting("FragWatch", "Criteria", "TXT"), Q3Criteria::kDefaultText);
+    EXPECT_EQ(StoredSetting(Setting::kCriteria), Q3Criteria::kDefaultText);
     EXPECT_EQ(servers().SubTXT(), "*\\1500\\0\\None*\\*");
     // With no line the detail lists stay empty, whatever asks them to follow.
     lists().sListChanged = true;
@@ -66,7 +68,7 @@ TEST_F(BrowserTest, ExitSavesTheRowsAndTheSelectionForTheNextStart) {
     query.reset();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("plist.txt"))));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("slist.txt"))));
-    EXPECT_EQ(ReadSetting("FragWatch", "State", "lSel"), "4");
+    EXPECT_EQ(StoredSetting(Setting::kSelectedLine), "4");
 
     Open();
     ASSERT_EQ(servers().LineCount(), 8);

@@ -4,6 +4,8 @@
 #include "ApiDraw.h"
 #include "BrowserStartup.h"
 #include "MouseWheel.h"
+#include "SettingKeys.h"
+#include "TestSupport.h"
 
 #include <QFileInfo>
 #include <QLayout>
@@ -168,15 +170,15 @@ TEST_F(BrowserTest, MainLoopRunsUntilTheWindowClosesThenSavesTheState) {
     });
     query->RunLoop();
     EXPECT_TRUE(shownInLoop);
-    EXPECT_EQ(ReadSetting("FragWatch", "State", "lSel"), "0");
-    EXPECT_EQ(ReadSetting("FragWatch", "State", "sValue"), "1");
+    EXPECT_EQ(StoredSetting(Setting::kSelectedLine), "0");
+    EXPECT_EQ(StoredSetting(Setting::kScrollerValue), "1");
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("plist.txt"))));
 }
 
 TEST(BrowserStartup, VersionAndFolder) {
     ClearSettings();
     RegisterVersion();
-    EXPECT_EQ(ReadSetting("Updater", "Files", "FragWatch"), "2");
+    EXPECT_EQ(StoredSetting(Setting::kBrowserVersion), "2");
     EXPECT_EQ(BrowserAppPath("Z:\\opt\\fw\\"), "Z:\\opt\\fw");
     EXPECT_EQ(BrowserAppPath("Z:\\opt\\fw"), "Z:\\opt\\fw");
 }

@@ -2,7 +2,7 @@
 #include "cDialog.h"
 
 #include "PlatformError.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 
 #include <QDir>
 #include <QSettings>
@@ -23,8 +23,8 @@ void forgetCustomColors() {
 CustomColors storedColors() {
     CustomColors colors{};
     for (size_t i = 0; i < colors.size(); ++i)
-        colors[i] =
-            uint32_t(std::stoul(ReadSetting("Temp", "CustomColors", std::to_string(i), "missing")));
+        colors[i] = uint32_t(
+            std::stoul(StoredSetting(Setting::kCustomColors, std::to_string(i), "missing")));
     return colors;
 }
 } // namespace
@@ -83,7 +83,7 @@ TEST(ColorDialog, CustomColorsAreReadAndAlwaysSaved) {
     dialogs.customColorEdits.push_back(edited);
     dialogs.colorAnswers.push_back(0x00123456u);
     EXPECT_EQ(dialog.PickColor(), 0x00123456);
-    EXPECT_EQ(ReadSetting("Temp", "CustomColors", "0"), "16744512");
+    EXPECT_EQ(StoredSetting(Setting::kCustomColors, "0"), "16744512");
     EXPECT_EQ(storedColors(), edited);
 
     // Cancelled after editing: the edits are kept anyway, and the next dialog shows them.
@@ -96,15 +96,15 @@ TEST(ColorDialog, CustomColorsAreReadAndAlwaysSaved) {
     EXPECT_EQ(dialogs.colorDialogsShown.back(), again);
 
     // A negative stored value keeps its colour bytes and is saved back readable.
-    WriteSetting("Temp", "CustomColors", "2", "-1");
+    WriteSetting(Setting::kCustomColors, "2", "-1");
     EXPECT_EQ(dialog.PickColor(), -1);
     EXPECT_EQ(dialogs.colorDialogsShown.back()[2], 0x00FFFFFFu);
-    EXPECT_EQ(ReadSetting("Temp", "CustomColors", "2"), "16777215");
+    EXPECT_EQ(StoredSetting(Setting::kCustomColors, "2"), "16777215");
 }
 
 TEST(ColorDialog, AStoredColourThatIsNoNumberFails) {
     forgetCustomColors();
-    WriteSetting("Temp", "CustomColors", "3", "blue");
+    WriteSetting(Setting::kCustomColors, "3", "blue");
     ScriptedDialogs dialogs;
     cDialog dialog;
     try {
@@ -114,6 +114,6 @@ TEST(ColorDialog, AStoredColourThatIsNoNumberFails) {
         EXPECT_EQ(error.number(), ErrNo::TypeMismatch);
     }
     EXPECT_TRUE(dialogs.colorDialogsShown.empty());
-    EXPECT_EQ(ReadSetting("Temp", "CustomColors", "3"), "blue");
+    EXPECT_EQ(StoredSetting(Setting::kCustomColors, "3"), "blue");
     forgetCustomColors();
 }

@@ -1,6 +1,7 @@
 #include "DosPath.h"
 #include "EventWait.h"
 #include "QtDialogs.h"
+#include "SettingKeys.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
 #include "Text.h"
@@ -144,13 +145,13 @@ TEST(SettingsStore, SharedBetweenProcesses) {
         EXPECT_EQ(p.exitCode(), 0);
         return p.readAllStandardOutput().toStdString();
     };
-    WriteSetting("Updater", "Files", "FragWatch", "2");
+    WriteSetting(Setting::kBrowserVersion, "2");
     EXPECT_EQ(tool({"read", "Updater", "Files", "FragWatch", "none"}), "2");
     tool({"write", "Updater", "Settings", "LoopCount", "4"});
-    EXPECT_EQ(ReadSetting("Updater", "Settings", "LoopCount", "1"), "4");
+    EXPECT_EQ(ReadSetting(Setting::kLoopCount), "4");
     for (int i = 5; i < 8; ++i) {
         tool({"write", "Updater", "Settings", "LoopCount", QString::number(i)});
-        EXPECT_EQ(ReadSetting("Updater", "Settings", "LoopCount", "1"), std::to_string(i));
+        EXPECT_EQ(ReadSetting(Setting::kLoopCount), std::to_string(i));
     }
 }
 

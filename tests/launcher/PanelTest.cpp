@@ -1,6 +1,7 @@
 #include "Catalogue.h"
 #include "LauncherFixture.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
+#include "TestSupport.h"
 #include "f_Find.h"
 
 #include <QDesktopServices>
@@ -243,21 +244,21 @@ TEST_F(PanelTest, AsksOnceForAProgramAndRemembersIt) {
     QDir().mkpath(folder.path("located"));
     QFile::copy(QStringLiteral(STANDIN_UPDATER), program);
     GameList = {game("Locate", 1, "~2Where is the game?")};
-    WriteSetting("PDeck", "Prompts", "Locate", "");
+    WriteSetting(Setting::kPrompts, "Locate", "");
     open();
 
     dialogs.fileAnswers.push_back(std::nullopt); // cancelled: nothing happens
     clickAt(box(1), kCentre);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(ReadSetting("PDeck", "Prompts", "Locate", "unset"), "");
+    EXPECT_EQ(StoredSetting(Setting::kPrompts, "Locate", "unset"), "");
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_EQ(dialogs.fileRequests[0].title, "Where is the game?");
 
     dialogs.fileAnswers.push_back(program);
     clickAt(box(1), kCentre);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(ReadSetting("PDeck", "Prompts", "Locate", ""), DosPath(program));
+    EXPECT_EQ(ReadSetting(Setting::kPrompts, "Locate"), DosPath(program));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return QFileInfo::exists(folder.path("located/started.txt")); }));
 
@@ -277,13 +278,13 @@ TEST_F(PanelTest, AsksOnceForAProgramAndRemembersIt) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
               "Error Executing command:" + DosPath(program) + "\nFile not found;53");
-    EXPECT_EQ(ReadSetting("PDeck", "Prompts", "Locate", "unset"), "");
+    EXPECT_EQ(StoredSetting(Setting::kPrompts, "Locate", "unset"), "");
 }
 
 TEST_F(PanelTest, DetectionFromThePanelShowsAtTheNextRedraw) {
     CategoryList = {{"Other", 9, "rest"}};
     GameList = {game("Quiet", 9, "~2Where?", false), game("Seen", 9, "x.exe", false)};
-    WriteSetting("PDeck", "Prompts", "Quiet", "Z:\\old\\path");
+    WriteSetting(Setting::kPrompts, "Quiet", "Z:\\old\\path");
     GameList[0].Selected = true; // ticked before, unticked in the dialog below
     open();
     EXPECT_EQ(shown(),
@@ -301,7 +302,7 @@ TEST_F(PanelTest, DetectionFromThePanelShowsAtTheNextRedraw) {
               (std::vector<std::string>{"Quiet", "Detect/Add Games", "Next Category", "Exit"}))
         << "the panel stays as it was";
     EXPECT_EQ(folder.read("Playdeck.ini"), "[Selected]\r\nQuiet=No\r\nSeen=Yes\r\n");
-    EXPECT_EQ(ReadSetting("PDeck", "Prompts", "Quiet", "unset"), "") << "asked for again";
+    EXPECT_EQ(StoredSetting(Setting::kPrompts, "Quiet", "unset"), "") << "asked for again";
     QTest::keyClick(window.get(), Qt::Key_Space);
     EXPECT_EQ(shown(),
               (std::vector<std::string>{"Seen", "Detect/Add Games", "Next Category", "Exit"}));

@@ -3,7 +3,8 @@
 #include "Catalogue.h"
 #include "LauncherFixture.h"
 #include "LauncherStart.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
+#include "TestSupport.h"
 #include "c_PDeck.h"
 #include "f_Find.h"
 #include "f_PDeck.h"
@@ -46,7 +47,7 @@ struct SuiteFolder : ScratchLauncherFolder {
 };
 
 std::string loopCount() {
-    return ReadSetting("Updater", "Settings", "LoopCount", "missing");
+    return StoredSetting(Setting::kLoopCount, "missing");
 }
 
 bool eventually(const std::function<bool()>& condition) {
@@ -67,8 +68,8 @@ void stop(QProcess& process) {
 TEST(LauncherProcess, SecondStartIsRefusedWhileTheFirstRuns) {
     SuiteFolder suite;
     suite.write("Games.ini", kGames);
-    WriteSetting("PDeck", "Settings", "Detect", "YES");
-    WriteSetting("Updater", "Settings", "LoopCount", "1");
+    WriteSetting(Setting::kDetect, "YES");
+    WriteSetting(Setting::kLoopCount, "1");
     auto first = suite.start();
     ASSERT_TRUE(eventually([] { return loopCount() == "2"; }));
 
@@ -89,17 +90,17 @@ TEST(LauncherProcess, SecondStartIsRefusedWhileTheFirstRuns) {
 TEST(LauncherProcess, SixthStartHandsOverToTheUpdater) {
     SuiteFolder suite; // no Games.ini: a start that went on to the panel would say so
     QFile::copy(QStringLiteral(STANDIN_UPDATER), suite.path("Updater.exe"));
-    WriteSetting("Updater", "Settings", "LoopCount", "6");
-    WriteSetting("Updater", "Files", "Playdeck.exe", "");
+    WriteSetting(Setting::kLoopCount, "6");
+    WriteSetting(Setting::kLauncherVersion, "");
     EXPECT_EQ(suite.run(), "");
     EXPECT_EQ(loopCount(), "1");
-    EXPECT_EQ(ReadSetting("Updater", "Files", "Playdeck.exe", ""), "2");
+    EXPECT_EQ(StoredSetting(Setting::kLauncherVersion), "2");
     EXPECT_TRUE(eventually([&] { return QFileInfo::exists(suite.path("started.txt")); }));
 
     // Five, or a count that is no whole number (a first start), go on to the panel.
     for (const auto& [stored, next] :
          {std::pair{"5", "6"}, {"2.5", "2"}, {"x", "2"}, {"99999999999", "2"}}) {
-        WriteSetting("Updater", "Settings", "LoopCount", stored);
+        WriteSetting(Setting::kLoopCount, stored);
         EXPECT_NE(suite.run(1).find("Error Reading .INI file:Games.ini"), std::string::npos);
         EXPECT_EQ(loopCount(), next) << stored;
     }
@@ -113,7 +114,7 @@ TEST(LauncherProcess, DeliveredUpdaterReplacesTheOldOneBeforeCounting) {
     // Downloaded as a plain file: it runs with the permission the old Updater had.
     QFile::copy(QStringLiteral(STANDIN_UPDATER), suite.path("update2.exe"));
     QFile::setPermissions(suite.path("update2.exe"), QFile::ReadOwner | QFile::WriteOwner);
-    WriteSetting("Updater", "Settings", "LoopCount", "6");
+    WriteSetting(Setting::kLoopCount, "6");
     EXPECT_EQ(suite.run(), "");
     EXPECT_FALSE(QFileInfo::exists(suite.path("update2.exe")));
     EXPECT_EQ(suite.read("Updater.exe"), readBytes(QStringLiteral(STANDIN_UPDATER)));
@@ -155,8 +156,8 @@ TEST(LauncherStart, FirstRunDetectsThenLaterRunsApplyTheChoice) {
                "WINE REGISTRY Version 2\n\n[Software\\\\Test\\\\Ticked] 1\n"
                "\"InstallPath\"=\"C:\\\\Games\\\\Ticked\"\n\n"
                "[Software\\\\Test\\\\Absent] 1\n\"InstallPath\"=\"   \"\n");
-    WriteSetting("Updater", "Settings", "LoopCount", "1");
-    WriteSetting("PDeck", "Settings", "Detect", "no"); // as good as missing
+    WriteSetting(Setting::kLoopCount, "1");
+    WriteSetting(Setting::kDetect, "no"); // as good as missing
 
     bool dialogSeen = false;
     int buttonsShown = 0;
@@ -179,7 +180,7 @@ TEST(LauncherStart, FirstRunDetectsThenLaterRunsApplyTheChoice) {
     EXPECT_EQ(Main(), 0);
     EXPECT_TRUE(dialogSeen);
     EXPECT_EQ(buttonsShown, 2) << "only Next Category and Exit";
-    EXPECT_EQ(ReadSetting("PDeck", "Settings", "Detect", ""), "YES");
+    EXPECT_EQ(StoredSetting(Setting::kDetect), "YES");
     EXPECT_EQ(folder.read("Playdeck.ini"), "[Selected]\r\nTicked=No\r\nAbsent=No\r\n");
     EXPECT_TRUE(dialogs.messages.empty());
 

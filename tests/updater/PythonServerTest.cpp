@@ -1,4 +1,6 @@
 // The whole run against a real HTTP/1.0 server: Python's http.server on loopback.
+#include "SettingKeys.h"
+#include "TestSupport.h"
 #include "UpdateRunFixture.h"
 
 #include <QDir>
@@ -92,9 +94,9 @@ TEST_F(PythonServerTest, SignedListBringsExactlyTheNewerFiles) {
     installLauncher();
     const std::string launcher = readBytes(path(QStringLiteral("Playdeck.exe")));
     writeBytes(path(QStringLiteral("FragWatch.exe")), "browser 2");
-    WriteSetting("Updater", "Files", "FragWatch", "2");
-    WriteSetting("Updater", "Files", "Playdeck.exe", "2");
-    WriteSetting("Updater", "Settings", "Server", server.server());
+    WriteSetting(Setting::kBrowserVersion, "2");
+    WriteSetting(Setting::kLauncherVersion, "2");
+    WriteSetting(Setting::kUpdateServer, server.server());
 
     mUpdate run(options("updates.invalid"));
     run.Main();
@@ -104,9 +106,9 @@ TEST_F(PythonServerTest, SignedListBringsExactlyTheNewerFiles) {
     EXPECT_TRUE(readBytes(path(QStringLiteral("FragWatch.exe"))) == browser);
     EXPECT_EQ(readBytes(path(QStringLiteral("Games.ini"))), games);
     EXPECT_EQ(readBytes(path(QStringLiteral("Playdeck.exe"))), launcher);
-    EXPECT_EQ(ReadSetting("Updater", "Files", "FragWatch.exe"), "3");
-    EXPECT_EQ(ReadSetting("Updater", "Files", "Games.ini"), "1");
-    EXPECT_EQ(ReadSetting("Updater", "Files", "Playdeck.exe"), "2");
+    EXPECT_EQ(StoredSetting(Setting::kFileVersions, "FragWatch.exe"), "3");
+    EXPECT_EQ(StoredSetting(Setting::kFileVersions, "Games.ini"), "1");
+    EXPECT_EQ(StoredSetting(Setting::kLauncherVersion), "2");
     EXPECT_TRUE(launcherStarted());
     EXPECT_EQ(server.requests(), (std::vector<std::string>{"GET /updates/updates.txt HTTP/1.0",
                                                            "GET /updates/updates.txt.sig HTTP/1.0",

@@ -3,7 +3,7 @@
 // each update-run test.
 #include "DosPath.h"
 #include "ScriptedPeer.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "TestSupport.h"
 #include "UpdateCrypto.h"
 #include "mUpdate.h"

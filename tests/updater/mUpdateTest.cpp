@@ -1,4 +1,6 @@
 #include "mUpdate.h"
+#include "SettingKeys.h"
+#include "TestSupport.h"
 
 #include "UpdateRunFixture.h"
 
@@ -31,8 +33,8 @@ TEST_F(UpdateRunTest, DownloadsWhatIsNewerRegistersItAndRestartsTheLauncher) {
     installLauncher();
     writeBytes(path(QStringLiteral("FragWatch.exe")), "browser 2");
     writeBytes(path(QStringLiteral("Readme.txt")), "old notes");
-    WriteSetting("Updater", "Files", "FragWatch", "2");
-    WriteSetting("Updater", "Files", "Playdeck.exe", "2");
+    WriteSetting(Setting::kBrowserVersion, "2");
+    WriteSetting(Setting::kLauncherVersion, "2");
     const std::string list = "'Files of the suite\r\n" +
                              line("FragWatch.exe", "3", "Server browser", "browser 3") +
                              line("Playdeck.exe", "2", "Game launcher", "launcher 2") +
@@ -56,11 +58,11 @@ TEST_F(UpdateRunTest, DownloadsWhatIsNewerRegistersItAndRestartsTheLauncher) {
     EXPECT_EQ(readBytes(path(QStringLiteral("Games.ini"))), "[Games]");
     EXPECT_EQ(readBytes(path(QStringLiteral("Readme.txt"))), "old notes");
     EXPECT_EQ(readBytes(path(QStringLiteral("updates.txt"))), withSerial(list));
-    EXPECT_EQ(ReadSetting("Updater", "Files", "Update2.exe"), "2");
-    EXPECT_EQ(ReadSetting("Updater", "Files", "FragWatch.exe"), "3");
-    EXPECT_EQ(ReadSetting("Updater", "Files", "Games.ini"), "1");
-    EXPECT_EQ(ReadSetting("Updater", "Files", "Readme.txt", "none"), "none");
-    EXPECT_EQ(ReadSetting("Updater", "Settings", "Server"), peer.Server());
+    EXPECT_EQ(StoredSetting(Setting::kUpdaterVersion), "2");
+    EXPECT_EQ(StoredSetting(Setting::kFileVersions, "FragWatch.exe"), "3");
+    EXPECT_EQ(StoredSetting(Setting::kFileVersions, "Games.ini"), "1");
+    EXPECT_EQ(StoredSetting(Setting::kFileVersions, "Readme.txt", "none"), "none");
+    EXPECT_EQ(StoredSetting(Setting::kUpdateServer), peer.Server());
     EXPECT_EQ(run.Window().Label1->text(), QStringLiteral("File Updated."));
     EXPECT_EQ(run.Window().Label2->text(), QStringLiteral("Games list"));
     EXPECT_FALSE(run.Window().isVisible());
@@ -79,12 +81,12 @@ TEST_F(UpdateRunTest, DownloadsWhatIsNewerRegistersItAndRestartsTheLauncher) {
 
 TEST_F(UpdateRunTest, AStoredServerWinsOverTheBuiltInOne) {
     ScriptedPeer peer(kAddress, ScriptedPeer::Files(served("'nothing\r\n", {})));
-    WriteSetting("Updater", "Settings", "Server", peer.Server());
+    WriteSetting(Setting::kUpdateServer, peer.Server());
     mUpdate run(options("updates.invalid"));
     run.mGetList();
     EXPECT_TRUE(messageTexts().empty());
     EXPECT_EQ(requestLines(peer).size(), 2u);
-    EXPECT_EQ(ReadSetting("Updater", "Settings", "Server"), peer.Server());
+    EXPECT_EQ(StoredSetting(Setting::kUpdateServer), peer.Server());
 }
 
 TEST_F(UpdateRunTest, AListThatIsNotSignedRightInstallsNothing) {
@@ -119,7 +121,7 @@ TEST_F(UpdateRunTest, AListThatIsNotSignedRightInstallsNothing) {
         QFile::remove(marker());
         installLauncher();
         ScriptedPeer peer(kAddress, ScriptedPeer::Files(c.served));
-        WriteSetting("Updater", "Settings", "Server", peer.Server());
+        WriteSetting(Setting::kUpdateServer, peer.Server());
         UpdateOptions opts = options(peer.Server());
         if (c.key == "-")
             opts.publicKeyHex.clear();
@@ -179,7 +181,7 @@ TEST_F(UpdateRunTest, AFailedFileEndsTheRunAndKeepsWhatWasThere) {
         QFile::remove(marker());
         installLauncher();
         ScriptedPeer peer(kAddress, ScriptedPeer::Files(served(c.first + second, c.files)));
-        WriteSetting("Updater", "Settings", "Server", peer.Server());
+        WriteSetting(Setting::kUpdateServer, peer.Server());
         mUpdate run(options(peer.Server()));
         run.Main();
         EXPECT_EQ(messageTexts(), std::vector<std::string>{c.message});
@@ -188,7 +190,7 @@ TEST_F(UpdateRunTest, AFailedFileEndsTheRunAndKeepsWhatWasThere) {
         EXPECT_EQ(requestLines(peer), expected);
         EXPECT_EQ(readBytes(path(QStringLiteral("First.txt"))), "kept");
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("Second.txt"))));
-        EXPECT_EQ(ReadSetting("Updater", "Files", "First.txt", "none"), "none");
+        EXPECT_EQ(StoredSetting(Setting::kFileVersions, "First.txt", "none"), "none");
         EXPECT_TRUE(launcherStarted());
     }
 }
@@ -207,7 +209,7 @@ TEST_F(UpdateRunTest, AnEntryWithoutAChecksumIsSkippedAlone) {
         (std::vector<std::string>{get("updates.txt"), get("updates.txt.sig"), get("Second.txt")}));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("First.txt"))));
     EXPECT_EQ(readBytes(path(QStringLiteral("Second.txt"))), "second");
-    EXPECT_EQ(ReadSetting("Updater", "Files", "Second.txt"), "5");
+    EXPECT_EQ(StoredSetting(Setting::kFileVersions, "Second.txt"), "5");
 }
 
 TEST_F(UpdateRunTest, OlderSignedListsAreRefused) {
@@ -216,14 +218,14 @@ TEST_F(UpdateRunTest, OlderSignedListsAreRefused) {
     auto run = [this](const std::string& list, const std::string& contents) {
         dialogs.messages.clear();
         ScriptedPeer peer(kAddress, ScriptedPeer::Files(served(list, {{"Games.ini", contents}})));
-        WriteSetting("Updater", "Settings", "Server", peer.Server());
+        WriteSetting(Setting::kUpdateServer, peer.Server());
         mUpdate update(options(peer.Server()));
         update.mGetList();
         return messageTexts();
     };
     EXPECT_TRUE(run(withSerial(newList, 20), "[New]").empty());
     EXPECT_EQ(readBytes(path(QStringLiteral("Games.ini"))), "[New]");
-    EXPECT_EQ(ReadSetting("Updater", "Settings", "ListSerial"), "20");
+    EXPECT_EQ(StoredSetting(Setting::kListSerial), "20");
 
     // A replay of an older list, validly signed, puts nothing back.
     EXPECT_EQ(run(withSerial(oldList, 19), "[Old]"),
@@ -231,11 +233,11 @@ TEST_F(UpdateRunTest, OlderSignedListsAreRefused) {
                                        "of a list already installed from; no updates were "
                                        "installed."});
     EXPECT_EQ(readBytes(path(QStringLiteral("Games.ini"))), "[New]");
-    EXPECT_EQ(ReadSetting("Updater", "Files", "Games.ini"), "6");
+    EXPECT_EQ(StoredSetting(Setting::kFileVersions, "Games.ini"), "6");
 
     // The same list again is fine (a version above 100 comes every time).
     EXPECT_TRUE(run(withSerial(newList, 20), "[New]").empty());
-    EXPECT_EQ(ReadSetting("Updater", "Settings", "ListSerial"), "20");
+    EXPECT_EQ(StoredSetting(Setting::kListSerial), "20");
 
     // A list without a serial line is refused by a keyed build.
     dialogs.messages.clear();
@@ -244,7 +246,7 @@ TEST_F(UpdateRunTest, OlderSignedListsAreRefused) {
                       ScriptedPeer::Files({{"/updates/updates.txt", bare},
                                            {"/updates/updates.txt.sig", sign(bare, secretKey)},
                                            {"/updates/Games.ini", "[Old]"}}));
-    WriteSetting("Updater", "Settings", "Server", peer.Server());
+    WriteSetting(Setting::kUpdateServer, peer.Server());
     mUpdate update(options(peer.Server()));
     update.mGetList();
     EXPECT_EQ(messageTexts(), std::vector<std::string>{
@@ -254,7 +256,7 @@ TEST_F(UpdateRunTest, OlderSignedListsAreRefused) {
 }
 
 TEST_F(UpdateRunTest, DownloadsAboveTheLimitAreRefused) {
-    WriteSetting("Updater", "Settings", "MaxDownloadMB", "1");
+    WriteSetting(Setting::kMaxDownloadMB, "1");
     const std::string big = "HTTP/1.0 200 OK\r\nContent-Length: 1048577\r\n\r\nxyz";
     const std::string list = line("Big.bin", "105", "Big", std::string(1048577, 'x'));
     ScriptedPeer peer(kAddress, ScriptedPeer::Files(served(list, {{"Big.bin", big}})));

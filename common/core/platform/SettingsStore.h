@@ -3,6 +3,8 @@
 // application, section and key. Every write reaches the disk at once and every read
 // sees what another process wrote before it. Each write replaces the file in one step, so
 // a crash leaves the old or the new file; a damaged file is reported once and set right.
+// The programs address their settings through the names of SettingKeys.h; these take
+// any name, for the store's own tests and tools.
 #include <string>
 #include <utility>
 #include <vector>

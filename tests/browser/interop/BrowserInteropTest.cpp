@@ -1,6 +1,7 @@
 // The browser's refresh over real OpenArena dedicated servers on loopback, listed by a
 // master of the test network. Skipped when the servers are not installed
 // (scripts/setup --peers installs them).
+#include "SettingKeys.h"
 #include "browser/BrowserFixture.h"
 
 #include <QFileInfo>
@@ -46,10 +47,9 @@ protected:
             options.records.push_back(Q3::MakeRecord(kAddress, peer.port));
         std::string error;
         ASSERT_TRUE(master.start(options, &error)) << error;
-        WriteSetting("FragWatch", "NetWork", "Master", std::string(kAddress) + ":27950");
-        WriteSetting("FragWatch", "NetWork", "qTimeOut", "700");
-        WriteSetting("FragWatch", "Criteria", "TXT",
-                     "GameType=*,Name=*,Ping<1500,In>0,Mod=Any,Map=*");
+        WriteSetting(Setting::kMaster, std::string(kAddress) + ":27950");
+        WriteSetting(Setting::kQueryTimeOut, "700");
+        WriteSetting(Setting::kCriteria, "GameType=*,Name=*,Ping<1500,In>0,Mod=Any,Map=*");
     }
 
     void StartServer(const Peer& peer) {

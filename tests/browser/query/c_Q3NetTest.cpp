@@ -1,8 +1,9 @@
 #include "c_Q3Net.h"
 #include "DosPath.h"
 #include "EventWait.h"
+#include "ManualClock.h"
 #include "SendWatch.h"
-#include "SettingsStore.h"
+#include "SettingKeys.h"
 #include "TestFleet.h"
 #include "TestMaster.h"
 #include "TestSupport.h"
@@ -48,7 +49,14 @@ class Q3NetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        net = std::make_unique<c_Q3Net>();
+        makeNet(Clock::Steady());
+    }
+
+    // Time-outs and the master's retry then move only with the manual clock.
+    void useManualClock() { makeNet(clock); }
+
+    void makeNet(Clock& time) {
+        net = std::make_unique<c_Q3Net>(nullptr, time);
         net->setListFile(DosPath(dir.path()) + "\\slist.txt");
         net->setqfProtocol("71");
         QObject::connect(net.get(), &c_Q3Net::QueryingServer, [this](int16_t n, int16_t of) {
@@ -93,7 +101,14 @@ protected:
         return waitFor([this] { return !done.empty(); }, ms);
     }
 
+    // The master's reply (sent as it takes the request) has come in and been dealt with.
+    void takeMasterReply(size_t requests) {
+        ASSERT_TRUE(waitFor([&] { return master.requests().size() >= requests; }, 5000));
+        Wait(0.05f);
+    }
+
     QTemporaryDir dir;
+    ManualClock clock;
     std::unique_ptr<c_Q3Net> net;
     TestMaster master;
     TestFleet fleet;
@@ -321,7 +336,8 @@ TEST_F(Q3NetTest, TableStopsAt32767Servers) {
     EXPECT_TRUE(done.empty());
 }
 
-TEST_F(Q3NetTest, MasterSilenceRetriesWithProtocol66) {
+TEST_F(Q3NetTest, MasterSilenceRetriesWithProtocol66AfterThePause) {
+    useManualClock();
     startFleet("127.0.3.8", 31000, 2);
     MasterOptions options;
     options.address = "127.0.3.8";
@@ -332,6 +348,16 @@ TEST_F(Q3NetTest, MasterSilenceRetriesWithProtocol66) {
     net->setqfProtocol("68");
     bool force = true;
     net->QueryServerList(force);
+    takeMasterReply(1);
+    clock.AdvanceMs(299);
+    EXPECT_EQ(noResponse, 0);
+    clock.AdvanceMs(1);
+    EXPECT_EQ(noResponse, 1);
+    clock.AdvanceMs(199);
+    Wait(0.05f);
+    EXPECT_EQ(master.requests().size(), 1u) << "asked again before the pause was over";
+    clock.AdvanceMs(1);
+    takeMasterReply(2);
     ASSERT_TRUE(refreshEnds());
     EXPECT_EQ(noResponse, 1);
     EXPECT_EQ(askingMaster, 2);
@@ -357,15 +383,15 @@ TEST_F(Q3NetTest, OnlyTheMastersAddressAnswersForIt) {
 TEST_F(Q3NetTest, MasterAddressFromTheSettings) {
     EXPECT_EQ(net->MasterAddress(),
               (std::pair<std::string, uint16_t>{"master.quake3arena.com", 27950}));
-    WriteSetting("FragWatch", "NetWork", "Master", "127.0.3.10:27999");
+    WriteSetting(Setting::kMaster, "127.0.3.10:27999");
     EXPECT_EQ(net->MasterAddress(), (std::pair<std::string, uint16_t>{"127.0.3.10", 27999}));
-    WriteSetting("FragWatch", "NetWork", "Master", " community.example ");
+    WriteSetting(Setting::kMaster, " community.example ");
     EXPECT_EQ(net->MasterAddress(), (std::pair<std::string, uint16_t>{"community.example", 27950}));
-    WriteSetting("FragWatch", "NetWork", "Master", "host:99999");
+    WriteSetting(Setting::kMaster, "host:99999");
     EXPECT_EQ(net->MasterAddress(), (std::pair<std::string, uint16_t>{"host", 27950}));
     net->setMasterAddress("127.0.3.11:1234");
     EXPECT_EQ(net->MasterAddress(), (std::pair<std::string, uint16_t>{"127.0.3.11", 1234}));
-    WriteSetting("FragWatch", "NetWork", "Master", "");
+    WriteSetting(Setting::kMaster, "");
 }
 
 TEST_F(Q3NetTest, SavedTableComesBackWithoutPlayerLines) {
@@ -510,23 +536,31 @@ TEST_P(MasterReplies, RefreshEnds) {
     options.address = "127.0.3." + std::to_string(c.host);
     options.rawReply = c.datagrams;
     options.ignoreRequests = c.datagrams.empty() ? 1000 : 0;
+    useManualClock();
     startMaster(options);
     const float timeOutMs = 400;
     net->setMasterTiming(timeOutMs, 0.2f);
     net->setqTimeOut(300);
     bool force = true;
     net->QueryServerList(force);
-    // One second of gathering, the queries' time-out and a margin.
-    ASSERT_TRUE(waitFor([this] { return !done.empty() || noResponse > 0; }, 4000)) << c.name;
+    takeMasterReply(1);
     if (c.done) {
+        // A second of gathering, then the servers' time-out.
+        ASSERT_TRUE(waitFor([this] { return !done.empty() || net->ServerCount() > 0; }, 4000))
+            << c.name;
+        clock.AdvanceMs(300);
+        ASSERT_TRUE(refreshEnds(2000)) << c.name;
         EXPECT_EQ(done, std::vector<int16_t>{c.servers});
         EXPECT_EQ(noResponse, 0);
         EXPECT_EQ(net->ServerCount(), c.servers);
     } else {
+        clock.AdvanceMs(timeOutMs);
+        EXPECT_EQ(noResponse, 1) << c.name;
         EXPECT_TRUE(done.empty());
         EXPECT_EQ(net->ServerCount(), 0);
         // The retry of a game newer than the old protocol asks for its own protocol.
-        ASSERT_TRUE(waitFor([this] { return master.requests().size() >= 2; }, 2000));
+        clock.AdvanceMs(200);
+        takeMasterReply(2);
         EXPECT_EQ(master.requests()[1], "\xFF\xFF\xFF\xFFgetservers 71 empty full \r\n");
     }
     EXPECT_EQ(watch.held(), 0u);

@@ -39,8 +39,7 @@ void ManualClock::Advance(int64_t ns) {
         // A handler may start, stop or destroy timers: look again after each one.
         Timer* next = nullptr;
         for (Timer* t : timers_)
-            if (t->deadline_ && *t->deadline_ <= end &&
-                (!next || *t->deadline_ < *next->deadline_))
+            if (t->deadline_ && *t->deadline_ <= end && (!next || *t->deadline_ < *next->deadline_))
                 next = t;
         if (!next)
             break;

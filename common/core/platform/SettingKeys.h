@@ -1,0 +1,87 @@
+#pragma once
+// Every setting the programs keep, named once: application, section, key and the value a
+// read gives when nothing is stored. The spellings are those of files users already have
+// (FragWatch keeps both a "Network" and a "NetWork" section). Code reads and writes
+// through these names only, so a default lives in one place.
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct SettingKey {
+    const char* application;
+    const char* section;
+    const char* key;
+    const char* defaultValue;
+};
+
+// Settings whose key is data (a file name, a game name, a number), sharing one default.
+struct SettingFamily {
+    const char* application;
+    const char* section;
+    const char* defaultValue;
+
+    // A member whose key the code knows in advance.
+    constexpr SettingKey Member(const char* key) const {
+        return {application, section, key, defaultValue};
+    }
+};
+
+namespace Setting {
+// FragWatch
+inline constexpr SettingKey kCriteria{
+    "FragWatch", "Criteria", "TXT", "GameType=CTF, Name=Any, Ping<1500, In>Any, Mod=None, Map=Any"};
+inline constexpr SettingKey kQuakePath{"FragWatch", "Paths", "Quake3", ""};
+inline constexpr SettingKey kPunkBuster{"FragWatch", "Network", "PunkBuster", "1"};
+inline constexpr SettingKey kQueryTimeOut{"FragWatch", "NetWork", "qTimeOut", "1000"};
+inline constexpr SettingKey kQueriesAtATime{"FragWatch", "NetWork", "qAtATime", "20"};
+inline constexpr SettingKey kProtocol{"FragWatch", "NetWork", "Protocol", "67"};
+inline constexpr SettingKey kMaster{"FragWatch", "NetWork", "Master", "master.quake3arena.com"};
+inline constexpr SettingKey kSelectedLine{"FragWatch", "State", "lSel", "0"};
+inline constexpr SettingKey kScrollerValue{"FragWatch", "State", "sValue", "1"};
+inline constexpr SettingKey kFavouritesOnly{"FragWatch", "State", "FavouritesOnly", "0"};
+// The user's lists, one entry a numbered key from "1": favourite servers
+// ("address:port\name"), the servers last played on ("address:port\time\name"), friends.
+inline constexpr SettingFamily kFavourites{"FragWatch", "Favourites", ""};
+inline constexpr SettingFamily kRecentServers{"FragWatch", "Recent", ""};
+inline constexpr SettingFamily kFriends{"FragWatch", "Friends", ""};
+
+// The colour dialog's sixteen custom colours, keys "0" to "15".
+inline constexpr SettingFamily kCustomColors{"Temp", "CustomColors", "0"};
+
+// Playdeck
+inline constexpr SettingKey kDetect{"PDeck", "Settings", "Detect", "NO"};
+// The program path asked for each game by its name.
+inline constexpr SettingFamily kPrompts{"PDeck", "Prompts", ""};
+
+// The Updater's application, which the other two programs write to as well.
+// The installed version of each file, by the file's name.
+inline constexpr SettingFamily kFileVersions{"Updater", "Files", "0"};
+inline constexpr SettingKey kBrowserVersion = kFileVersions.Member("FragWatch");
+inline constexpr SettingKey kLauncherVersion = kFileVersions.Member("Playdeck.exe");
+inline constexpr SettingKey kUpdaterVersion = kFileVersions.Member("Update2.exe");
+inline constexpr SettingKey kLoopCount{"Updater", "Settings", "LoopCount", "1"};
+// "NotSet" until the first run stores the built-in server.
+inline constexpr SettingKey kUpdateServer{"Updater", "Settings", "Server", "NotSet"};
+inline constexpr SettingKey kListSerial{"Updater", "Settings", "ListSerial", "0"};
+// Empty or not a positive number: the download's own limit.
+inline constexpr SettingKey kMaxDownloadMB{"Updater", "Settings", "MaxDownloadMB", ""};
+
+inline constexpr std::array kAllKeys{
+    &kCriteria,     &kQuakePath,      &kPunkBuster,      &kQueryTimeOut,   &kQueriesAtATime,
+    &kProtocol,     &kMaster,         &kSelectedLine,    &kScrollerValue,  &kFavouritesOnly,
+    &kDetect,       &kBrowserVersion, &kLauncherVersion, &kUpdaterVersion, &kLoopCount,
+    &kUpdateServer, &kListSerial,     &kMaxDownloadMB};
+inline constexpr std::array kAllFamilies{&kCustomColors, &kPrompts,       &kFileVersions,
+                                         &kFavourites,   &kRecentServers, &kFriends};
+} // namespace Setting
+
+std::string ReadSetting(const SettingKey& setting);
+void WriteSetting(const SettingKey& setting, const std::string& value);
+std::string ReadSetting(const SettingFamily& family, const std::string& key);
+void WriteSetting(const SettingFamily& family, const std::string& key, const std::string& value);
+// A family's keys with their values, read at once; and the family replaced by these in one
+// write (the same type as the store's own).
+using SettingsSection = std::vector<std::pair<std::string, std::string>>;
+SettingsSection ReadSection(const SettingFamily& family);
+void WriteSection(const SettingFamily& family, const SettingsSection& values);
