@@ -1,10 +1,9 @@
 // FragWatch: registers its version, fixes its folder and hands over to the controller,
 // whose Run ends the process.
 #include "BrowserStartup.h"
+#include "DesktopProcesses.h"
 #include "DosPath.h"
-#ifdef SUITE_HAS_DBUS
 #include "FreedesktopNotifications.h"
-#endif
 #include "QtDialogs.h"
 #include "c_Q3Query.h"
 
@@ -23,10 +22,9 @@ int main(int argc, char** argv) {
     // The window is hidden while dialogs are open; only the controller ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QtDialogs::chooseForDisplay();
-#ifdef SUITE_HAS_DBUS
+    DesktopProcesses::install();
     FreedesktopNotifications notifications("FragWatch");
     DesktopNotifications::setProgramNotifications(&notifications);
-#endif
     RegisterVersion();
     c_Q3Query query(BrowserAppPath(AppPath()));
     query.Run();

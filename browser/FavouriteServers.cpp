@@ -1,7 +1,7 @@
 #include "FavouriteServers.h"
 
+#include "Q3Protocol.h"
 #include "SavedList.h"
-#include "ServerAddress.h"
 #include "SettingKeys.h"
 
 #include <algorithm>

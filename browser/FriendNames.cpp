@@ -1,7 +1,7 @@
 #include "FriendNames.h"
 
-#include "PlayerLines.h"
 #include "Q3Criteria.h"
+#include "Q3Protocol.h"
 #include "SavedList.h"
 #include "SettingKeys.h"
 #include "TextCase.h"
@@ -9,7 +9,7 @@
 #include <algorithm>
 
 std::string FriendNames::Key(const std::string& name) {
-    std::string key(TrimBlanks(StripColourCodes(name)));
+    std::string key(TrimBlanks(Q3::StripColourCodes(name)));
     for (char& c : key)
         c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
     return key;
@@ -70,7 +70,7 @@ std::vector<std::string> FriendNames::FriendsIn(const std::string& playerLines) 
     std::vector<std::string> found;
     if (keys_.empty())
         return found;
-    for (const Q3::PlayerLine& player : Q3::PlayerLines(playerLines)) {
+    for (const Q3::PlayerLine& player : Q3::ParsePlayerLines(playerLines)) {
         const std::string key = Key(player.name);
         if (!keys_.count(key))
             continue;

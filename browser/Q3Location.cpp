@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "DosPath.h"
+#include "MasterList.h"
 #include "Q3Paths.h"
 #include "SettingKeys.h"
 #include "Text.h"
@@ -12,36 +13,39 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include <utility>
+#include <algorithm>
 
 namespace {
-const std::string kGameKey = "SOFTWARE\\Id\\Quake III Arena";
-const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
-                                  "Quake III Arena Point Release ";
-const std::string kDefaultProtocol = "68";
 const std::string kApp = "FragWatch";
 
 void notice(const std::string& text) {
     Dialogs::current().MessageBox(text, kApp, MsgIcon::Information, MsgButtons::Ok);
 }
+
+// The master list of a game the table knows, unless the user wrote a list of their own.
+void followGameMasters(const FoundGame& chosen) {
+    if (!chosen.game)
+        return;
+    const std::string stored = ConfiguredMasterList();
+    const auto cameWithGame = [&stored](const KnownGame& game) {
+        return stored == JoinMasterList(game.masters);
+    };
+    const std::vector<KnownGame>& games = KnownGames();
+    if (std::none_of(games.begin(), games.end(), cameWithGame))
+        return;
+    StoreMasterList(JoinMasterList(chosen.game->masters));
+}
 } // namespace
 
 std::string InstalledQuakePath(const c_Reg& reg) {
+    const KnownGame& game = DefaultGame();
     const std::string path(
-        TrimBlanks(reg.sGetValue(kGameKey, "INSTALLEXEPATH", c_Reg::HKEY_LOCAL_MACHINE)));
+        TrimBlanks(reg.sGetValue(game.registryKey, game.registryValue, c_Reg::HKEY_LOCAL_MACHINE)));
     return FQP(GetDriveLetter(path), GetPathOnly(path), "Quake3.exe");
 }
 
 std::string ProtocolGuess(const c_Reg& reg) {
-    // Later releases are asked last, so the newest one present wins.
-    static const std::pair<const char*, const char*> releases[] = {
-        {"(1.29)", "65"}, {"(1.30)", "66"}, {"(1.31)", "68"}};
-    std::string protocol;
-    for (const auto& [release, number] : releases)
-        if (!reg.sGetValue(kUninstallKey + release, "DisplayName", c_Reg::HKEY_LOCAL_MACHINE)
-                 .empty())
-            protocol = number;
-    return protocol.empty() ? kDefaultProtocol : protocol;
+    return PointReleaseProtocol(reg);
 }
 
 bool IsOrdinaryFile(const std::string& dosPath) {
@@ -63,9 +67,17 @@ bool IsNativeProgram(const std::string& dosPath) {
 #endif
 }
 
-void FindQ3(f_Q3Find& dialog, std::string& QuakePath, bool& PunkBuster, const c_Reg& reg) {
-    dialog.tQ3Path->setText(toQString(InstalledQuakePath(reg)));
-    dialog.tProtocol->setText(toQString(ProtocolGuess(reg)));
+void FindQ3(f_Q3Find& dialog, std::string& QuakePath, bool& PunkBuster,
+            const GameSearchPlaces& places) {
+    const c_Reg ownRegistry;
+    const c_Reg& reg = places.registry ? *places.registry : ownRegistry;
+    const std::vector<FoundGame> found = FindInstalledGames(places);
+    if (found.empty() || found.front().registered) {
+        dialog.tQ3Path->setText(toQString(InstalledQuakePath(reg)));
+        dialog.tProtocol->setText(toQString(ProtocolGuess(reg)));
+    } else {
+        dialog.Propose(found.front());
+    }
     if (!dialog.Run())
         return;
     QuakePath = fromQString(dialog.tQ3Path->text());
@@ -73,6 +85,7 @@ void FindQ3(f_Q3Find& dialog, std::string& QuakePath, bool& PunkBuster, const c_
     WriteSetting(Setting::kProtocol, fromQString(dialog.tProtocol->text()));
     PunkBuster = dialog.cPunkBuster->isChecked();
     WriteSetting(Setting::kPunkBuster, PunkBuster ? "1" : "0");
+    followGameMasters(IdentifyProgram(QuakePath));
 }
 
 void CheckQuakePath(std::string& QuakePath, const std::function<void()>& findQ3) {

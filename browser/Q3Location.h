@@ -1,6 +1,7 @@
 #pragma once
 // Where the game is: the registry's guess, the user's confirmation in the location
 // dialog, and the check of the stored path at start-up.
+#include "InstalledGames.h"
 #include "c_Reg.h"
 
 #include <functional>
@@ -20,9 +21,12 @@ bool IsOrdinaryFile(const std::string& dosPath);
 // programs carry no ".exe"). Never true on Windows.
 bool IsNativeProgram(const std::string& dosPath);
 
-// Runs the location dialog on the registry's guess. After "&OK" the path, the protocol and
-// the PunkBuster switch are taken and stored; a dialog closed instead changes nothing.
-void FindQ3(f_Q3Find& dialog, std::string& QuakePath, bool& PunkBuster, const c_Reg& reg = c_Reg());
+// Runs the location dialog on the first installed game found in places, else on the
+// registry's guess. After "&OK" the path, the protocol and the PunkBuster switch are taken
+// and stored, and the master list follows a game the table knows unless the user wrote
+// one of their own; a dialog closed instead changes nothing.
+void FindQ3(f_Q3Find& dialog, std::string& QuakePath, bool& PunkBuster,
+            const GameSearchPlaces& places = GameSearchPlaces::Current());
 
 // The start-up check of the stored game path: an empty path runs findQ3 at once, then the
 // drive, the file and the name are checked in turn, each failure shown and followed by

@@ -1,7 +1,7 @@
 #include "ServerMenu.h"
 
 #include "PictureBox.h"
-#include "ServerAddress.h"
+#include "Q3Protocol.h"
 #include "Text.h"
 #include "c_PicLabel.h"
 #include "c_PicList.h"

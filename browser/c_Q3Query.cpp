@@ -5,12 +5,14 @@
 #include "EventWait.h"
 #include "MouseWheel.h"
 #include "PlatformError.h"
+#include "Q3Launch.h"
 #include "Q3Location.h"
 #include "Q3Paths.h"
-#include "ServerAddress.h"
+#include "Q3Protocol.h"
 #include "ServerMenu.h"
 #include "SettingKeys.h"
 #include "SlotWait.h"
+#include "TerminationSignals.h"
 #include "Text.h"
 #include "TextNumber.h"
 #include "c_PicLabel.h"
@@ -26,11 +28,14 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QLineEdit>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr int kSubHeaderForeColor = 0x00E6E68C; // RGB(140, 230, 230)
@@ -39,6 +44,13 @@ constexpr int16_t kRetryCountLimit = 32000;
 constexpr int kLabelPlain = 0;
 constexpr int kLabelRaised = 1;
 constexpr size_t kShownRefusals = 8; // lines of the message about damaged saved entries
+constexpr int kProgressMs = 100;     // the fastest the count of servers queried changes on screen
+
+std::string rowOf(const c_Q3Net& net, int16_t s) {
+    const auto prop = [&](int p) -> const std::string& { return net.ServerProp(s, p); };
+    return prop(Q3::pName) + '\\' + prop(Q3::pPing) + '\\' + prop(Q3::pPlayerCount) + '/' +
+           prop(Q3::pPublicSlots) + '\\' + prop(Q3::pMod) + '\\' + prop(Q3::pMap) + '\\';
+}
 
 int16_t settingNumber(const SettingKey& setting) {
     return CriteriaNumber(ReadSetting(setting));
@@ -63,10 +75,22 @@ c_Q3Query::c_Q3Query(const std::string& appPath, Clock& clock)
     connect(wait_.get(), &SlotWait::Waiting, this, &c_Q3Query::Wait_Waiting);
     connect(wait_.get(), &SlotWait::SlotFree, this, &c_Q3Query::Wait_SlotFree);
     connect(wait_.get(), &SlotWait::Silent, this, &c_Q3Query::Wait_Silent);
+    connect(Q3Net_.get(), &c_Q3Net::MasterEntryRejected, this,
+            &c_Q3Query::Q3Net_MasterEntryRejected);
+    if (qEnvironmentVariableIsSet("FRAGWATCH_DEMO"))
+        demoNote_ = " (demo network)";
+    progressTimer_.setSingleShot(true);
+    progressTimer_.setInterval(kProgressMs);
+    connect(&progressTimer_, &QTimer::timeout, this, [this] {
+        // A caption shown since (the master, a finished refresh) stands.
+        if (progressCaption_ != progressShown_ && Q3Status_->Caption() == progressShown_)
+            ShowQueryProgress();
+    });
     Q3Lists_ = std::make_unique<c_Q3QueryLists>(*this, *window_);
     Q3Buttons_ = std::make_unique<c_Q3QueryButtons>(*this, *window_);
     Q3Status_ = std::make_unique<c_PicLabel>();
-    Q3Status_->Create(window_->pStatus, "Welcome to FragWatch", kLabelPlain, true, true);
+    Q3Status_->Create(window_->pStatus, "Welcome to FragWatch" + demoNote_, kLabelPlain, true,
+                      true);
     criteriaDialog_ = std::make_unique<f_Criteria>(*window_);
     findDialog_ = std::make_unique<f_Q3Find>();
     networkDialog_ = std::make_unique<f_Q3Network>();
@@ -122,6 +146,18 @@ c_Q3Query::~c_Q3Query() {
 }
 
 void c_Q3Query::Run() {
+    endSignals_ = std::make_unique<TerminationSignals>();
+    connect(endSignals_.get(), &TerminationSignals::Requested, this, [this](int signalNumber) {
+        EndRequested();
+        MouseWheel::UnhookWheel();
+        EndBySignal(signalNumber);
+    });
+    // The session manager may end the process as soon as it has been told the data is
+    // safe; Qt tells it when this returns.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this, &c_Q3Query::EndRequested);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &c_Q3Query::EndRequested);
     RunLoop();
     std::fflush(nullptr);
     // Ending skips every destructor: the objects are not released one by one.
@@ -134,13 +170,16 @@ void c_Q3Query::RunLoop() {
     window_->show();
     window_->DrawGameType();
     MouseWheel::HookWheel(window_.get(), window_.get());
+    running_ = true;
+    if (const std::optional<std::string> message = QuickEndMessage(appPath_))
+        Dialogs::current().MessageBox(*message, kTitle, MsgIcon::Critical, MsgButtons::Ok);
     try {
         while (!AllDone) {
             // Sleeps until something happens; the detail lists follow every batch.
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             Q3Lists_->CheckUpdates();
         }
-        SaveState();
+        SaveStateOnce();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "FragWatch: %s\n", e.what());
     }
@@ -148,12 +187,36 @@ void c_Q3Query::RunLoop() {
     RunPendingEvents();
 }
 
+void c_Q3Query::EndRequested() {
+    window_->hide();
+    AllDone = true;
+    // Before the state is restored there is nothing new to keep.
+    if (!running_)
+        return;
+    try {
+        SaveStateOnce();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "FragWatch: %s\n", e.what());
+    }
+}
+
+void c_Q3Query::SaveStateOnce() {
+    if (stateSaved_)
+        return;
+    stateSaved_ = true;
+    SaveState();
+}
+
 void c_Q3Query::SaveState() {
+    SaveRows();
+    Q3Net_->SaveServerList();
+}
+
+void c_Q3Query::SaveRows() {
     c_PicList& servers = Q3Lists_->sList;
     servers.SaveList(appPath_ + "\\plist.txt");
     WriteSetting(Setting::kSelectedLine, std::to_string(servers.LineSelectedNum()));
     WriteSetting(Setting::kScrollerValue, std::to_string(servers.ScrollerValue()));
-    Q3Net_->SaveServerList();
 }
 
 void c_Q3Query::RestoreState() {
@@ -170,12 +233,37 @@ void c_Q3Query::RestoreState() {
         servers.ClearLines();
         Q3Net_->ClearList();
     } else {
-        servers.LineSelectedNum(settingNumber(Setting::kSelectedLine));
+        servers.LineSelectedNum(KeepRowsOfThisTable(settingNumber(Setting::kSelectedLine)));
         servers.ScrollerValue(settingNumber(Setting::kScrollerValue));
         servers.Refresh();
         Q3Lists_->sListChanged = true;
         Q3Lists_->CheckUpdates();
     }
+}
+
+int16_t c_Q3Query::KeepRowsOfThisTable(int16_t selected) {
+    c_PicList& servers = Q3Lists_->sList;
+    const c_Q3Net& net = *Q3Net_;
+    std::vector<std::pair<std::string, std::string>> kept; // row text, key
+    int16_t keptSelected = 0;
+    for (int32_t i = 0; i < servers.LineCount(); ++i) {
+        const std::string key = servers.LineKey(int16_t(i));
+        const double number = RoundHalfEven(Val(key));
+        if (key.empty() || !(number >= 0) || number >= net.ServerCount())
+            continue;
+        std::string row = rowOf(net, int16_t(number));
+        if (servers.Line(i) != row + '\\' + key)
+            continue;
+        if (i == selected)
+            keptSelected = int16_t(kept.size());
+        kept.emplace_back(std::move(row), key);
+    }
+    if (kept.size() == size_t(servers.LineCount()))
+        return selected;
+    servers.ClearLines();
+    for (const auto& [row, key] : kept)
+        servers.AddItem(row, key);
+    return keptSelected;
 }
 
 void c_Q3Query::UpdateCriteria() {
@@ -195,7 +283,7 @@ void c_Q3Query::UpdateCriteria() {
 }
 
 std::string c_Q3Query::StripQ3Chars(const std::string& text) {
-    return StripColourCodes(text);
+    return Q3::StripColourCodes(text);
 }
 
 void c_Q3Query::FindQ3() {
@@ -236,8 +324,16 @@ void c_Q3Query::Q3Net_NoResponseFromMaster() {
 }
 
 void c_Q3Query::Q3Net_QueryingServer(int16_t ServNumber, int16_t OutOf) {
+    progressCaption_ = "Querying " + std::to_string(ServNumber) + " of " + std::to_string(OutOf);
+    if (!progressTimer_.isActive())
+        ShowQueryProgress();
+}
+
+void c_Q3Query::ShowQueryProgress() {
     Q3Status_->Style(kLabelRaised);
-    Q3Status_->Caption("Querying " + std::to_string(ServNumber) + " of " + std::to_string(OutOf));
+    Q3Status_->Caption(progressCaption_);
+    progressShown_ = progressCaption_;
+    progressTimer_.start();
 }
 
 void c_Q3Query::Q3Net_QueryingDone(int16_t Total) {
@@ -249,11 +345,20 @@ void c_Q3Query::Q3Net_QueryingDone(int16_t Total) {
     servers.Refresh();
     Q3Status_->Style(kLabelPlain);
     Q3Status_->Caption("Done, " + std::to_string(Total) + " Total Servers, " +
-                       std::to_string(servers.LineCount()) + " Met criteria.");
+                       std::to_string(servers.LineCount()) + " Met criteria." + demoNote_);
+    // The table has just been saved: its rows go with it, so the two always match.
+    SaveRows();
     Q3Lists_->sListChanged = true;
     Q3Lists_->CheckUpdates();
     RenameFavourites();
     NotifyFriends();
+}
+
+void c_Q3Query::Q3Net_MasterEntryRejected(const std::string& Entry) {
+    Dialogs::current().MessageBox("The master server \"" + Entry +
+                                      "\" is not host:port (a port from 1 to 65535); it is "
+                                      "skipped. See Settings > Network.",
+                                  kTitle, MsgIcon::Information);
 }
 
 void c_Q3Query::Q3Net_ServerQueried(int16_t ServNum) {

@@ -10,6 +10,7 @@
 #include "RecentServers.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,7 @@ class f_Friends;
 class f_Q3Find;
 class f_Q3Network;
 class f_Q3Query;
+class TerminationSignals;
 
 class c_Q3Query final : public QObject {
     Q_OBJECT
@@ -57,12 +59,15 @@ public:
     c_Q3Net& Q3Net() { return *Q3Net_; }
 
     // Restores the state, shows the window, runs the main loop until AllDone, saves the
-    // state, and ends the process.
+    // state, and ends the process. A request to end from outside (a signal, the end of
+    // the desktop session) ends it the same way.
     [[noreturn]] void Run();
-    // All of Run but ending the process.
+    // All of Run but ending the process and listening for requests from outside.
     void RunLoop();
     void SaveState();
     void RestoreState();
+    // The rows of the server list, its selection and its scroll position.
+    void SaveRows();
     void UpdateCriteria();
 
     static std::string StripQ3Chars(const std::string& text);
@@ -120,6 +125,7 @@ public Q_SLOTS:
     void Q3Net_ServerQueried(int16_t ServNum);
     void Q3Net_ServerAnswered(int16_t ServNum);
     void Q3Net_ServerSilent(int16_t ServNum);
+    void Q3Net_MasterEntryRejected(const std::string& Entry);
     void Wait_Waiting(int16_t server, int players, int slots);
     void Wait_SlotFree(int16_t server);
     void Wait_Silent(int16_t server);
@@ -130,8 +136,20 @@ private:
     void RenameFavourites();
     std::string ServerName(int16_t s) const;
     void ShowWaiting(bool waiting);
+    // "&Exit" from outside the window: the state is saved at once, because whoever asked
+    // may end the process right after.
+    void EndRequested();
+    void SaveStateOnce();
+    // Rows and table are saved one after the other, so an end between the two can leave
+    // rows whose keys now name other servers. Keeps only the rows whose text is what the
+    // table holds for their key, so no row shows or launches another server; gives the
+    // new number of the line numbered selected.
+    int16_t KeepRowsOfThisTable(int16_t selected);
 
     std::string appPath_;
+    std::string demoNote_;    // the status line's word that this is the demo network
+    bool running_ = false;    // the state is restored and the main loop runs
+    bool stateSaved_ = false; // the end's one save has been made
     Q3Criteria criteria_;
     int16_t masterRetryCount_ = 0;
     std::unique_ptr<f_Q3Query> window_;
@@ -153,4 +171,11 @@ private:
     std::vector<int16_t> answered_;    // servers that answered the running refresh
     std::set<std::string> refreshing_; // records queried alone for their rows
     std::set<std::string> listing_;    // records queried alone to be listed
+    std::unique_ptr<TerminationSignals> endSignals_;
+    // The count of servers queried moves with every reply, thousands of times a second
+    // on a fast network; the status label shows it at a pace the eye can follow.
+    void ShowQueryProgress();
+    QTimer progressTimer_;
+    std::string progressCaption_; // the latest count
+    std::string progressShown_;   // the count the label shows
 };

@@ -113,12 +113,24 @@ void c_Q3QueryButtons::LaunchOn(int16_t s) {
 }
 
 bool c_Q3QueryButtons::LaunchGame(int16_t s) {
-    LaunchRequest request{query_.QuakePath, query_.PunkBuster, query_.AppPath(), OwnProgramName(),
-                          std::nullopt};
+    LaunchRequest request;
+    request.QuakePath = query_.QuakePath;
+    request.PunkBuster = query_.PunkBuster;
+    request.AppPath = query_.AppPath();
+    request.ProgramName = OwnProgramName();
     if (s >= 0) {
         const c_Q3Net& net = query_.Q3Net();
         request.server =
             LaunchServer{net.ServerProp(s, Q3::pAddress), net.ServerProp(s, Q3::pPort)};
+        if (net.NeedsPassword(s)) {
+            // Asked for each launch and never kept: it goes to the game and nowhere else.
+            const std::optional<std::string> password = Dialogs::current().PasswordBox(
+                "Password for " + c_Q3Query::StripQ3Chars(net.ServerProp(s, Q3::pName)) + ":",
+                c_Q3Query::kTitle);
+            if (!password)
+                return false;
+            request.password = *password;
+        }
     }
     return ::LaunchGame(request);
 }

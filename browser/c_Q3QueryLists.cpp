@@ -3,7 +3,7 @@
 #include "ApiDraw.h"
 #include "FavouriteServers.h"
 #include "FriendNames.h"
-#include "PlayerLines.h"
+#include "Q3Protocol.h"
 #include "TextCase.h"
 #include "TextNumber.h"
 #include "c_PicButton.h"
@@ -84,31 +84,6 @@ std::string firstColumn(const std::string& line) {
     return line.substr(0, line.find('\\'));
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find('\n', start);
-        pieces.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-        if (end == std::string::npos)
-            return pieces;
-        start = end + 1;
-    }
-}
-
-// The name in a player line: what follows its first double quote, without quotes.
-std::string playerName(const std::string& piece) {
-    const size_t quote = piece.find('"');
-    const size_t q = quote == std::string::npos ? 0 : quote + 1;
-    if (q == 0 || q + 1 >= piece.size())
-        return piece;
-    std::string name;
-    for (char c : piece.substr(q))
-        if (c != '"')
-            name += c;
-    return name;
-}
-
 // Prints a cell, cut to its width first (measured with the colour codes still in).
 void printCell(std::string text, PictureBox* box, float maxWidth, float x, float y) {
     while (!text.empty() && box && box->TextWidth(text) > maxWidth)
@@ -129,10 +104,6 @@ void drawMark(float x, float y, int color, bool round) {
     }
 }
 
-bool isBot(const std::string& piece) {
-    const std::vector<Q3::PlayerLine> players = Q3::PlayerLines(piece);
-    return players.size() == 1 && players.front().IsBot();
-}
 } // namespace
 
 c_Q3QueryLists::c_Q3QueryLists(c_Q3Query& query, f_Q3Query& window)
@@ -280,11 +251,11 @@ void c_Q3QueryLists::FillPlayers(int16_t server) {
     pList.ClearLines();
     playerBots_.clear();
     if (text.size() > 2) {
-        const std::vector<std::string> pieces = splitLines(text);
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            const std::string name = c_Q3Query::StripQ3Chars(playerName(pieces[i]));
+        const std::vector<Q3::PlayerLine> players = Q3::ParsePlayerLines(text);
+        for (size_t i = 0; i < players.size(); ++i) {
+            const std::string name = c_Q3Query::StripQ3Chars(players[i].name);
             if (!name.empty() && pList.AddItem(name, std::to_string(i)))
-                playerBots_.push_back(isBot(pieces[i]));
+                playerBots_.push_back(players[i].IsBot());
         }
     }
     pList.Refresh();
@@ -314,7 +285,7 @@ void c_Q3QueryLists::AddHumans(int16_t server) {
     const std::string& lines = query_.Q3Net().ServerProp(server, Q3::pPlayers);
     if (!Q3::HoldsOnlyPlayerLines(lines))
         return;
-    const std::vector<Q3::PlayerLine> players = Q3::PlayerLines(lines);
+    const std::vector<Q3::PlayerLine> players = Q3::ParsePlayerLines(lines);
     const auto humans = std::count_if(players.begin(), players.end(),
                                       [](const Q3::PlayerLine& p) { return !p.IsBot(); });
     oList.AddItem("Humans:", std::to_string(kHumansKey));
@@ -397,12 +368,8 @@ void c_Q3QueryLists::oList_LineSelChanged() {
 }
 
 void c_Q3QueryLists::sList_HeaderSelChanged() {
-    std::string caption = sList.HeaderSelectedText();
-    while (!caption.empty() && caption.front() == ' ')
-        caption.erase(caption.begin());
-    while (!caption.empty() && caption.back() == ' ')
-        caption.pop_back();
-    sList.SortByHeader(EqualsNoCase(caption, "Ping") ? kSortNumber : kSortText);
+    const std::string caption = sList.HeaderSelectedText();
+    sList.SortByHeader(EqualsNoCase(TrimBlanks(caption), "Ping") ? kSortNumber : kSortText);
 }
 
 void c_Q3QueryLists::sList_HeaderSelClicked() {

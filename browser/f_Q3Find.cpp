@@ -1,6 +1,7 @@
 #include "f_Q3Find.h"
 
 #include "Dialogs.h"
+#include "InstalledGames.h"
 #include "ModelessRun.h"
 #include "Q3Location.h"
 #include "Q3Paths.h"
@@ -67,10 +68,23 @@ bool f_Q3Find::Run() {
     return ok_;
 }
 
+void f_Q3Find::Propose(const FoundGame& game) {
+    tQ3Path->setText(toQString(game.program));
+    tProtocol->setText(toQString(game.protocol));
+    if (!game.IsWindows())
+        cPunkBuster->setChecked(false);
+}
+
 void f_Q3Find::cmdBrowse_Click() {
     const std::string chosen = cDialog().GetOpenName(
         "Locate Quake3.exe", std::string("All Files\0*.*\0", 14), std::string());
-    if (!chosen.empty())
+    if (chosen.empty())
+        return;
+    // A program the table knows brings its protocol along.
+    const FoundGame known = IdentifyProgram(chosen);
+    if (known.game)
+        Propose(known);
+    else
         tQ3Path->setText(toQString(chosen));
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+struct FoundGame;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +20,9 @@ public:
     // Shows the dialog, not modal, and returns once it is hidden: true after "&OK", false
     // when it was closed, in which case its boxes show again what they showed before.
     bool Run();
+    // Fills the boxes with a game that was found: its program and protocol, and
+    // PunkBuster off for a native game, which never had it.
+    void Propose(const FoundGame& game);
 
     QLineEdit* tQ3Path;
     QPushButton* cmdBrowse;

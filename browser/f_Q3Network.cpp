@@ -1,5 +1,6 @@
 #include "f_Q3Network.h"
 
+#include "MasterList.h"
 #include "ModelessRun.h"
 #include "SettingKeys.h"
 #include "Text.h"
@@ -21,33 +22,42 @@ f_Q3Network::f_Q3Network(QWidget* parent)
     : QDialog(parent)
     , tQueryTimeout(new QLineEdit(this))
     , tAtATime(new QLineEdit(this))
+    , tMasters(new QLineEdit(this))
     , cmdDone(new QPushButton(QStringLiteral("&Done"), this)) {
     setWindowTitle(QStringLiteral("Q3 Network Settings"));
-    setFixedSize(330, 114);
+    setFixedSize(460, 162);
     label(this, QStringLiteral("Query Timeout:"), {12, 14, 160, 22});
     tQueryTimeout->setGeometry(176, 14, 56, 22);
     label(this, QStringLiteral("Milliseconds.."), {238, 14, 84, 22});
     label(this, QStringLiteral("Queries running at a time:"), {12, 44, 160, 22});
     tAtATime->setGeometry(176, 44, 56, 22);
-    cmdDone->setGeometry(125, 78, 80, 26);
+    label(this, QStringLiteral("&Master servers (host:port, separated by ;):"), {12, 74, 436, 22})
+        ->setBuddy(tMasters);
+    tMasters->setGeometry(12, 96, 436, 22);
+    cmdDone->setGeometry(190, 128, 80, 26);
     cmdDone->setDefault(true);
     connect(cmdDone, &QPushButton::clicked, this, &f_Q3Network::cmdDone_Click);
 }
 
 void f_Q3Network::Run() {
     done_ = false;
+    // "&Find Q3" may have brought another game's masters since the box was filled.
+    tMasters->setText(toQString(ConfiguredMasterList()));
     shownTimeout_ = tQueryTimeout->text();
     shownAtATime_ = tAtATime->text();
+    shownMasters_ = tMasters->text();
     ShowUntilHidden(*this);
     if (!done_)
         return;
     WriteSetting(Setting::kQueryTimeOut, fromQString(tQueryTimeout->text()));
     WriteSetting(Setting::kQueriesAtATime, fromQString(tAtATime->text()));
+    StoreMasterList(fromQString(tMasters->text()));
 }
 
 void f_Q3Network::LoadSettings() {
     tQueryTimeout->setText(toQString(ReadSetting(Setting::kQueryTimeOut)));
     tAtATime->setText(toQString(ReadSetting(Setting::kQueriesAtATime)));
+    tMasters->setText(toQString(ConfiguredMasterList()));
 }
 
 void f_Q3Network::cmdDone_Click() {
@@ -58,5 +68,6 @@ void f_Q3Network::cmdDone_Click() {
 void f_Q3Network::reject() {
     tQueryTimeout->setText(shownTimeout_);
     tAtATime->setText(shownAtATime_);
+    tMasters->setText(shownMasters_);
     hide();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The network settings dialog: the query time-out and the number of queries at a time.
+// The network settings dialog: the query time-out, the number of queries at a time and
+// the master servers asked.
 #include <QDialog>
 
 class QLineEdit;
@@ -12,7 +13,7 @@ class f_Q3Network final : public QDialog {
 public:
     explicit f_Q3Network(QWidget* parent = nullptr);
 
-    // Shows the dialog, not modal, and returns once it is hidden. After "&Done" the two
+    // Shows the dialog, not modal, and returns once it is hidden. After "&Done" the
     // boxes are stored as typed; closing it instead brings back what they showed before
     // and stores nothing.
     void Run();
@@ -21,6 +22,7 @@ public:
 
     QLineEdit* tQueryTimeout;
     QLineEdit* tAtATime;
+    QLineEdit* tMasters; // "host[:port]" entries separated by ";"
     QPushButton* cmdDone;
 
 public Q_SLOTS:
@@ -31,4 +33,5 @@ private:
     bool done_ = false;
     QString shownTimeout_;
     QString shownAtATime_;
+    QString shownMasters_;
 };

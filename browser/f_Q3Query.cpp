@@ -4,9 +4,9 @@
 #include "Dialogs.h"
 #include "PictureBox.h"
 #include "PlatformError.h"
-#include "ProgramStart.h"
+#include "Processes.h"
+#include "Q3Protocol.h"
 #include "RecentServers.h"
-#include "ServerAddress.h"
 #include "Text.h"
 #include "TextCase.h"
 #include "TextNumber.h"
@@ -204,7 +204,13 @@ void f_Q3Query::pGameType_Click() {
 void f_Q3Query::MouseWheel(int&, int& zDelta, int&, int&) {
     if (zDelta == 0 || !query_.HasLists())
         return;
-    const auto steps = static_cast<int>(RoundHalfEven(double(zDelta) / kWheelNotch));
+    // Touchpads and fine wheels send parts of a notch: they add up to whole steps. A turn
+    // the other way starts the count again.
+    if ((wheelRest_ < 0) != (zDelta < 0))
+        wheelRest_ = 0;
+    wheelRest_ += zDelta;
+    const int steps = wheelRest_ / kWheelNotch;
+    wheelRest_ -= steps * kWheelNotch;
     c_PicList& servers = query_.Q3Lists().sList;
     for (int i = 0; i < std::abs(steps); ++i) {
         if (steps > 0)
@@ -217,7 +223,7 @@ void f_Q3Query::MouseWheel(int&, int& zDelta, int&, int&) {
 
 void f_Q3Query::pPlaydeck_Click() {
     try {
-        StartProgram(appPath_ + "\\Playdeck.exe");
+        Processes::current().StartProgram(appPath_ + "\\Playdeck.exe");
         query_.AllDone = true;
     } catch (const PlatformError&) {
         Dialogs::current().MessageBox("Could not execute Playdeck.exe", c_Q3Query::kTitle,

@@ -1,10 +1,9 @@
-// The launcher's INI reader over any file: every section it lists exists, loads in both
-// forms without fault, and the catalogue reader takes the file as "Games.ini".
-#include "DosPath.h"
+// The launcher's INI reader over any bytes: every section it lists is found again, its
+// entries read as the catalogue reads them, and the text written back reads the same.
+#include "Catalogue.h"
 #include "FuzzSupport.h"
-#include "c_ini.h"
-
-#include <QString>
+#include "IniFile.h"
+#include "TextCase.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,22 +11,30 @@
 #include <string_view>
 #include <vector>
 
+namespace {
+void check(bool holds) {
+    if (!holds)
+        std::abort();
+}
+} // namespace
+
 int FuzzOne(const uint8_t* bytes, size_t size) {
-    Fuzz::SilenceDialogs();
-    const std::string_view data(reinterpret_cast<const char*>(bytes), size);
-    const std::string file = DosPath(QString::fromStdString(Fuzz::ScratchFile("Games.ini", data)));
-    c_ini ini;
-    std::vector<std::string> sections;
-    ini.SectionEnum(file, sections);
-    for (const std::string& section : sections) {
-        if (!ini.SectionExists(file, section))
-            std::abort();
-        std::vector<std::string> lines;
-        ini.SectionLoad(lines, file, section);
-        std::vector<IniEntry> entries;
-        ini.SectionLoad(entries, file, section);
+    const IniFile ini =
+        IniFile::Parse(std::string_view(reinterpret_cast<const char*>(bytes), size));
+    const IniFile again = IniFile::Parse(ini.Bytes());
+    check(again.SectionNames() == ini.SectionNames());
+    for (const std::string& section : ini.SectionNames()) {
+        check(ini.HasSection(section));
+        const std::vector<std::string> lines = ini.SectionLines(section);
+        check(again.SectionLines(section) == lines);
+        for (const std::string& line : lines) {
+            (void)ParseCategoryLine(line);
+            (void)ParseGameLine(line);
+            const size_t eq = line.find('=');
+            if (eq != std::string::npos)
+                check(ini.Value(section, std::string(TrimBlanks(line.substr(0, eq)))).has_value());
+        }
     }
-    (void)ini.SettingLoad("Categories", "1", "#EmptyString", file);
     return 0;
 }
 

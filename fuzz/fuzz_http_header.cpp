@@ -3,6 +3,7 @@
 // the same place as finding it in the whole answer; values come out trimmed and on one
 // line; a request for any file name stays one request line.
 #include "FuzzSupport.h"
+#include "HostPort.h"
 #include "HttpProtocol.h"
 
 #include <algorithm>
@@ -70,9 +71,12 @@ int FuzzOne(const uint8_t* bytes, size_t size) {
 
     const std::string_view firstLine = data.substr(0, data.find("\r\n"));
     checkRequest(firstLine);
-    if (const auto server = Http::ParseServer(firstLine))
-        check(!server->host.empty() && server->port != 0 &&
-              server->host.find_first_of(" \t\r\n/\\") == std::string::npos);
+    const HostPort server = ParseHostPort(firstLine, Http::kDefaultPort);
+    if (server.ok())
+        check(!server.host.empty() && server.port != 0 &&
+              server.host.find_first_of(" \t\r\n/\\[]") == std::string::npos);
+    else
+        check(!HostPortFaultText(server.fault).empty());
     return 0;
 }
 

@@ -5,6 +5,8 @@
 // really signs the rest. Every entry taken names a file inside the program folder without
 // control characters and carries a checksum that is empty or 64 lowercase hex digits.
 #include "FuzzSupport.h"
+#include "TextArrays.h"
+#include "TextCase.h"
 #include "UpdateCrypto.h"
 #include "UpdateList.h"
 
@@ -40,20 +42,6 @@ std::string sign(std::string_view list, const KeyPair& keys) {
     return signature;
 }
 
-// The lines as the file reader hands them out: split at every CR LF.
-std::vector<std::string_view> lines(std::string_view list) {
-    std::vector<std::string_view> out;
-    if (list.empty())
-        return out;
-    for (size_t start = 0;;) {
-        const size_t end = list.find("\r\n", start);
-        out.push_back(list.substr(start, end - start));
-        if (end == std::string_view::npos)
-            return out;
-        start = end + 2;
-    }
-}
-
 bool staysInFolder(const std::string& name) {
     QString path = QString::fromUtf8(name.data(), qsizetype(name.size()));
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -62,9 +50,8 @@ bool staysInFolder(const std::string& name) {
     return clean.startsWith(folder + QLatin1Char('/')) && clean.size() > folder.size() + 1;
 }
 
-bool trimmed(const std::string& field) {
-    return field.empty() || (field.front() != ' ' && field.front() != '\t' && field.back() != ' ' &&
-                             field.back() != '\t');
+bool trimmed(std::string_view field) {
+    return TrimBlanks(field) == field;
 }
 
 bool hasControl(const std::string& text) {
@@ -102,10 +89,11 @@ int FuzzOne(const uint8_t* bytes, size_t size) {
     check(vouched || bytes[0] % 2 == 0);
     if (!vouched)
         return 0;
-    const std::vector<std::string_view> all = lines(list);
+    // The lines as the file reader hands them out.
+    const std::vector<std::string> all = TextArrays::ReadLines(list);
     if (!all.empty())
         UpdateList::Serial(all.front());
-    for (std::string_view line : all)
+    for (const std::string& line : all)
         if (const std::optional<UpdateEntry> entry = UpdateList::ParseLine(line))
             checkEntry(*entry);
     return 0;

@@ -1,4 +1,4 @@
-// The registry file reader takes any file without fault. The input's first line is the
+// The registry file reader takes any text without fault. The input's first line is the
 // query ("key path" TAB "value name"), the rest is the file. Names are compared without
 // regard to case, so the query in capitals finds the same; no key, no value.
 #include "FuzzSupport.h"
@@ -44,13 +44,12 @@ int FuzzOne(const uint8_t* bytes, size_t size) {
     const std::string_view name =
         tab == std::string_view::npos ? std::string_view() : query.substr(tab + 1);
 
-    const QString file = QString::fromStdString(Fuzz::ScratchFile("user.reg", content));
-    const RegistryLookup found = LookUpRegistryValue(file, fromBytes(key), fromBytes(name));
+    const RegistryLookup found = FindRegistryValue(content, fromBytes(key), fromBytes(name));
     check(found.keyFound || !found.value);
     const RegistryLookup upper =
-        LookUpRegistryValue(file, fromBytes(asciiUpper(key)), fromBytes(asciiUpper(name)));
+        FindRegistryValue(content, fromBytes(asciiUpper(key)), fromBytes(asciiUpper(name)));
     check(same(found, upper));
-    IsWin64Registry(file);
+    IsWin64RegistryText(content);
     return 0;
 }
 

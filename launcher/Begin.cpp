@@ -1,4 +1,5 @@
 // Playdeck: the suite's launcher.
+#include "DesktopProcesses.h"
 #include "LauncherStart.h"
 #include "QtDialogs.h"
 
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
     // The run ends when Main says so: closing "Games Detected" must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QtDialogs::chooseForDisplay();
+    DesktopProcesses::install();
     return Main();
 }

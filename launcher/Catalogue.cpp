@@ -31,18 +31,6 @@ std::optional<int16_t> toInteger(const std::string& text) {
     }
 }
 
-std::vector<std::string> splitCommas(const std::string& line) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma - start));
-        if (comma == std::string::npos)
-            return fields;
-        start = comma + 1;
-    }
-}
-
 bool endsInYes(const std::string& line) {
     return line.size() >= kSelectionMinLength && EqualsNoCase(line.substr(line.size() - 3), "YES");
 }
@@ -62,16 +50,18 @@ std::optional<CategoryEntry> ParseCategoryLine(const std::string& line) {
 }
 
 std::optional<GameEntry> ParseGameLine(const std::string& line) {
-    const std::vector<std::string> fields = splitCommas(line);
+    const std::vector<std::string_view> fields = SplitText(line, ',');
     if (fields.size() < kGameFields)
         return std::nullopt;
     const size_t eq = fields[0].find('=');
-    if (eq == std::string::npos)
+    if (eq == std::string_view::npos)
         return std::nullopt;
-    const auto category = toInteger(fields[0].substr(eq + 1));
+    const auto category = toInteger(std::string(fields[0].substr(eq + 1)));
     if (!category)
         return std::nullopt;
-    return GameEntry{line.substr(0, eq), *category, fields[1], fields[2], fields[3], false};
+    return GameEntry{line.substr(0, eq),     *category,
+                     std::string(fields[1]), std::string(fields[2]),
+                     std::string(fields[3]), false};
 }
 
 bool LoadCatalogue() {

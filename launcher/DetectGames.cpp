@@ -2,8 +2,11 @@
 
 #include "Catalogue.h"
 #include "Dialogs.h"
+#include "DosPath.h"
+#include "InstalledGames.h"
 #include "LauncherFolder.h"
 #include "PlatformError.h"
+#include "Processes.h"
 #include "RunWhileVisible.h"
 #include "SettingKeys.h"
 #include "Text.h"
@@ -12,7 +15,10 @@
 #include "c_ini.h"
 #include "f_Find.h"
 
+#include <QFileInfo>
 #include <QListWidget>
+
+#include <algorithm>
 
 namespace {
 const char* const kTitle = "Play Deck";
@@ -22,12 +28,39 @@ bool asksForProgram(const GameEntry& game) {
     return game.Command.size() >= 2 && game.Command[0] == '~' && game.Command[1] == '2';
 }
 
+bool registered(const c_Reg& reg, const GameEntry& game) {
+    return !TrimBlanks(reg.sGetValue(game.RegKey, game.RegValue, c_Reg::HKEY_LOCAL_MACHINE))
+                .empty();
+}
+
+const FoundGame* foundNamed(const std::vector<FoundGame>& found, const std::string& name) {
+    const auto match = std::find_if(found.begin(), found.end(), [&name](const FoundGame& f) {
+        return EqualsNoCase(f.game->name, name);
+    });
+    return match == found.end() ? nullptr : &*match;
+}
+
+// The program of a command line is there, or one of the suite's own programs beside the
+// launcher.
+bool commandPresent(const std::string& command) {
+    if (command.rfind("~3", 0) == 0)
+        return !CommandLineProgram(command.substr(2)).isEmpty();
+    if (!command.empty() && command[0] != '~')
+        return QFileInfo(NativePath(LauncherFile(command))).isFile();
+    return false;
+}
+
 void markInstalled() {
     const c_Reg reg;
-    for (GameEntry& game : GameList)
-        if (!TrimBlanks(reg.sGetValue(game.RegKey, game.RegValue, c_Reg::HKEY_LOCAL_MACHINE))
-                 .empty())
+    const std::vector<FoundGame> found = FindInstalledGames();
+    for (GameEntry& game : GameList) {
+        const FoundGame* install = foundNamed(found, game.Name);
+        // A game that was found need not be asked for.
+        if (install && asksForProgram(game) && ReadSetting(Setting::kPrompts, game.Name).empty())
+            WriteSetting(Setting::kPrompts, game.Name, install->program);
+        if (registered(reg, game) || install || commandPresent(game.Command))
             game.Selected = true;
+    }
 }
 
 void fill(f_Find& find) {

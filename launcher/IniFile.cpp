@@ -8,59 +8,51 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
-const char* const kBlanks = " \t";
-
-std::string trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string::npos)
-        return {};
-    const size_t last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
-
 // The section name of a header line, or nothing when the line is no header.
-std::optional<std::string> headerName(const std::string& line) {
-    const std::string t = trimmed(line);
+std::optional<std::string> headerName(std::string_view line) {
+    const std::string_view t = TrimBlanks(line);
     if (t.empty() || t.front() != '[')
         return std::nullopt;
     const size_t close = t.find(']');
-    return trimmed(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return std::string(
+        TrimBlanks(t.substr(1, close == std::string_view::npos ? close : close - 1)));
 }
 
-bool isEntry(const std::string& line) {
-    const std::string t = trimmed(line);
+bool isEntry(std::string_view line) {
+    const std::string_view t = TrimBlanks(line);
     return !t.empty() && t.front() != ';' && t.front() != '[';
 }
 
-std::string keyOf(const std::string& line) {
-    return trimmed(line.substr(0, line.find('=')));
-}
-
-std::vector<std::string> splitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        // A zero byte ends a line as a line break does, so it never reaches a zero-separated list.
-        size_t end = bytes.find_first_of(std::string("\n\0", 2), start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
+std::string keyOf(std::string_view line) {
+    return std::string(TrimBlanks(line.substr(0, line.find('='))));
 }
 } // namespace
 
-IniFile IniFile::Load(const std::string& dosPath) {
+IniFile IniFile::Parse(std::string_view bytes) {
+    // A zero byte ends a line as a line break does, so it never reaches a zero-separated list.
+    std::string text(bytes);
+    std::replace(text.begin(), text.end(), '\0', '\n');
     IniFile ini;
+    for (const std::string_view line : TextLines(text))
+        ini.lines_.emplace_back(line);
+    return ini;
+}
+
+std::string IniFile::Bytes() const {
+    std::string bytes;
+    for (const std::string& line : lines_)
+        bytes.append(line).append("\r\n");
+    return bytes;
+}
+
+IniFile IniFile::Load(const std::string& dosPath) {
     const QString path = NativePath(dosPath);
     const QFileInfo info(path);
     if (!info.exists())
-        return ini;
+        return {};
     if (info.isDir())
         throw PlatformError(ErrNo::PathFileAccessError);
     if (static_cast<size_t>(info.size()) > MaxFileSize)
@@ -71,16 +63,12 @@ IniFile IniFile::Load(const std::string& dosPath) {
     const QByteArray bytes = file.read(static_cast<qint64>(MaxFileSize) + 1);
     if (static_cast<size_t>(bytes.size()) > MaxFileSize)
         throw PlatformError(ErrNo::PathFileAccessError, "File too large");
-    ini.lines_ = splitLines(bytes.toStdString());
-    return ini;
+    return Parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 bool IniFile::Save(const std::string& dosPath) const {
-    std::string bytes;
-    for (const std::string& line : lines_)
-        bytes += line + "\r\n";
     try {
-        WriteFileAtomically(dosPath, bytes);
+        WriteFileAtomically(dosPath, Bytes());
         return true;
     } catch (const PlatformError&) {
         return false; // the old file stays as it was
@@ -106,7 +94,7 @@ std::optional<IniFile::Range> IniFile::FindSection(const std::string& section) c
             continue;
         Range range{i, i + 1, i + 1};
         while (range.end < lines_.size() && !headerName(lines_[range.end])) {
-            if (!trimmed(lines_[range.end]).empty())
+            if (!TrimBlanks(lines_[range.end]).empty())
                 range.lastLine = range.end + 1;
             ++range.end;
         }
@@ -120,7 +108,7 @@ std::vector<std::string> IniFile::SectionLines(const std::string& section) const
     if (const auto range = FindSection(section))
         for (size_t i = range->header + 1; i < range->end; ++i)
             if (isEntry(lines_[i]))
-                entries.push_back(trimmed(lines_[i]));
+                entries.emplace_back(TrimBlanks(lines_[i]));
     return entries;
 }
 
@@ -129,14 +117,14 @@ std::optional<std::string> IniFile::Value(const std::string& section,
     for (const std::string& line : SectionLines(section)) {
         const size_t eq = line.find('=');
         if (eq != std::string::npos && EqualsNoCase(keyOf(line), key))
-            return trimmed(line.substr(eq + 1));
+            return std::string(TrimBlanks(std::string_view(line).substr(eq + 1)));
     }
     return std::nullopt;
 }
 
 IniFile::Range IniFile::AppendSection(const std::string& section) {
     // A blank line between sections, as people write them.
-    if (!lines_.empty() && !trimmed(lines_.back()).empty())
+    if (!lines_.empty() && !TrimBlanks(lines_.back()).empty())
         lines_.emplace_back();
     lines_.push_back("[" + section + "]");
     const size_t header = lines_.size() - 1;

@@ -5,6 +5,7 @@
 // section belong to none.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class IniFile {
@@ -12,6 +13,11 @@ public:
     // Files larger than this are refused, so a hostile file can neither exhaust memory nor
     // keep the program busy.
     static constexpr size_t MaxFileSize = 16 * 1024 * 1024;
+
+    // The lines of a file's bytes: each ends in LF or CR LF, and a zero byte ends one too.
+    static IniFile Parse(std::string_view bytes);
+    // The bytes of the file, every line ended in CR LF.
+    std::string Bytes() const;
 
     // The file at a DOS path. A missing file reads as an empty one; a file that cannot be
     // read or is too large throws PlatformError.

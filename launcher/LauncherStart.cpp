@@ -8,8 +8,9 @@
 #include "InstanceLock.h"
 #include "LauncherFolder.h"
 #include "PlatformError.h"
-#include "ProgramStart.h"
+#include "Processes.h"
 #include "SettingKeys.h"
+#include "TerminationSignals.h"
 #include "TextCase.h"
 #include "c_PDeck.h"
 #include "f_PDeck.h"
@@ -45,7 +46,7 @@ bool startUpdaterInstead() {
     }
     WriteSetting(Setting::kLoopCount, "1");
     try {
-        StartProgram(LauncherFile("updater.exe"));
+        Processes::current().StartProgram(LauncherFile("updater.exe"));
         return true;
     } catch (const PlatformError& error) {
         // Without an Updater the player still gets the launcher.
@@ -74,11 +75,9 @@ void settleSelection() {
 } // namespace
 
 long long NextLoopCount(const std::string& stored) {
-    const size_t first = stored.find_first_not_of(' ');
-    const size_t last = stored.find_last_not_of(' ');
+    const std::string text(TrimBlanks(stored));
     long long count = 1;
-    if (first != std::string::npos) {
-        const std::string text = stored.substr(first, last - first + 1);
+    if (!text.empty()) {
         const size_t digits = text[0] == '-' || text[0] == '+' ? 1 : 0;
         const bool whole = text.size() > digits && text.size() - digits <= kMaxDigits &&
                            std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits),
@@ -110,6 +109,14 @@ int Main() {
                                       MsgIcon::Information);
         return 0;
     }
+    // Every file is written in one step and nothing waits to be saved: asked to end, the
+    // launcher gives up its lock and ends, whatever window or question is open.
+    TerminationSignals endSignals;
+    QObject::connect(&endSignals, &TerminationSignals::Requested, &endSignals,
+                     [&instance](int signalNumber) {
+                         instance.Release();
+                         EndBySignal(signalNumber);
+                     });
     WriteSetting(Setting::kLauncherVersion, "2");
     FinishUpdaterSwap();
     if (startUpdaterInstead())

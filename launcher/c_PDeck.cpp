@@ -2,17 +2,15 @@
 
 #include "ApiDraw.h"
 #include "Catalogue.h"
-#include "CommandLineStart.h"
 #include "DetectGames.h"
 #include "Dialogs.h"
 #include "LauncherFolder.h"
 #include "PictureBox.h"
 #include "PlatformError.h"
-#include "ProgramStart.h"
+#include "Processes.h"
 #include "RunWhileVisible.h"
 #include "SettingKeys.h"
 #include "TextCase.h"
-#include "WebLink.h"
 #include "cDialog.h"
 #include "f_PDeck.h"
 
@@ -203,7 +201,7 @@ void c_PDeck::RunCommand(const std::string& name, const std::string& Command) {
         return;
     }
     try {
-        StartProgram(LauncherFile(Command));
+        Processes::current().StartProgram(LauncherFile(Command));
         window_.hide();
     } catch (const PlatformError& error) {
         if (error.number() == ErrNo::FileNotFound)
@@ -228,12 +226,12 @@ void c_PDeck::RunTildeCommand(const std::string& name, const std::string& Comman
         if (kind == kLinkKind) {
             T = "HTTP://" + rest;
             // The answer is not looked at: the window goes either way.
-            OpenWebLink(T);
+            Processes::current().OpenLink(T);
             window_.hide();
         } else if (kind == kPromptKind) {
             StartRemembered(name, rest);
         } else if (kind == kCommandLineKind) {
-            StartCommandLine(rest);
+            Processes::current().StartCommandLine(rest);
             window_.hide();
         }
     } catch (const std::exception& error) {
@@ -250,11 +248,14 @@ void c_PDeck::StartRemembered(const std::string& name, const std::string& rest) 
         WriteSetting(Setting::kPrompts, name, path);
     }
     try {
-        StartProgram(path);
+        Processes::current().StartProgram(path);
         window_.hide();
     } catch (const std::exception& error) {
-        // The next click asks for the program again.
-        WriteSetting(Setting::kPrompts, name, "");
+        // The next click asks for the program again, unless the program is right and only
+        // wine is missing to run it.
+        const auto* platform = dynamic_cast<const PlatformError*>(&error);
+        if (!platform || platform->number() != ErrNo::NeedsWine)
+            WriteSetting(Setting::kPrompts, name, "");
         CommandFailed(path, error);
     }
 }

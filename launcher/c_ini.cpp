@@ -16,27 +16,10 @@ std::string joinZero(const std::vector<std::string>& items) {
     return text;
 }
 
-// The pieces between zero characters; an empty text gives none.
-std::vector<std::string> splitZero(const std::string& text) {
-    std::vector<std::string> pieces;
-    if (text.empty())
-        return pieces;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find('\0', start);
-        pieces.push_back(text.substr(start, end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return pieces;
-}
-
-std::string trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+// The pieces between zero characters, each ended by one; an empty text gives none.
+std::vector<std::string> splitZero(std::string_view text) {
+    const std::vector<std::string_view> pieces = SplitText(text, '\0', SplitMode::Ended);
+    return {pieces.begin(), pieces.end()};
 }
 
 // Leading blanks, a sign and the digits after it, as a whole number; 0 without digits.
@@ -107,10 +90,12 @@ void c_ini::SectionLoad(std::vector<IniEntry>& asResults, const std::string& sPa
     asResults.clear();
     for (const std::string& line : lines) {
         const size_t eq = line.find('=');
+        const std::string_view entry = line;
         if (eq == std::string::npos)
-            asResults.push_back({trimmed(line), {}});
+            asResults.push_back({std::string(TrimBlanks(entry)), {}});
         else
-            asResults.push_back({trimmed(line.substr(0, eq)), trimmed(line.substr(eq + 1))});
+            asResults.push_back({std::string(TrimBlanks(entry.substr(0, eq))),
+                                 std::string(TrimBlanks(entry.substr(eq + 1)))});
     }
 }
 

@@ -1,7 +1,19 @@
 // Test programs run headless and never touch the real user's files: unless the
 // harness already did, HOME, the config and runtime folders and the Wine prefix
-// point at a fresh temporary folder.
+// point at a fresh temporary folder. The installed-games search sees only that home and
+// prefix, never the machine's games: a test that needs a game lays it out. Programs that
+// test windows are built with SUITE_TEST_WIDGETS; the others run without the widget library.
+#include "DosPath.h"
+#include "InstalledGames.h"
+
+#ifdef SUITE_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -23,7 +35,12 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toLocal8Bit());
         qputenv("WINEPREFIX", (root + QStringLiteral("/wine")).toLocal8Bit());
     }
-    QApplication app(argc, argv);
+    GameSearchPlaces places;
+    places.home = QDir::homePath();
+    places.archiveRoots = {places.home};
+    places.winePrefix = WinePrefix();
+    GameSearchPlaces::Override(&places);
+    TestApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("SuiteTest"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

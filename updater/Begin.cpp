@@ -1,4 +1,5 @@
 // The Updater: one run through the update, then the launcher takes over again.
+#include "DesktopProcesses.h"
 #include "QtDialogs.h"
 #include "mUpdate.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Updater"));
     QtDialogs::chooseForDisplay();
+    DesktopProcesses::install();
     mUpdate run;
     run.Main();
     // After a failure of its own the window stays until the user closes it.

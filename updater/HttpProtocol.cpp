@@ -1,5 +1,7 @@
 #include "HttpProtocol.h"
 
+#include "TextCase.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -8,18 +10,6 @@ namespace Http {
 namespace {
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kHeaderEnd = "\r\n\r\n";
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 char lower(char c) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -75,7 +65,7 @@ std::optional<std::string> HeaderValue(std::string_view data, std::string_view n
     const size_t end = data.find(kCrLf, start);
     if (end == std::string_view::npos)
         return std::nullopt;
-    return std::string(trim(data.substr(start, end - start)));
+    return std::string(TrimBlanks(data.substr(start, end - start)));
 }
 
 std::string StatusCode(std::string_view data) {
@@ -93,47 +83,6 @@ std::optional<int32_t> ContentLength(std::string_view value) {
     if (error != std::errc() || end != value.data() + value.size())
         return std::nullopt;
     return length;
-}
-
-std::optional<ServerAddress> ParseServer(std::string_view server) {
-    server = trim(server);
-    ServerAddress address;
-    std::string_view host = server;
-    std::string_view port;
-    if (server.starts_with('[')) {
-        const size_t close = server.find(']');
-        if (close == std::string_view::npos)
-            return std::nullopt;
-        host = server.substr(1, close - 1);
-        std::string_view rest = server.substr(close + 1);
-        if (!rest.empty()) {
-            if (rest.front() != ':')
-                return std::nullopt;
-            port = rest.substr(1);
-            if (port.empty())
-                return std::nullopt;
-        }
-    } else if (const size_t colon = server.rfind(':'); colon != std::string_view::npos) {
-        if (server.find(':') != colon)
-            return std::nullopt; // a bare IPv6 address needs brackets
-        host = server.substr(0, colon);
-        port = server.substr(colon + 1);
-        if (port.empty())
-            return std::nullopt;
-    }
-    if (host.empty() || std::any_of(host.begin(), host.end(), [](char c) {
-            return static_cast<unsigned char>(c) <= ' ' || c == '/' || c == '\\';
-        }))
-        return std::nullopt;
-    if (!port.empty()) {
-        unsigned value = 0;
-        const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-        if (error != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535)
-            return std::nullopt;
-        address.port = static_cast<uint16_t>(value);
-    }
-    address.host = std::string(host);
-    return address;
 }
 
 } // namespace Http

@@ -26,11 +26,7 @@ std::string StatusCode(std::string_view data);
 // A Content-Length value as a byte count: plain decimal digits that fit 32 bits.
 std::optional<int32_t> ContentLength(std::string_view value);
 
-// "host" or "host:port" (port 80 when none is given); "[v6]:port" for IPv6 addresses.
-struct ServerAddress {
-    std::string host;
-    uint16_t port = 80;
-};
-std::optional<ServerAddress> ParseServer(std::string_view server);
+// The port of an update server written without one.
+constexpr uint16_t kDefaultPort = 80;
 
 } // namespace Http

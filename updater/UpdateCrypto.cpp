@@ -1,5 +1,7 @@
 #include "UpdateCrypto.h"
 
+#include "TextCase.h"
+
 #include <sodium.h>
 
 #include <cstring>
@@ -17,10 +19,7 @@ static_assert(crypto_sign_PUBLICKEYBYTES == 32 && crypto_sign_BYTES == kSignatur
 } // namespace
 
 std::optional<PublicKey> ParsePublicKey(std::string_view hex) {
-    while (!hex.empty() && (hex.front() == ' ' || hex.front() == '\t'))
-        hex.remove_prefix(1);
-    while (!hex.empty() && (hex.back() == ' ' || hex.back() == '\t'))
-        hex.remove_suffix(1);
+    hex = TrimBlanks(hex);
     if (hex.size() != 64)
         return std::nullopt;
     initialise();

@@ -1,29 +1,18 @@
 #include "UpdateList.h"
 
+#include "TextCase.h"
+#include "TextNumber.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
 namespace UpdateList {
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::vector<std::string> Fields(std::string_view line) {
     std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = line.find(',', start);
-        fields.emplace_back(Trim(line.substr(start, comma - start)));
-        if (comma == std::string_view::npos)
-            break;
-        start = comma + 1;
-    }
+    for (const std::string_view field : SplitText(line, ','))
+        fields.emplace_back(TrimBlanks(field));
     return fields;
 }
 
@@ -39,7 +28,7 @@ bool SafeName(std::string_view name) {
     size_t start = 0;
     for (;;) {
         const size_t sep = name.find_first_of("\\/", start);
-        const std::string_view part = Trim(name.substr(start, sep - start));
+        const std::string_view part = TrimBlanks(name.substr(start, sep - start));
         if (part == "..")
             return false;
         if (sep == std::string_view::npos)
@@ -74,7 +63,7 @@ std::optional<std::string> Sha256Field(std::string_view field) {
 }
 
 std::optional<UpdateEntry> ParseLine(std::string_view line) {
-    line = Trim(line);
+    line = TrimBlanks(line);
     if (line.size() <= 3 || line.front() == '\'')
         return std::nullopt;
     std::vector<std::string> fields = Fields(line);
@@ -84,6 +73,20 @@ std::optional<UpdateEntry> ParseLine(std::string_view line) {
     if (fields.size() > 3)
         entry.sha256 = Sha256Field(fields[3]).value_or(std::string());
     return entry;
+}
+
+std::optional<int32_t> NewerVersion(const UpdateEntry& entry, const RegisteredVersion& registered) {
+    const std::string& name = entry.name;
+    int32_t installed = TextToLong(registered(name));
+    const std::string_view program = ".exe";
+    if (installed == 0 && name.size() >= program.size() &&
+        EqualsNoCase(std::string_view(name).substr(name.size() - program.size()), program))
+        installed = TextToLong(registered(name.substr(0, name.find('.'))));
+    const int32_t listed = TextToLong(entry.version);
+    if ((listed <= 100 && installed < 1) || installed >= listed)
+        return std::nullopt;
+    // Compared as listed, recorded less 100: such an entry is fetched on every run.
+    return listed > 100 ? listed - 100 : listed;
 }
 
 } // namespace UpdateList

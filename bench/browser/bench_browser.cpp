@@ -1,12 +1,11 @@
 // The browser as a whole (window offscreen): CPU of an idle browser, a refresh of 5000
-// instant servers through the whole window path next to fwquery on the same fleet, and
-// adding and drawing a full server list. Loopback only (127.0.8.x); the program's
-// settings and files live in a scratch folder, never the user's.
+// instant servers through the whole window path next to fwquery on the same fleet (run
+// by the test network's programs), and adding and drawing a full server list. Loopback
+// only (127.0.8.x); the program's settings and files live in a scratch folder, never the
+// user's.
 #include "DosPath.h"
 #include "EventWait.h"
 #include "SettingKeys.h"
-#include "TestFleet.h"
-#include "TestMaster.h"
 #include "c_PicButton.h"
 #include "c_PicList.h"
 #include "c_Q3Net.h"
@@ -27,8 +26,10 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 // Before anything reads a setting: HOME and the config, runtime and Wine folders point
@@ -86,49 +87,76 @@ void BM_IdleBrowserCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleBrowserCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// A program of the test network in a process of its own, as real servers are elsewhere:
+// the refresh measured here and fwquery's then have the same machine to share.
+class TestNetProgram {
+public:
+    TestNetProgram(const char* program, const QStringList& arguments) {
+        process_.setProgram(QLatin1String(program));
+        process_.setArguments(arguments + QStringList{QStringLiteral("--exit-on-eof")});
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+        // It says "ready" once it answers.
+        while (process_.waitForReadyRead(10000))
+            if (process_.canReadLine()) {
+                ok_ = process_.readLine().startsWith("ready");
+                break;
+            }
+        if (!ok_)
+            std::fprintf(stderr, "%s did not start\n", program);
+    }
+    ~TestNetProgram() {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(5000))
+            process_.kill();
+        process_.waitForFinished();
+    }
+    bool ok() const { return ok_; }
+
+private:
+    QProcess process_;
+    bool ok_ = false;
+};
+
 // 5000 servers that answer at once, and a master that lists them.
 struct Network {
-    TestFleet fleet;
-    TestMaster master;
-    bool ok = false;
-    explicit Network(int count) {
-        FleetOptions options;
-        options.address = "127.0.8.1";
-        options.firstPort = 20000;
-        options.count = count;
-        options.portsPerAddress = 25000;
-        std::string error;
-        if (!fleet.start(options, &error)) {
-            std::fprintf(stderr, "fleet: %s\n", error.c_str());
-            return;
-        }
-        MasterOptions masterOptions;
-        masterOptions.address = "127.0.8.9";
-        masterOptions.port = 27950;
-        for (int i = 0; i < fleet.count(); ++i)
-            masterOptions.records.push_back(Q3::MakeRecord(fleet.addressOf(i), fleet.portOf(i)));
-        ok = master.start(masterOptions, &error);
-        if (!ok)
-            std::fprintf(stderr, "master: %s\n", error.c_str());
-    }
+    TestNetProgram fleet;
+    TestNetProgram master;
+    explicit Network(int count)
+        : fleet(TESTFLEET,
+                {QStringLiteral("--address"), QStringLiteral("127.0.8.1"), QStringLiteral("--port"),
+                 QStringLiteral("20000"), QStringLiteral("--count"), QString::number(count)})
+        , master(TESTMASTER, {QStringLiteral("--listen"), QStringLiteral("127.0.8.9:27950"),
+                              QStringLiteral("--range"),
+                              QStringLiteral("127.0.8.1:20000:") + QString::number(count)}) {}
+    bool ok() const { return fleet.ok() && master.ok(); }
 };
 
 constexpr int kFleetSize = 5000;
+double s_windowRefreshS = 0; // the median of the window's refreshes, for the comparison
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
 
 void BM_Refresh5000ThroughTheWindow(benchmark::State& state) {
     Network network(kFleetSize);
-    if (!network.ok) {
+    if (!network.ok()) {
         state.SkipWithError("no test network");
         return;
     }
     WriteSetting(Setting::kMaster, "127.0.8.9:27950");
     WriteSetting(Setting::kProtocol, "71");
     WriteSetting(Setting::kCriteria, "GameType=*,Name=*,Ping<0,In>0,Mod=Any,Map=*");
+    std::vector<double> walls;
+    double cpu = 0;
     for (auto _ : state) {
         c_Q3Query query(freshFolder());
         query.MainWindow().show();
         c_PicButton& action = query.Q3Buttons().BAction;
         QElapsedTimer wall;
+        const double cpuBefore = cpuSeconds();
         wall.start();
         action.Click();
         const QDeadlineTimer deadline(120000);
@@ -136,38 +164,57 @@ void BM_Refresh5000ThroughTheWindow(benchmark::State& state) {
             Wait(0.005f);
             query.Q3Lists().CheckUpdates();
         }
-        state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
+        walls.push_back(double(wall.nsecsElapsed()) / 1e9);
+        cpu += cpuSeconds() - cpuBefore;
+        state.SetIterationTime(walls.back());
         state.counters["rows"] = query.Q3Lists().sList.LineCount();
     }
+    s_windowRefreshS = median(walls);
+    state.counters["cpu_us_per_server"] = cpu * 1e6 / kFleetSize / double(walls.size());
 }
 BENCHMARK(BM_Refresh5000ThroughTheWindow)
-    ->Iterations(3)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// fwquery's CPU, from the kernel's account of this process's children.
+double childCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void BM_Refresh5000Fwquery(benchmark::State& state) {
     Network network(kFleetSize);
-    if (!network.ok) {
+    if (!network.ok()) {
         state.SkipWithError("no test network");
         return;
     }
+    std::vector<double> walls;
+    double cpu = 0;
     for (auto _ : state) {
         QProcess fwquery;
         fwquery.setStandardOutputFile(QProcess::nullDevice());
         QElapsedTimer wall;
+        const double cpuBefore = childCpuSeconds();
         wall.start();
         fwquery.start(QStringLiteral(FWQUERY),
                       {QStringLiteral("--master"), QStringLiteral("127.0.8.9:27950"),
                        QStringLiteral("--protocol"), QStringLiteral("71")});
-        // This process serves the fleet meanwhile.
-        while (fwquery.state() != QProcess::NotRunning)
-            Wait(0.005f);
-        state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
+        fwquery.waitForFinished(120000);
+        walls.push_back(double(wall.nsecsElapsed()) / 1e9);
+        cpu += childCpuSeconds() - cpuBefore;
+        state.SetIterationTime(walls.back());
         if (fwquery.exitCode() != 0)
             state.SkipWithError("fwquery failed");
     }
+    state.counters["cpu_us_per_server"] = cpu * 1e6 / kFleetSize / double(walls.size());
+    // The window's refresh against this one: at most 1.10 is the aim.
+    if (s_windowRefreshS > 0)
+        state.counters["window_over_fwquery"] = s_windowRefreshS / median(walls);
 }
-BENCHMARK(BM_Refresh5000Fwquery)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Refresh5000Fwquery)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_AddAndDraw32767Rows(benchmark::State& state) {
     c_Q3Query query(freshFolder());

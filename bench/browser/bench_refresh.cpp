@@ -1,7 +1,8 @@
 // bench_refresh: whole refreshes against the local test network, measured per process.
 // fwquery runs as a child; its wall time, CPU time (user + system) and peak memory come
-// from wait4. The same fleets go through qstat when it is installed, for comparison.
-// Linux only, loopback only (127.0.5.x).
+// from wait4, its system calls from strace in a run of their own. The same fleets go
+// through qstat when it is installed, and through another build of fwquery when one is
+// given, in the same rounds. Linux only, loopback only (127.0.5.x).
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -12,7 +13,9 @@
 #include <fstream>
 #include <queue>
 #include <spawn.h>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -97,7 +100,23 @@ struct Measure {
     int lines = 0;
 };
 
-Measure measure(const std::vector<std::string>& argv) {
+// Lines of a tool's output that stand for a listed server.
+using LineCounter = int (*)(std::string_view line);
+
+int everyLine(std::string_view) {
+    return 1;
+}
+
+// qstat's raw lines: one per server ("Q3S,address,..."), a server that answered has a
+// map; rules and player lines follow.
+int qstatServerLine(std::string_view line) {
+    if (line.substr(0, 4) != "Q3S,")
+        return 0;
+    return line.find(",DOWN") == std::string_view::npos &&
+           line.find(",TIMEOUT") == std::string_view::npos;
+}
+
+Measure measure(const std::vector<std::string>& argv, LineCounter counts) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
         std::perror("pipe");
@@ -114,9 +133,17 @@ Measure measure(const std::vector<std::string>& argv) {
         return m;
     }
     char buffer[65536];
+    std::string line;
     ssize_t got;
     while ((got = read(out[0], buffer, sizeof buffer)) > 0)
-        m.lines += int(std::count(buffer, buffer + got, '\n'));
+        for (ssize_t i = 0; i < got; ++i) {
+            if (buffer[i] != '\n') {
+                line += buffer[i];
+                continue;
+            }
+            m.lines += counts(line);
+            line.clear();
+        }
     close(out[0]);
     int status = 0;
     rusage usage{};
@@ -129,14 +156,29 @@ Measure measure(const std::vector<std::string>& argv) {
     return m;
 }
 
-// The median run by wall time.
-Measure median(const std::vector<std::string>& argv, int repeat) {
-    std::vector<Measure> runs;
-    for (int i = 0; i < repeat; ++i)
-        runs.push_back(measure(argv));
-    std::sort(runs.begin(), runs.end(),
-              [](const Measure& a, const Measure& b) { return a.wallS < b.wallS; });
-    return runs[runs.size() / 2];
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Every figure's own median over the runs.
+Measure median(const std::vector<Measure>& runs) {
+    Measure m;
+    auto of = [&](auto field) {
+        std::vector<double> values;
+        for (const Measure& r : runs)
+            values.push_back(double(r.*field));
+        return medianOf(values);
+    };
+    m.wallS = of(&Measure::wallS);
+    m.cpuS = of(&Measure::cpuS);
+    m.peakMB = of(&Measure::peakMB);
+    m.lines = int(of(&Measure::lines));
+    m.exitCode = 0;
+    for (const Measure& r : runs)
+        if (r.exitCode != 0)
+            m.exitCode = r.exitCode;
+    return m;
 }
 
 bool installed(const char* program) {
@@ -153,19 +195,117 @@ bool installed(const char* program) {
     return false;
 }
 
-void report(const std::string& fleet, const std::string& tool, int servers, int atATime,
-            const Measure& m, double idealS, double boundS = 0) {
-    std::printf("%-30s %-16s %5d %4d %6d %8.3f %8.1f %8.1f %7.1f", fleet.c_str(), tool.c_str(),
-                servers, atATime, m.lines, m.wallS, m.cpuS * 1000,
-                servers ? m.cpuS * 1e6 / servers : 0.0, m.peakMB);
-    if (idealS > 0)
-        std::printf(" %8.3f %+6.1f%%", idealS, (m.wallS / idealS - 1) * 100);
-    if (boundS > 0)
-        std::printf("  in-order bound %.3f s (%+.1f%%)", boundS, (m.wallS / boundS - 1) * 100);
+// System calls of one run, counted by strace: the total and each call's count, most first.
+struct SystemCalls {
+    long long total = -1; // -1: not counted
+    std::vector<std::pair<std::string, long long>> calls;
+};
+
+SystemCalls countSystemCalls(const std::vector<std::string>& argv, const std::string& dir) {
+    SystemCalls counted;
+    const std::string file = dir + "/strace.txt";
+    std::vector<std::string> traced = {"strace", "-f", "-c", "-o", file, "--"};
+    traced.insert(traced.end(), argv.begin(), argv.end());
+    if (measure(traced, everyLine).exitCode != 0)
+        return counted;
+    std::ifstream in(file);
+    std::string line;
+    // "% time  seconds  usecs/call  calls  [errors]  syscall": calls is the fourth column.
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.size() < 5 || w[0].find_first_not_of("0123456789.") != std::string::npos)
+            continue;
+        const long long calls = std::atoll(w[3].c_str());
+        if (w.back() == "total")
+            counted.total = calls;
+        else
+            counted.calls.emplace_back(w.back(), calls);
+    }
+    unlink(file.c_str());
+    std::sort(counted.calls.begin(), counted.calls.end(),
+              [](const auto& a, const auto& b) { return a.second > b.second; });
+    return counted;
+}
+
+struct Tool {
+    std::string name;
+    std::vector<std::string> (*argv)(const std::string& program, const std::string& source,
+                                     int atATime);
+    std::string program;
+    LineCounter counts;
+};
+
+// A row: medians of the runs, system calls per server, and the share of the answering
+// servers listed; ratio: wall time against qstat's in the same run.
+void report(const std::string& fleet, const Tool& tool, int servers, int answering, int atATime,
+            const Measure& m, const SystemCalls& calls, double qstatWallS) {
+    std::printf("%-24s %-13s %5d %4d %8.3f %8.1f %8.1f %7.1f", fleet.c_str(), tool.name.c_str(),
+                servers, atATime, m.wallS, m.cpuS * 1000, servers ? m.cpuS * 1e6 / servers : 0.0,
+                m.peakMB);
+    if (calls.total >= 0)
+        std::printf(" %7.2f", double(calls.total) / servers);
+    else
+        std::printf(" %7s", "-");
+    std::printf(" %7.2f%%", answering ? 100.0 * m.lines / answering : 0.0);
+    if (qstatWallS > 0)
+        std::printf(" %6.2f", m.wallS / qstatWallS);
     if (m.exitCode != 0)
         std::printf("  (exit %d)", m.exitCode);
     std::printf("\n");
     std::fflush(stdout);
+}
+
+void reportSystemCalls(const std::string& what, const SystemCalls& calls, int servers) {
+    if (calls.total < 0)
+        return;
+    std::printf("  system calls of %s, per server (strace -c -f):", what.c_str());
+    for (size_t i = 0; i < calls.calls.size() && i < 14; ++i)
+        std::printf(" %s %.2f", calls.calls[i].first.c_str(),
+                    double(calls.calls[i].second) / servers);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+std::vector<std::string> fwqueryFromFile(const std::string& program, const std::string& list,
+                                         int atATime) {
+    return {program, "--servers", list, "--at-a-time", std::to_string(atATime), "--protocol", "71"};
+}
+
+std::vector<std::string> fwqueryFromMaster(const std::string& program, const std::string& master,
+                                           int atATime) {
+    return {program,      "--master", master, "--at-a-time", std::to_string(atATime),
+            "--protocol", "71"};
+}
+
+std::vector<std::string> qstatFromFile(const std::string&, const std::string& list, int atATime) {
+    return {"quakestat", "-default", "q3s",  "-f", list, "-maxsim", std::to_string(atATime),
+            "-P",        "-R",       "-raw", ","};
+}
+
+std::vector<std::string> qstatFromMaster(const std::string&, const std::string& master,
+                                         int atATime) {
+    return {"quakestat", "-q3m", master, "-maxsim", std::to_string(atATime),
+            "-P",        "-R",   "-raw", ","};
+}
+
+// Every tool once per round, so that a change of the machine's load hits all of them
+// alike, each round starting with the next tool; then each figure's median.
+std::vector<Measure> pairedRuns(const std::vector<Tool>& tools, const std::string& source,
+                                int atATime, int repeat) {
+    std::vector<std::vector<Measure>> runs(tools.size());
+    for (int r = 0; r < repeat; ++r)
+        for (size_t k = 0; k < tools.size(); ++k) {
+            const size_t t = (size_t(r) + k) % tools.size();
+            runs[t].push_back(
+                measure(tools[t].argv(tools[t].program, source, atATime), tools[t].counts));
+        }
+    std::vector<Measure> medians;
+    for (const auto& toolRuns : runs)
+        medians.push_back(median(toolRuns));
+    return medians;
 }
 
 // The end of the best schedule that keeps the server order: each query goes out the moment
@@ -197,22 +337,36 @@ void fleetFigures(const std::string& ready, long long& totalWaitMs, int& silent)
 int main(int argc, char** argv) {
     int repeat = 3;
     bool quick = false;
+    bool breakdown = false;
+    std::string baseline;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--quick") {
             quick = true;
+        } else if (a == "--syscalls") {
+            breakdown = true;
         } else if (a == "--repeat" && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--baseline" && i + 1 < argc) {
+            baseline = argv[++i];
         } else {
-            std::printf("usage: bench_refresh [--quick] [--repeat N]\n"
-                        "Refreshes loopback fleets with fwquery (and qstat when installed):\n"
-                        "1000 and 5000 instant servers with 20 and 200 queries at a time, from\n"
-                        "a server file and through the master, then a realistic fleet of 1000\n"
-                        "(20-120 ms, 10%% silent, 2%% malformed). --quick: 1000 servers only.\n");
+            std::printf(
+                "usage: bench_refresh [--quick] [--repeat N] [--baseline FWQUERY] [--syscalls]\n"
+                "Refreshes loopback fleets with fwquery (and qstat when installed): 1000 and\n"
+                "5000 instant servers with 20 and 200 queries at a time, from a server file and\n"
+                "through the master; 5000 servers losing 2%% of the datagrams each way; then a\n"
+                "realistic fleet of 1000 (20-120 ms, 10%% silent, 2%% malformed). --quick: 1000\n"
+                "servers only. Every tool runs once per round, N rounds (3); each figure is\n"
+                "its median. --baseline: another build of fwquery, measured in the same rounds.\n"
+                "System calls are counted by strace -c -f in one more run of each tool when\n"
+                "strace is installed; --syscalls lists them by name.\n"
+                "Columns: wall s, CPU ms, CPU us a server, peak MB, system calls a server,\n"
+                "servers listed of those that answer, wall time against qstat's.\n");
             return a == "--help" ? 0 : 2;
         }
     }
     const bool qstat = installed("quakestat");
+    const bool strace = installed("strace");
     char dirTemplate[] = "/tmp/bench_refresh-XXXXXX";
     if (!mkdtemp(dirTemplate)) {
         std::perror("mkdtemp");
@@ -220,49 +374,65 @@ int main(int argc, char** argv) {
     }
     const std::string dir = dirTemplate;
     const std::string list = dir + "/servers.txt";
-    const std::string protocol = "71";
 
-    std::printf("%-30s %-16s %5s %4s %6s %8s %8s %8s %7s %8s %7s\n", "fleet", "tool", "srv", "N",
-                "lines", "wall s", "CPU ms", "CPU us/s", "peak MB", "ideal s", "vs ideal");
+    std::vector<Tool> fromFile = {{"fwquery", fwqueryFromFile, FWQUERY, everyLine}};
+    std::vector<Tool> fromMaster = {{"fwquery", fwqueryFromMaster, FWQUERY, everyLine}};
+    if (!baseline.empty()) {
+        fromFile.push_back({"fwquery-base", fwqueryFromFile, baseline, everyLine});
+        fromMaster.push_back({"fwquery-base", fwqueryFromMaster, baseline, everyLine});
+    }
+    if (qstat) {
+        fromFile.push_back({"qstat", qstatFromFile, "", qstatServerLine});
+        fromMaster.push_back({"qstat", qstatFromMaster, "", qstatServerLine});
+    }
+    // Runs every tool, counts their system calls and prints a row for each.
+    auto compare = [&](const std::string& fleet, const std::vector<Tool>& tools,
+                       const std::string& source, int servers, int answering, int atATime,
+                       int rounds) {
+        const std::vector<Measure> medians = pairedRuns(tools, source, atATime, rounds);
+        double qstatWallS = 0;
+        for (size_t t = 0; t < tools.size(); ++t)
+            if (tools[t].name == "qstat")
+                qstatWallS = medians[t].wallS;
+        for (size_t t = 0; t < tools.size(); ++t) {
+            SystemCalls calls;
+            if (strace)
+                calls = countSystemCalls(tools[t].argv(tools[t].program, source, atATime), dir);
+            report(fleet, tools[t], servers, answering, atATime, medians[t], calls, qstatWallS);
+            if (breakdown)
+                reportSystemCalls(tools[t].name, calls, servers);
+        }
+    };
+
+    std::printf("%-24s %-13s %5s %4s %8s %8s %8s %7s %7s %8s %6s\n", "fleet", "tool", "srv", "N",
+                "wall s", "CPU ms", "CPU us/s", "peak MB", "sys/srv", "listed", "/qstat");
     std::vector<int> sizes = {1000, 5000};
     if (quick)
         sizes = {1000};
+    const std::string masterAt = std::string(kMasterAddress) + ":" + std::to_string(kMasterPort);
     for (const int servers : sizes) {
         Server fleet = startServer({TESTFLEET, "--address", kFleetAddress, "--port",
                                     std::to_string(kFirstPort), "--count", std::to_string(servers),
                                     "--list", list});
-        Server master =
-            startServer({TESTMASTER, "--listen",
-                         std::string(kMasterAddress) + ":" + std::to_string(kMasterPort), "--range",
-                         std::string(kFleetAddress) + ":" + std::to_string(kFirstPort) + ":" +
-                             std::to_string(servers)});
+        Server master = startServer({TESTMASTER, "--listen", masterAt, "--range",
+                                     std::string(kFleetAddress) + ":" + std::to_string(kFirstPort) +
+                                         ":" + std::to_string(servers)});
         const std::string name = "instant " + std::to_string(servers);
         for (const int atATime : {20, 200}) {
-            const std::string n = std::to_string(atATime);
-            report(name + ", server file", "fwquery", servers, atATime,
-                   median({FWQUERY, "--servers", list, "--at-a-time", n, "--protocol", protocol},
-                          repeat),
-                   0);
-            if (qstat)
-                report(name + ", server file", "qstat", servers, atATime,
-                       median({"quakestat", "-default", "q3s", "-f", list, "-maxsim", n, "-P", "-R",
-                               "-raw", ","},
-                              repeat),
-                       0);
-            const std::string masterAt =
-                std::string(kMasterAddress) + ":" + std::to_string(kMasterPort);
-            report(name + ", master", "fwquery", servers, atATime,
-                   median({FWQUERY, "--master", masterAt, "--at-a-time", n, "--protocol", protocol},
-                          repeat),
-                   0);
-            if (qstat)
-                report(
-                    name + ", master", "qstat", servers, atATime,
-                    median({"quakestat", "-q3m", masterAt, "-maxsim", n, "-P", "-R", "-raw", ","},
-                           repeat),
-                    0);
+            compare(name + ", file", fromFile, list, servers, servers, atATime, repeat);
+            compare(name + ", master", fromMaster, masterAt, servers, servers, atATime, repeat);
         }
         stopServer(master);
+        stopServer(fleet);
+    }
+
+    // Lost datagrams: a lost request or reply must not lose its server.
+    {
+        const int servers = quick ? 1000 : 5000;
+        Server fleet = startServer({TESTFLEET, "--address", kFleetAddress, "--port",
+                                    std::to_string(kFirstPort), "--count", std::to_string(servers),
+                                    "--loss", "2", "--list", list});
+        compare("2% loss " + std::to_string(servers), fromFile, list, servers, servers, 20, repeat);
         stopServer(fleet);
     }
 
@@ -287,24 +457,18 @@ int main(int argc, char** argv) {
     fleetFigures(fleet.ready, totalWaitMs, silent);
     for (const int atATime : quick ? std::vector<int>{200} : std::vector<int>{20, 200}) {
         const double ideal = double(totalWaitMs + (long long)silent * timeOutMs) / atATime / 1000;
-        const std::string n = std::to_string(atATime);
-        report("realistic 1000", "fwquery", servers, atATime,
-               median({FWQUERY, "--servers", list, "--at-a-time", n, "--timeout",
-                       std::to_string(timeOutMs), "--protocol", protocol},
-                      1),
-               ideal, inOrderMakespanS(waits, atATime));
-        if (qstat)
-            report("realistic 1000", "qstat", servers, atATime,
-                   median({"quakestat", "-default", "q3s", "-f", list, "-maxsim", n, "-P", "-R",
-                           "-raw", ",", "-retry", "1", "-interval", "1"},
-                          1),
-                   ideal);
+        std::printf("realistic 1000, %d at a time: ideal %.3f s, in-order bound %.3f s\n", atATime,
+                    ideal, inOrderMakespanS(waits, atATime));
+        compare("realistic 1000", fromFile, list, servers, servers - silent, atATime, 1);
     }
     stopServer(fleet);
     unlink(list.c_str());
     rmdir(dir.c_str());
     if (!qstat)
         std::printf("qstat (quakestat) is not installed: no comparison. "
+                    "scripts/setup --peers installs it.\n");
+    if (!strace)
+        std::printf("strace is not installed: no system calls counted. "
                     "scripts/setup --peers installs it.\n");
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "Q3Criteria.h"
 
+#include "InstalledGames.h"
 #include "PatternMatch.h"
 #include "TextCase.h"
 #include "TextNumber.h"
@@ -12,19 +13,6 @@
 
 namespace {
 constexpr std::string_view kAny = "*";
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find(separator, start);
-        parts.push_back(
-            text.substr(start, end == std::string_view::npos ? text.npos : end - start));
-        if (end == std::string_view::npos)
-            return parts;
-        start = end + 1;
-    }
-}
 
 void anyToStar(std::string& field) {
     if (field.empty() || EqualsNoCase(field, "Any"))
@@ -50,7 +38,7 @@ template <typename Prop> bool matches(const Q3Criteria& c, Prop prop) {
         return false;
     if (c.cIn != 0 && Val(prop(Q3::pPlayerCount)) < c.cIn)
         return false;
-    if (!patternPasses(prop(Q3::pMod), c.cMod))
+    if (c.cMod != kAny && !ModMatches(prop(Q3::pMod), c.cMod))
         return false;
     return patternPasses(prop(Q3::pMap), c.cMap);
 }
@@ -68,13 +56,13 @@ void Q3Criteria::Parse(std::string_view text) {
     std::string relations(text);
     std::replace(relations.begin(), relations.end(), '<', '=');
     std::replace(relations.begin(), relations.end(), '>', '=');
-    for (std::string_view item : split(relations, ',')) {
+    for (std::string_view item : SplitText(relations, ',')) {
         item = TrimBlanks(item);
         const size_t equals = item.find('=');
         if (equals == std::string_view::npos)
             continue;
         const std::string_view key = item.substr(0, equals);
-        const std::string_view value = split(item.substr(equals + 1), '=').front();
+        const std::string_view value = SplitText(item.substr(equals + 1), '=').front();
         if (EqualsNoCase(key, "GameType"))
             cGametype = value;
         else if (EqualsNoCase(key, "Name"))
@@ -109,7 +97,7 @@ std::string Q3Criteria::WrittenForm(std::string_view gameType, std::string_view 
 }
 
 std::string Q3Criteria::FromSubHeader(std::string_view gameType, std::string_view subHeader) {
-    std::vector<std::string_view> fields = split(subHeader, '\\');
+    std::vector<std::string_view> fields = SplitText(subHeader, '\\');
     fields.resize(std::max<size_t>(fields.size(), 5));
     return WrittenForm(gameType, fields[0], fields[1], fields[2], fields[3], fields[4]);
 }
@@ -122,6 +110,10 @@ bool Q3Criteria::Matches(const c_Q3Net& net, int16_t server) const {
     return matches(*this, [&](int p) -> const std::string& { return net.ServerProp(server, p); });
 }
 
+bool ModMatches(std::string_view mod, std::string_view pattern) {
+    return PatternMatch(mod, pattern) || (IsBaseGameName(mod) && PatternMatch("None", pattern));
+}
+
 bool HasPlayer(std::string_view playerLines, std::string_view name) {
     if (name.empty())
         return false;
@@ -131,18 +123,4 @@ bool HasPlayer(std::string_view playerLines, std::string_view name) {
                                             FoldCase(static_cast<unsigned char>(b));
                                  });
     return hit != playerLines.end();
-}
-
-std::string StripColourCodes(std::string_view text) {
-    if (text.find('^') == std::string_view::npos)
-        return std::string(text);
-    std::string plain;
-    plain.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '^')
-            ++i; // the colour's character goes with it
-        else
-            plain += text[i];
-    }
-    return plain;
 }

@@ -45,10 +45,10 @@ struct Q3Criteria {
 // to even and held within -32768 to 32767.
 int16_t CriteriaNumber(std::string_view value);
 
+// Whether a server's mod meets a mod pattern. A game's own base folder ("baseoa") is no
+// mod, as the status reply's "baseq3" already reads "None".
+bool ModMatches(std::string_view mod, std::string_view pattern);
+
 // Whether the player lines of a server hold name, letters compared without regard to case.
 // An empty name is found nowhere.
 bool HasPlayer(std::string_view playerLines, std::string_view name);
-
-// A text without the game's colour codes: "^" and the character after it are dropped
-// (a "^" at the very end alone).
-std::string StripColourCodes(std::string_view text);

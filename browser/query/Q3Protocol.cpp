@@ -1,5 +1,6 @@
 #include "Q3Protocol.h"
 
+#include "HostPort.h"
 #include "PatternMatch.h"
 #include "TextCase.h"
 #include "TextNumber.h"
@@ -19,15 +20,6 @@ constexpr std::string_view kEndMarker{"EOT\0\0\0", 6};
 constexpr std::string_view kStatusHeader = "\xFF\xFF\xFF\xFFstatusResponse\n";
 constexpr size_t kChallengeLength = 12; // 71 bits; the game's engine takes up to 128
 constexpr std::string_view kListHeader = "\xFF\xFF\xFF\xFFgetserversResponse";
-
-bool containsNoCase(std::string_view text, std::string_view part) {
-    if (part.size() > text.size())
-        return false;
-    for (size_t i = 0; i + part.size() <= text.size(); ++i)
-        if (EqualsNoCase(text.substr(i, part.size()), part))
-            return true;
-    return false;
-}
 
 std::string gameTypeName(std::string_view value) {
     if (value == "0")
@@ -102,7 +94,7 @@ std::string NewChallenge() {
     return challenge;
 }
 
-std::string_view StatusChallenge(std::string_view reply) {
+std::string_view StatusInfoValue(std::string_view reply, std::string_view key) {
     if (reply.size() <= kStatusHeader.size() ||
         !EqualsNoCase(reply.substr(0, kStatusHeader.size()), kStatusHeader) ||
         reply[kStatusHeader.size()] != '\\')
@@ -115,11 +107,15 @@ std::string_view StatusChallenge(std::string_view reply) {
         if (keyEnd == std::string_view::npos)
             return {};
         const size_t valueEnd = std::min(info.find('\\', keyEnd + 1), info.size());
-        if (EqualsNoCase(info.substr(p, keyEnd - p), "challenge"))
+        if (EqualsNoCase(info.substr(p, keyEnd - p), key))
             return info.substr(keyEnd + 1, valueEnd - keyEnd - 1);
         p = valueEnd + 1;
     }
     return {};
+}
+
+std::string_view StatusChallenge(std::string_view reply) {
+    return StatusInfoValue(reply, "challenge");
 }
 
 void MasterRecords(std::string_view data, std::vector<std::string>& records) {
@@ -191,6 +187,26 @@ std::string MakeRecord(uint32_t address, uint16_t port) {
     return record;
 }
 
+std::string AddressText(std::string_view record) {
+    return RecordAddress(record) + ':' + RecordPort(record);
+}
+
+std::string AddressRecord(std::string_view text) {
+    const size_t colon = text.rfind(':');
+    // The port as written, without leading zeros, and no blanks around the text.
+    if (colon == std::string_view::npos || colon + 1 >= text.size() || text[colon + 1] == '0' ||
+        TrimBlanks(text).size() != text.size())
+        return {};
+    const HostPort address = ParseHostPort(text, 0);
+    if (!address.ok() || address.isIPv6())
+        return {};
+    std::string record = MakeRecord(address.host, address.port);
+    // MakeRecord takes the leading address only; the whole host must be one.
+    if (record.empty() || RecordAddress(record) != address.host || !IsServerRecord(record))
+        return {};
+    return record;
+}
+
 std::string MakeRecord(std::string_view dotted, uint16_t port) {
     uint32_t address = 0;
     int parts = 0;
@@ -245,6 +261,58 @@ std::string NumberText(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.15g", value);
     return buffer;
+}
+
+PlayerLine ParsePlayerLine(std::string_view line) {
+    PlayerLine player;
+    const size_t open = line.find('"');
+    if (open == std::string_view::npos) {
+        player.name = line;
+        return player;
+    }
+    const size_t close = line.rfind('"');
+    player.name = close > open ? line.substr(open + 1, close - open - 1) : line.substr(open + 1);
+    std::vector<std::string_view> words = SplitText(line.substr(0, open), ' ');
+    words.erase(std::remove(words.begin(), words.end(), std::string_view()), words.end());
+    if (!words.empty())
+        player.score = words[0];
+    if (words.size() > 1)
+        player.ping = words[1];
+    return player;
+}
+
+std::vector<PlayerLine> ParsePlayerLines(std::string_view players) {
+    std::vector<PlayerLine> lines;
+    for (const std::string_view line : SplitText(players, '\n', SplitMode::Ended))
+        lines.push_back(ParsePlayerLine(line));
+    return lines;
+}
+
+bool HoldsOnlyPlayerLines(std::string_view players) {
+    const auto whole = [](std::string_view word) {
+        if (!word.empty() && word.front() == '-')
+            word.remove_prefix(1);
+        return !word.empty() &&
+               std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::vector<std::string_view> lines = SplitText(players, '\n', SplitMode::Ended);
+    return !lines.empty() && std::all_of(lines.begin(), lines.end(), [&](std::string_view line) {
+        const PlayerLine player = ParsePlayerLine(line);
+        return line.find('"') != std::string_view::npos && whole(player.score) &&
+               whole(player.ping);
+    });
+}
+
+std::string StripColourCodes(std::string_view text) {
+    std::string plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '^' && i + 1 < text.size())
+            ++i; // the colour's character goes with it
+        else
+            plain += text[i];
+    }
+    return plain;
 }
 
 bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t ping,
@@ -308,7 +376,7 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
             record[pGameType] = gameTypeName(value);
             break;
         case pMod:
-            if (containsNoCase(value, "baseq3"))
+            if (ContainsNoCase(value, "baseq3"))
                 record[pMod] = "None";
             else
                 record[pMod].assign(value);

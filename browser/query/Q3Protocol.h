@@ -47,7 +47,10 @@ std::string ListRequest(int protocol, bool empty, bool full);
 std::string StatusRequest(std::string_view challenge);
 // A fresh challenge: letters and digits from the system's cryptographic random source.
 std::string NewChallenge();
-// The value of key "challenge" in the info line of a status reply; empty when it has none.
+// The value of a key (letters without regard to case) in the info line of a status reply;
+// empty when it has none.
+std::string_view StatusInfoValue(std::string_view reply, std::string_view key);
+// The value of key "challenge".
 std::string_view StatusChallenge(std::string_view reply);
 
 // The 6-byte address records of master replies, in order. data may hold several
@@ -70,12 +73,40 @@ std::string RecordPort(std::string_view record);
 std::string MakeRecord(uint32_t address, uint16_t port);
 // The record of "a.b.c.d" and a port; empty when the text is no IPv4 address.
 std::string MakeRecord(std::string_view dottedAddress, uint16_t port);
+// "a.b.c.d:port" of a record, as the user sees a server's address and the settings keep it.
+std::string AddressText(std::string_view record);
+// The record of "a.b.c.d:port" (a decimal port from 1 to 65535, nothing around it); empty
+// when the text is no game server's address.
+std::string AddressRecord(std::string_view text);
 
 // Parses one status reply into record, updating it in place. Returns true when the
 // reply was taken whole (the caller then reports the server); false when it was
 // dropped, in which case the properties read before the fault stay set.
 bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t ping,
                       ServerRecord& record);
+
+// One player line of a status reply. The game's server writes score, ping and the name
+// in double quotes as it stands, quotes inside the name included, so the name runs from
+// the line's first quote to its last (to the end when there is only one); score and ping
+// are the first two words before it. A line without any quote is all name.
+struct PlayerLine {
+    std::string score;
+    std::string ping;
+    std::string name;
+    // The engine gives its bots a ping of 0.
+    bool IsBot() const { return ping == "0"; }
+};
+PlayerLine ParsePlayerLine(std::string_view line);
+// The player lines of a server (property 10), each ended by LF; a last line without its
+// LF counts.
+std::vector<PlayerLine> ParsePlayerLines(std::string_view players);
+// True when the text holds at least one line and each is a whole number for the score, one
+// for the ping and a quoted name, as the engine writes them.
+bool HoldsOnlyPlayerLines(std::string_view players);
+
+// A text without the game's colour codes: a "^" goes together with the character after
+// it. A "^" at the very end colours nothing and stays, as the game shows it.
+std::string StripColourCodes(std::string_view text);
 
 // True when text is not empty and holds CR or LF.
 bool HasLineBreak(std::string_view text);

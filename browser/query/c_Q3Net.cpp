@@ -3,9 +3,11 @@
 #include "Dialogs.h"
 #include "DosPath.h"
 #include "EventWait.h"
+#include "HostPort.h"
 #include "PatternMatch.h"
 #include "PlatformError.h"
-#include "ServerAddress.h"
+#include "Q3Criteria.h"
+#include "Q3Protocol.h"
 #include "SettingKeys.h"
 #include "c_Sock.h"
 #include "f_Sock.h"
@@ -45,12 +47,17 @@ const std::string& emptyText() {
 
 c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     : QObject(parent)
+    , clock_(clock)
     , Sock_(std::make_unique<c_Sock>(SockBuild::Browser, clock))
     , listFile_(AppPath() + "\\slist.txt")
     , retryTimer_(clock.CreateTimer([this] { AskMasterAgain(); })) {
+    // Every query carries a challenge of its own, which tells its replies apart.
+    Sock_->ShareDatagramSockets(kQueryUse);
     connect(Sock_.get(), &c_Sock::DataArrival, this, &c_Q3Net::Sock_DataArrival,
             Qt::DirectConnection);
     connect(Sock_.get(), &c_Sock::TimeOut, this, &c_Q3Net::Sock_TimeOut, Qt::DirectConnection);
+    connect(Sock_.get(), &c_Sock::StateChanged, this, &c_Q3Net::Sock_StateChanged,
+            Qt::DirectConnection);
     ClearList();
 }
 
@@ -64,31 +71,24 @@ const std::string& c_Q3Net::ServerProp(int16_t ServNum, int32_t property) const 
     return Servers.rows[size_t(property)][size_t(ServNum)];
 }
 
-std::pair<std::string, uint16_t> c_Q3Net::MasterAddress() const {
-    std::string address = masterOverride_;
-    if (address.empty())
-        address = ReadSetting(Setting::kMaster);
-    while (!address.empty() && (address.front() == ' ' || address.front() == '\t'))
-        address.erase(address.begin());
-    while (!address.empty() && (address.back() == ' ' || address.back() == '\t'))
-        address.pop_back();
-    if (address.empty())
-        address = kDefaultMaster;
-    uint16_t port = Q3::kMasterPort;
-    const size_t colon = address.rfind(':');
-    if (colon != std::string::npos) {
-        const std::string portText = address.substr(colon + 1);
-        const bool digits = !portText.empty() && portText.size() <= 5 &&
-                            std::all_of(portText.begin(), portText.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
-        const long value = digits ? std::stol(portText) : 0;
-        if (value > 0 && value <= 65535)
-            port = static_cast<uint16_t>(value);
-        address.erase(colon);
-        if (address.empty())
-            address = kDefaultMaster;
-    }
-    return {address, port};
+bool c_Q3Net::NeedsPassword(int16_t ServNum) const {
+    return passwordServers_.count(AddressOf(ServNum)) > 0;
+}
+
+std::string c_Q3Net::AddressOf(int16_t ServNum) const {
+    return ServerProp(ServNum, Q3::pAddress) + ":" + ServerProp(ServNum, Q3::pPort);
+}
+
+MasterList c_Q3Net::Masters() const {
+    MasterList list =
+        ParseMasterList(masterOverride_.empty() ? ConfiguredMasterList() : masterOverride_);
+    if (list.masters.empty())
+        list.masters = ParseMasterList(DefaultMasterList()).masters;
+    return list;
+}
+
+std::vector<MasterServer> c_Q3Net::MasterAddresses() const {
+    return Masters().masters;
 }
 
 void c_Q3Net::setMasterTiming(float timeOutMs, float retryWaitSeconds) {
@@ -100,13 +100,13 @@ void c_Q3Net::QueryServerList(bool& ForceRefresh) {
     NextServer_ = 0;
     InFlight_ = 0;
     FreeQueries();
+    masterAsks_.clear(); // a stopped refresh's masters no longer hold a new one back
     if (ServerCount_ == 0)
         LoadServerList();
     if (qStopAll_) {
         qStopAll_ = false;
         ForceRefresh = true;
     }
-    awaitingList_ = false;
     if (!ForceRefresh && ServerCount_ >= kKnownEnough) {
         TakeExtraServers();
         QueryNext();
@@ -117,12 +117,9 @@ void c_Q3Net::QueryServerList(bool& ForceRefresh) {
     ServerCount_ = 0;
     SeenAddresses.clear();
     TakeExtraServers();
-    const auto [host, port] = MasterAddress();
     const int64_t protocol = Q3::WholeNumber(qfProtocol_);
-    SendListRequest(host, port,
-                    static_cast<int>(std::clamp<int64_t>(protocol, INT32_MIN, INT32_MAX)), true,
-                    true);
-    // The extra servers need not wait for the master.
+    AskMasters(static_cast<int>(std::clamp<int64_t>(protocol, INT32_MIN, INT32_MAX)));
+    // The extra servers need not wait for the masters.
     if (ServerCount_ > 0)
         QueryNext();
 }
@@ -153,6 +150,31 @@ int16_t c_Q3Net::FindServer(const std::string& record) const {
     return -1;
 }
 
+void c_Q3Net::AskMasters(int Protocol) {
+    const MasterList list = Masters();
+    for (const std::string& entry : list.rejected)
+        if (rejectedEntries_.insert(entry).second)
+            Q_EMIT MasterEntryRejected(entry);
+    masterAnswered_ = false;
+    retryTimer_->stop(); // this request stands in for a pending retry
+    Q_EMIT QueryingMaster();
+    for (const MasterServer& master : list.masters) {
+        const int16_t idx = SendListRequest(master.host, master.port, Protocol, true, true);
+        if (idx >= 0 && sameTag(Sock_->Use(idx), kListUse))
+            masterAsks_[idx] = MasterAsk{master.Text(), false};
+    }
+    if (!MastersPending()) {
+        // Not one request could be sent: try again later, as after silence.
+        Q_EMIT NoResponseFromMaster();
+        RetryLater();
+    }
+}
+
+bool c_Q3Net::MastersPending() const {
+    return std::any_of(masterAsks_.begin(), masterAsks_.end(),
+                       [](const auto& ask) { return !ask.second.done; });
+}
+
 void c_Q3Net::FreeQueries() {
     // Queries left over from a stopped refresh would count against the new one.
     for (int16_t i = 0; i < Sock_->Count(); ++i)
@@ -161,29 +183,26 @@ void c_Q3Net::FreeQueries() {
 }
 
 void c_Q3Net::QueryKnownServers() {
-    awaitingList_ = false;
     NextServer_ = 0;
     InFlight_ = 0;
     FreeQueries();
+    masterAsks_.clear();
     qStopAll_ = false;
     QueryNext();
 }
 
-void c_Q3Net::SendListRequest(const std::string& Host, uint16_t Port, int Protocol, bool Empty,
-                              bool Full) {
+int16_t c_Q3Net::SendListRequest(const std::string& Host, uint16_t Port, int Protocol, bool Empty,
+                                 bool Full) {
     try {
         const int16_t idx = Sock_->Create(kListUse, Host, 0, Port, false, c_Sock::kDatagram, Host);
         // Anything else from the master's address is no list: it neither answers the
         // request nor stops its time-out.
         Sock_->SetDatagramFilter(idx, Q3::IsListReply);
-        masterAnswered_ = false;
-        retryTimer_->stop(); // this request stands in for a pending retry
-        const std::string request = Q3::ListRequest(Protocol, Empty, Full);
-        Q_EMIT QueryingMaster();
-        Sock_->SendData(idx, request, masterTimeOutMs_);
-        awaitingList_ = true;
+        Sock_->SendData(idx, Q3::ListRequest(Protocol, Empty, Full), masterTimeOutMs_);
+        return idx;
     } catch (const PlatformError&) {
         // The browser's sockets skip a failing step; the time-out never comes then.
+        return -1;
     }
 }
 
@@ -199,8 +218,11 @@ void c_Q3Net::Sock_DataArrival(const std::string& SockUse, const std::string&, i
         QTimer::singleShot(kGatherMs, this, [this, i] {
             listWaits_.erase(i);
             // The refresh may have ended meanwhile and the index gone to a query.
-            if (i < Sock_->Count() && sameTag(Sock_->Use(i), kListUse))
+            if (i < Sock_->Count() && sameTag(Sock_->Use(i), kListUse)) {
+                if (const auto ask = masterAsks_.find(i); ask != masterAsks_.end())
+                    ask->second.done = true;
                 ParseServerList(i);
+            }
         });
     } else if (sameTag(SockUse, kQueryUse)) {
         ParseStatus(i);
@@ -212,10 +234,10 @@ void c_Q3Net::Sock_DataArrival(const std::string& SockUse, const std::string&, i
 void c_Q3Net::Sock_TimeOut(const std::string& SockUse, const std::string&, int sHandle) {
     const auto i = static_cast<int16_t>(sHandle);
     if (sameTag(SockUse, kListUse)) {
-        Q_EMIT NoResponseFromMaster();
-        retryTimer_->setInterval(int(std::clamp(retryWaitSeconds_ * 1000.0f, 0.0f, 2.0e9f)));
-        retryTimer_->start();
+        MasterGaveUp(i, "no response");
     } else if (sameTag(SockUse, kQueryUse)) {
+        if (RetryQuery(i))
+            return;
         Sock_->Free(i);
         if (InFlight_ > 0)
             --InFlight_;
@@ -223,6 +245,50 @@ void c_Q3Net::Sock_TimeOut(const std::string& SockUse, const std::string&, int s
     } else if (sameTag(SockUse, kOneUse)) {
         FinishQueryOne(i, false);
     }
+}
+
+void c_Q3Net::Sock_StateChanged(int sHandle) {
+    // A datagram socket changes state only when it fails: its host was not found.
+    const auto i = static_cast<int16_t>(sHandle);
+    if (i < Sock_->Count() && sameTag(Sock_->Use(i), kListUse))
+        MasterGaveUp(i, Sock_->LastError(i).description());
+}
+
+void c_Q3Net::MasterGaveUp(int16_t i, const std::string& Reason) {
+    const auto ask = masterAsks_.find(i);
+    if (ask == masterAsks_.end() || ask->second.done)
+        return;
+    ask->second.done = true;
+    Q_EMIT MasterFailed(ask->second.master, Reason);
+    if (MastersPending())
+        return;
+    if (!masterAnswered_) {
+        // No master has answered: ask them all again after a pause.
+        Q_EMIT NoResponseFromMaster();
+        RetryLater();
+        return;
+    }
+    QueryNext(); // the servers of the others may all be queried already
+}
+
+void c_Q3Net::RetryLater() {
+    retryTimer_->setInterval(int(std::clamp(retryWaitSeconds_ * 1000.0f, 0.0f, 2.0e9f)));
+    retryTimer_->start();
+}
+
+bool c_Q3Net::RetryQuery(int16_t i) {
+    if (size_t(i) >= queries_.size() || queries_[size_t(i)].retried)
+        return false;
+    StatusQuery& query = queries_[size_t(i)];
+    query.retried = true;
+    // The query still ends when it was due from the first request.
+    const int64_t left = query.deadlineNs - clock_.NowNs();
+    const int64_t leftMs = (left + Clock::kNsPerMs - 1) / Clock::kNsPerMs;
+    if (leftMs < 1)
+        return false;
+    // The ping runs from this request: a reply after it is taken as its answer.
+    Sock_->SendData(i, query.request, float(leftMs));
+    return true;
 }
 
 void c_Q3Net::AskMasterAgain() {
@@ -235,8 +301,7 @@ void c_Q3Net::AskMasterAgain() {
     const int protocol = configured > kNewestKnownProtocol && configured <= INT32_MAX
                              ? static_cast<int>(configured)
                              : kRetryProtocol;
-    const auto [host, port] = MasterAddress();
-    SendListRequest(host, port, protocol, true, true);
+    AskMasters(protocol);
 }
 
 void c_Q3Net::GrowTable(int32_t upper) {
@@ -267,7 +332,6 @@ bool c_Q3Net::AddServer(const std::string& record) {
 }
 
 void c_Q3Net::ParseServerList(int16_t i) {
-    awaitingList_ = false;
     const std::string data = Sock_->GetData(i);
     std::vector<std::string> records;
     Q3::MasterRecords(data, records);
@@ -285,8 +349,9 @@ void c_Q3Net::ParseServerList(int16_t i) {
 void c_Q3Net::QueryNext() {
     if (qStopAll_ || finishing_)
         return;
+    // A master still to answer may bring more servers.
     if (NextServer_ >= ServerCount_ && InFlight_ <= 0) {
-        if (!awaitingList_)
+        if (!MastersPending())
             FinishRefresh();
         return;
     }
@@ -300,14 +365,14 @@ void c_Q3Net::QueryNext() {
             return;
         }
         if (NextServer_ >= ServerCount_) {
-            if (InFlight_ <= 0 && !awaitingList_)
+            if (InFlight_ <= 0 && !MastersPending())
                 FinishRefresh();
             return;
         }
         const auto s = size_t(NextServer_);
         if (extraSet_.count(Servers.rows[Q3::pRecord][s]) ||
             (PatternMatch(Servers.rows[Q3::pGameType][s], qfGameType_) &&
-             PatternMatch(Servers.rows[Q3::pMod][s], qfModName_))) {
+             ModMatches(Servers.rows[Q3::pMod][s], qfModName_))) {
             std::string reason;
             const QueryStart start = QueryServer(NextServer_, timeOut, reason);
             if (start == QueryStart::Sent) {
@@ -354,7 +419,15 @@ c_Q3Net::QueryStart c_Q3Net::QueryServer(int16_t s, float timeOut, std::string& 
     Sock_->SetDatagramFilter(idx, [challenge](std::string_view datagram) {
         return Q3::StatusChallenge(datagram) == challenge;
     });
-    Sock_->SendData(idx, Q3::StatusRequest(challenge), timeOut);
+    if (queries_.size() <= size_t(idx))
+        queries_.resize(size_t(idx) + 1);
+    StatusQuery& query = queries_[size_t(idx)];
+    query.request = Q3::StatusRequest(challenge);
+    const auto ms =
+        static_cast<int64_t>(std::clamp(std::nearbyint(double(timeOut)), 1.0, double(INT32_MAX)));
+    query.deadlineNs = clock_.NowNs() + ms * Clock::kNsPerMs;
+    query.retried = ms < 2; // no half of it to wait
+    Sock_->SendData(idx, query.request, float(query.retried ? ms : ms / 2));
     return QueryStart::Sent;
 }
 
@@ -369,6 +442,13 @@ bool c_Q3Net::TakeStatus(int16_t i, int64_t s) {
         data, qfProtocol_, static_cast<int64_t>(std::floor(Sock_->Ping(i))), record);
     for (int p = 0; p < Q3::kPropertyCount; ++p)
         Servers.rows[size_t(p)][size_t(s)] = std::move(record[size_t(p)]);
+    if (taken) {
+        const std::string key = AddressOf(static_cast<int16_t>(s));
+        if (Q3::TextNumber(Q3::StatusInfoValue(data, "g_needpass")) == 1)
+            passwordServers_.insert(key);
+        else
+            passwordServers_.erase(key);
+    }
     return taken;
 }
 
@@ -435,6 +515,7 @@ void c_Q3Net::FinishRefresh() {
         for (int16_t i = 0; i < Sock_->Count(); ++i)
             if (sameTag(Sock_->Use(i), use))
                 Sock_->Free(i);
+    masterAsks_.clear();
     SaveServerList();
     finishing_ = false;
     Q_EMIT QueryingDone(NextServer_);

@@ -1,6 +1,7 @@
 #pragma once
 // The browser's query-protocol object: the table of known game servers, the master
 // server's list and the status query of every server, reported through signals.
+#include "MasterList.h"
 #include "Q3Protocol.h"
 #include "c_FileIO.h"
 
@@ -10,6 +11,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -26,7 +28,6 @@ public:
     // The counters are 16-bit: the table never holds more servers than this.
     static constexpr int16_t kMaxServers = 32767;
     static constexpr int kKnownEnough = 300; // known servers that spare asking the master
-    static constexpr const char* kDefaultMaster = Setting::kMaster.defaultValue;
 
     // Pings, query time-outs and the pause before asking the master again run on clock.
     explicit c_Q3Net(QObject* parent = nullptr, Clock& clock = Clock::Steady());
@@ -48,18 +49,20 @@ public:
     int16_t ServerCount() const { return ServerCount_; }
     // Empty for a server number or property outside the table.
     const std::string& ServerProp(int16_t ServNum, int32_t property) const;
+    // Whether the server's latest status in this run said it needs a password
+    // ("g_needpass" 1). Not kept with the table: unknown (false) until it is queried.
+    bool NeedsPassword(int16_t ServNum) const;
 
     void QueryServerList(bool& ForceRefresh);
     void LoadServerList();
     void SaveServerList();
     void ClearList();
 
-    // Where the master is asked: "host" or "host:port". Empty (the default) reads the
-    // setting "FragWatch"/"NetWork"/"Master" at every request, with the built-in
-    // master as its default.
-    void setMasterAddress(const std::string& address) { masterOverride_ = address; }
-    // Host and port of the master a request goes to now.
-    std::pair<std::string, uint16_t> MasterAddress() const;
+    // The masters asked: a list of "host[:port]" separated by ";". Empty (the default)
+    // reads the setting "FragWatch"/"NetWork"/"Master" at every request.
+    void setMasterAddress(const std::string& list) { masterOverride_ = list; }
+    // The masters a request goes to now; the default list when none is usable.
+    std::vector<MasterServer> MasterAddresses() const;
     // The table's file as a DOS path; empty keeps no file. AppPath + "\slist.txt" by default.
     void setListFile(const std::string& dosPath) { listFile_ = dosPath; }
     const std::string& ListFile() const { return listFile_; }
@@ -92,6 +95,11 @@ Q_SIGNALS:
     void ServerQueried(int16_t ServNum);
     void NoResponseFromMaster();
     void QueryingMaster();
+    // An entry of the master list that is no "host[:port]"; reported once a run and
+    // skipped.
+    void MasterEntryRejected(const std::string& Entry);
+    // One master stayed silent or could not be found while others may still answer.
+    void MasterFailed(const std::string& Master, const std::string& Reason);
     // The server could not be queried: no socket could be opened (the process's file
     // limit, say) with nothing in flight to wait for, or its address is no game
     // server's. It counts as a failed query.
@@ -107,15 +115,27 @@ Q_SIGNALS:
 private Q_SLOTS:
     void Sock_DataArrival(const std::string& SockUse, const std::string& SockInfo, int sHandle);
     void Sock_TimeOut(const std::string& SockUse, const std::string& SockInfo, int sHandle);
+    void Sock_StateChanged(int sHandle);
 
 private:
-    void SendListRequest(const std::string& Host, uint16_t Port, int Protocol, bool Empty,
-                         bool Full);
+    // The list as configured, the default masters when it names none that is usable.
+    MasterList Masters() const;
+    // Asks every master of the list at once.
+    void AskMasters(int Protocol);
+    // The socket index of the request, -1 when none could be sent.
+    int16_t SendListRequest(const std::string& Host, uint16_t Port, int Protocol, bool Empty,
+                            bool Full);
+    // Master socket i is done with, without a reply.
+    void MasterGaveUp(int16_t i, const std::string& Reason);
+    bool MastersPending() const;
     void ParseServerList(int16_t i);
     void AskMasterAgain();
+    void RetryLater(); // asks the masters again after the pause
     enum class QueryStart { Sent, NoSocket, NotAServer };
     // Sends the status request to server s; Reason says why it was not sent.
     QueryStart QueryServer(int16_t s, float timeOut, std::string& Reason);
+    // Asks a silent server once more, at half its time-out; false once it has been.
+    bool RetryQuery(int16_t i);
     void QueryNext();
     void ParseStatus(int16_t i);
     // Parses the socket's reply into the record of server s; true when it was taken.
@@ -127,6 +147,8 @@ private:
     // Makes room for columns 0 to upper (at least), keeping what they hold.
     void GrowTable(int32_t upper);
     bool TakeRecord(const std::string& record);
+    // "address:port" of a server, which stays with it when a new list renumbers the table.
+    std::string AddressOf(int16_t ServNum) const;
 
     int16_t qAtATime_ = 20;
     float qTimeOut_ = 1000;
@@ -137,20 +159,35 @@ private:
 
     TextArray2 Servers; // rows[property][server]
     std::unordered_set<std::string> SeenAddresses;
+    std::unordered_set<std::string> passwordServers_; // "address:port"
     int16_t ServerCount_ = 0;
     int16_t NextServer_ = 0;
     int16_t InFlight_ = 0;
+    Clock& clock_;
     std::unique_ptr<c_Sock> Sock_;
+    // A status query in flight, by socket index: a lost request or reply costs the
+    // server nothing while one more request can go out before the time-out.
+    struct StatusQuery {
+        std::string request; // the second request carries the same challenge
+        int64_t deadlineNs = 0;
+        bool retried = false;
+    };
+    std::vector<StatusQuery> queries_;
 
     std::string masterOverride_;
     std::string listFile_;
     float masterTimeOutMs_ = 10000;
     float retryWaitSeconds_ = 10;
-    bool masterAnswered_ = false;            // since the latest list request
-    std::unique_ptr<ClockTimer> retryTimer_; // the pause after a master time-out
+    bool masterAnswered_ = false; // since the latest list request
+    struct MasterAsk {
+        std::string master; // "host:port"
+        bool done = false;  // answered and read, silent or not found
+    };
+    std::map<int16_t, MasterAsk> masterAsks_; // by socket index, until the refresh ends
+    std::set<std::string> rejectedEntries_;   // reported already
+    std::unique_ptr<ClockTimer> retryTimer_;  // the pause after a master time-out
     bool finishing_ = false;
     std::set<int16_t> listWaits_; // master sockets whose reply is gathering
-    bool awaitingList_ = false;   // the refresh asked the master and has no list yet
     std::vector<std::string> extraServers_;
     std::unordered_set<std::string> extraSet_;
 };

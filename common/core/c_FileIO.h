@@ -1,19 +1,12 @@
 #pragma once
-// One open text file at a time: lines, and one- and two-dimensional text arrays in a
-// delimited format of its own. Failures show a message box and give a neutral result.
-// Array elements may hold the separator: a bar, backslashes and a quotation mark are
-// stored with one backslash more. Binary writing (mode 1) replaces the file in one step
-// when it is closed; a header that its parts do not justify reads as a damaged file.
+// One open text file at a time: lines, and one- and two-dimensional text arrays in the
+// delimited format of TextArrays. Failures show a message box and give a neutral result.
+// Binary writing (mode 1) replaces the file in one step when it is closed.
+#include "TextArrays.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// A two-dimensional text array, both indexes from 0: rows[i][j].
-struct TextArray2 {
-    std::vector<std::vector<std::string>> rows;
-    int32_t ub1() const { return int32_t(rows.size()) - 1; }
-    int32_t ub2() const { return rows.empty() ? -1 : int32_t(rows.front().size()) - 1; }
-};
 
 class c_FileIO {
 public:
@@ -44,7 +37,7 @@ public:
     void KillFile(const std::string& FullName);
 
     int16_t FileNumber() const { return FileNumber_; }
-    static constexpr const char* Separator = "|\\\"";
+    static constexpr const char* Separator = TextArrays::kSeparator.data();
 
 private:
     int16_t FileNumber_ = 0;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -108,6 +109,10 @@ void c_Sock::SetDatagramFilter(int16_t SockIndex, DatagramFilter filter) {
     entry(SockIndex).filter = std::move(filter);
 }
 
+void c_Sock::ShareDatagramSockets(const std::string& SockUse) {
+    sharedUses_.push_back(SockUse);
+}
+
 int16_t c_Sock::Create(const std::string& SockUse, const std::string& SockInfo, int32_t LocalPort,
                        int32_t RemotePort, bool Listen, int32_t UseProtocol,
                        const std::string& RemoteHost) {
@@ -135,7 +140,8 @@ int16_t c_Sock::Create(const std::string& SockUse, const std::string& SockInfo, 
         if (Listen)
             fSock->Listen(Index);
         if (UseProtocol == kDatagram)
-            fSock->Bind(Index);
+            fSock->Bind(Index, std::find(sharedUses_.begin(), sharedUses_.end(), SockUse) !=
+                                   sharedUses_.end());
         else if (build_ == SockBuild::Updater && !Listen)
             fSock->Connect(Index);
     } catch (const PlatformError&) {

@@ -57,6 +57,12 @@ public:
     // runs on, no event). Create and Free clear it.
     using DatagramFilter = std::function<bool(std::string_view datagram)>;
     void SetDatagramFilter(int16_t SockIndex, DatagramFilter filter);
+    // Datagram sockets created from now on with this first tag share a few system
+    // sockets (when their remote host is an IPv4 address and they have no local port),
+    // so that thousands of them cost no more than one. A late reply to an earlier use
+    // reaches a later use with the same peer there: their owner must tell its own
+    // replies by content, with a filter.
+    void ShareDatagramSockets(const std::string& SockUse);
     SockBuild Build() const { return build_; }
 
 Q_SIGNALS:
@@ -78,6 +84,7 @@ private:
     SockBuild build_;
     Clock& clock_;
     std::unique_ptr<f_Sock> fSock;
+    std::vector<std::string> sharedUses_;
     // Entries keep their address while the table grows inside a nested handler.
     std::vector<std::unique_ptr<SockEntry>> Sockets;
 };

@@ -1,7 +1,10 @@
 #include "f_Sock.h"
 
+#include "DatagramPool.h"
+
 #include <QHostInfo>
 #include <QNetworkProxy>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -45,6 +48,10 @@ struct f_Sock::Element {
     QHostAddress sender;
     quint16 senderPort = 0;
 
+    bool pooled = false;      // on a shared socket
+    std::string_view arrived; // the shared socket's datagram for it, while it is reported
+    bool hasArrived = false;
+
     int errorNumber = 0;
     QString errorText;
     bool failed = false;     // the stream connection failed
@@ -56,6 +63,8 @@ struct f_Sock::Element {
 f_Sock::f_Sock(bool programWide, Clock& clock, QObject* parent)
     : QObject(parent)
     , clock_(clock)
+    , pool_(std::make_unique<DatagramPool>(
+          [this](int Index, std::string_view datagram) { sharedArrival(Index, datagram); }))
     , programWide_(programWide && s_programWide == nullptr) {
     if (programWide_)
         s_programWide = this;
@@ -65,6 +74,7 @@ f_Sock::f_Sock(bool programWide, Clock& clock, QObject* parent)
 f_Sock::~f_Sock() {
     if (programWide_)
         s_programWide = nullptr;
+    pool_.reset();
     // An element may be the sender of the event in hand, so it goes once control is back
     // in the event loop.
     for (auto& e : elements_) {
@@ -242,6 +252,17 @@ void f_Sock::hostLookedUp(int Index, uint64_t generation, const QHostInfo& info)
     Q_EMIT QueueSent(Index);
 }
 
+void f_Sock::sharedArrival(int Index, std::string_view datagram) {
+    Element& e = element(Index);
+    e.arrived = datagram;
+    e.hasArrived = true;
+    QPointer<f_Sock> alive(this);
+    Q_EMIT DataArrival(Index, qint64(datagram.size()));
+    // What the owner did not take goes with the shared socket's buffer.
+    if (alive)
+        element(Index).hasArrived = false;
+}
+
 void f_Sock::Listen(int Index) {
     Element& e = element(Index);
     if (e.protocol != kStream)
@@ -257,8 +278,20 @@ void f_Sock::Listen(int Index) {
                             e.server->errorString().toStdString());
 }
 
-void f_Sock::Bind(int Index) {
+void f_Sock::Bind(int Index, bool shared) {
     Element& e = element(Index);
+    if (shared && e.resolved && e.localPort == 0 &&
+        e.remoteAddress.protocol() == QAbstractSocket::IPv4Protocol) {
+        try {
+            pool_->Attach(Index, e.remoteAddress.toIPv4Address(), e.remotePort);
+        } catch (const PlatformError& error) {
+            e.errorNumber = error.number();
+            e.errorText = QString::fromStdString(error.description());
+            throw;
+        }
+        e.pooled = true;
+        return;
+    }
     makeUdp(Index);
     QHostAddress local(QHostAddress::Any);
     if (e.resolved)
@@ -288,6 +321,11 @@ void f_Sock::Connect(int Index) {
 void f_Sock::SendText(int Index, const std::string& TXT) {
     Element& e = element(Index);
     const auto size = static_cast<qint64>(TXT.size());
+    if (e.pooled) {
+        if (const int error = pool_->Send(Index, TXT); error != 0)
+            throw DatagramPort::Failure(error);
+        return;
+    }
     if (e.protocol == kDatagram) {
         if (!e.resolved) {
             if (e.lookupId >= 0) {
@@ -312,6 +350,13 @@ void f_Sock::SendText(int Index, const std::string& TXT) {
 
 int64_t f_Sock::GetDatagram(int Index, std::string& Buffer) {
     Element& e = element(Index);
+    if (e.pooled) {
+        if (!e.hasArrived)
+            return kNoDatagram;
+        e.hasArrived = false;
+        Buffer.append(e.arrived);
+        return int64_t(e.arrived.size());
+    }
     if (!e.udp || !e.udp->hasPendingDatagrams())
         return kNoDatagram;
     const qint64 size = e.udp->pendingDatagramSize();
@@ -358,6 +403,11 @@ void f_Sock::Close(int Index) {
         e.lookupId = -1;
     }
     e.queued.clear();
+    if (e.pooled) {
+        pool_->Detach(Index);
+        e.pooled = false;
+    }
+    e.hasArrived = false;
     e.closing = true;
     if (e.udp)
         e.udp->close();
@@ -374,6 +424,8 @@ void f_Sock::Close(int Index) {
 
 int f_Sock::State(int Index) const {
     const Element& e = element(Index);
+    if (e.pooled)
+        return sckOpen;
     if (e.protocol == kDatagram)
         return e.udp && e.udp->state() == QAbstractSocket::BoundState ? sckOpen : sckClosed;
     if (e.server && e.server->isListening())

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+class DatagramPool;
 class QHostInfo;
 
 class f_Sock final : public QObject {
@@ -59,7 +61,9 @@ public:
                    const std::string& RemoteHost);
     int Protocol(int Index) const;
     void Listen(int Index);
-    void Bind(int Index);
+    // Shared: a datagram element with a known IPv4 peer and no local port of its own
+    // takes a place on a shared socket instead of a socket of its own.
+    void Bind(int Index, bool shared = false);
     void Connect(int Index);
     // Sends a text; a datagram whose address is still being looked up leaves once it is
     // known. Throws PlatformError when the socket cannot send.
@@ -95,8 +99,10 @@ private:
     void makeTcp(int Index);
     void recordError(int Index, int qtError, const QString& text);
     void hostLookedUp(int Index, uint64_t generation, const QHostInfo& info);
+    void sharedArrival(int Index, std::string_view datagram);
 
     Clock& clock_;
     std::vector<std::unique_ptr<Element>> elements_;
+    std::unique_ptr<DatagramPool> pool_;
     bool programWide_;
 };

@@ -75,6 +75,13 @@ protected:
         return c_Reg(root.path());
     }
 
+    // Where the location dialog looks for games: this registry, and no game otherwise.
+    static GameSearchPlaces searchWith(const c_Reg& reg) {
+        GameSearchPlaces places = GameSearchPlaces::Current();
+        places.registry = &reg;
+        return places;
+    }
+
     QTemporaryDir root;
     ScriptedDialogs dialogs;
 };
@@ -136,7 +143,7 @@ TEST_F(GameLocation, OkChecksThePathAndStoresWhatTheUserConfirmed) {
         replaceText(dialog.tQ3Path, QString::fromStdString(dos(QStringLiteral("ioq3"))));
         QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
     });
-    FindQ3(dialog, quakePath, punkBuster, reg);
+    FindQ3(dialog, quakePath, punkBuster, searchWith(reg));
 
     EXPECT_EQ(shownPath.toStdString(), "C:\\GAMES\\QUAKE3\\QUAKE3.EXE");
     EXPECT_EQ(shownProtocol.toStdString(), "66");
@@ -172,7 +179,7 @@ TEST_F(GameLocation, BrowseAndClosingTheDialog) {
         QCloseEvent close;
         QCoreApplication::sendEvent(&dialog, &close);
     });
-    FindQ3(dialog, quakePath, punkBuster, reg);
+    FindQ3(dialog, quakePath, punkBuster, searchWith(reg));
 
     ASSERT_EQ(dialogs.fileRequests.size(), 2u);
     EXPECT_EQ(dialogs.fileRequests[0].title, "Locate Quake3.exe");
@@ -265,4 +272,105 @@ TEST_F(GameLocation, NetworkDialogStoresOnDoneAndKeepsTheOldValuesWhenClosed) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.tQueryTimeout->text().toStdString(), "750x");
     EXPECT_EQ(setting(Setting::kQueryTimeOut), "750x");
+}
+
+// The set-up dialog proposes the first installed game: its program, its protocol and, for
+// a native game, PunkBuster off. "&OK" brings the game's masters unless the user wrote a
+// list of their own.
+TEST_F(GameLocation, ProposesTheInstalledGameAndItsMasters) {
+    QDir().mkpath(native(QStringLiteral("bin")));
+    writeScript(native(QStringLiteral("bin/openarena")), "exit 0\n");
+    writeScript(native(QStringLiteral("bin/quake3")), "exit 0\n");
+    const c_Reg reg = registry("", {});
+    GameSearchPlaces places = searchWith(reg);
+    places.path = {native(QStringLiteral("bin"))};
+    struct Case {
+        std::string storedMasters; // "" for none
+        std::string mastersAfter;
+    };
+    const Case cases[] = {
+        {"", "dpmaster.deathmask.net:27950"},
+        // A list that came with another game follows the new one.
+        {"master.quake3arena.com:27950;directory.ioquake3.org:27950;"
+         "master.maverickservers.com:27950",
+         "dpmaster.deathmask.net:27950"},
+        {"my.master.example:27999", "my.master.example:27999"},
+    };
+    for (const Case& c : cases) {
+        WriteSetting(Setting::kMaster, c.storedMasters);
+        f_Q3Find dialog;
+        std::string quakePath;
+        bool punkBuster = true;
+        QString shownPath, shownProtocol;
+        bool shownPunkBuster = true;
+        whenShown(dialog, [&] {
+            shownPath = dialog.tQ3Path->text();
+            shownProtocol = dialog.tProtocol->text();
+            shownPunkBuster = dialog.cPunkBuster->isChecked();
+            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        });
+        FindQ3(dialog, quakePath, punkBuster, places);
+        EXPECT_EQ(shownPath.toStdString(), dos(QStringLiteral("bin/openarena")));
+        EXPECT_EQ(shownProtocol.toStdString(), "71");
+        EXPECT_FALSE(shownPunkBuster);
+        EXPECT_EQ(quakePath, dos(QStringLiteral("bin/openarena")));
+        EXPECT_FALSE(punkBuster);
+        EXPECT_EQ(setting(Setting::kProtocol), "71");
+        EXPECT_EQ(setting(Setting::kPunkBuster), "0");
+        EXPECT_EQ(setting(Setting::kMaster), c.mastersAfter) << c.storedMasters;
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// "&Browse" to a program the table knows fills in its protocol; one it does not know
+// leaves the protocol as it was.
+TEST_F(GameLocation, BrowsingToAKnownProgramBringsItsProtocol) {
+    writeScript(native(QStringLiteral("ioquake3.x86_64")), "exit 0\n");
+    writeScript(native(QStringLiteral("mygame")), "exit 0\n");
+    const c_Reg reg = registry("", {"1.30"});
+    f_Q3Find dialog;
+    std::string quakePath;
+    bool punkBuster = true;
+    dialogs.fileAnswers = {native(QStringLiteral("mygame")),
+                           native(QStringLiteral("ioquake3.x86_64"))};
+    QString protocolAfterUnknown, protocolAfterKnown;
+    whenShown(dialog, [&] {
+        QTest::mouseClick(dialog.cmdBrowse, Qt::LeftButton);
+        protocolAfterUnknown = dialog.tProtocol->text();
+        EXPECT_TRUE(dialog.cPunkBuster->isChecked());
+        QTest::mouseClick(dialog.cmdBrowse, Qt::LeftButton);
+        protocolAfterKnown = dialog.tProtocol->text();
+        EXPECT_FALSE(dialog.cPunkBuster->isChecked());
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    });
+    FindQ3(dialog, quakePath, punkBuster, searchWith(reg));
+    EXPECT_EQ(protocolAfterUnknown.toStdString(), "66"); // the registry's guess, kept
+    EXPECT_EQ(protocolAfterKnown.toStdString(), "68");
+    EXPECT_EQ(quakePath, dos(QStringLiteral("ioquake3.x86_64")));
+    EXPECT_EQ(setting(Setting::kMaster),
+              "master.quake3arena.com:27950;directory.ioquake3.org:27950;"
+              "master.maverickservers.com:27950");
+}
+
+TEST_F(GameLocation, NetworkDialogEditsTheMasterList) {
+    f_Q3Network dialog;
+    dialog.LoadSettings();
+    EXPECT_EQ(dialog.tMasters->text().toStdString(),
+              "master.quake3arena.com:27950;directory.ioquake3.org:27950;"
+              "master.maverickservers.com:27950");
+    whenShown(dialog, [&] {
+        replaceText(dialog.tMasters, QStringLiteral("a.example; b.example:1"));
+        QTest::mouseClick(dialog.cmdDone, Qt::LeftButton);
+    });
+    dialog.Run();
+    EXPECT_EQ(setting(Setting::kMaster), "a.example; b.example:1"); // as typed
+
+    whenShown(dialog, [&] {
+        replaceText(dialog.tMasters, QStringLiteral("c.example"));
+        QCloseEvent close;
+        QCoreApplication::sendEvent(&dialog, &close);
+    });
+    dialog.Run();
+    EXPECT_EQ(dialog.tMasters->text().toStdString(), "a.example; b.example:1");
+    EXPECT_EQ(setting(Setting::kMaster), "a.example; b.example:1");
 }

@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 #include "Q3Launch.h"
+#include "RecordingProcesses.h"
 #include "SettingKeys.h"
 #include "TestSupport.h"
 #include "f_Q3Find.h"
@@ -49,25 +50,37 @@ void setText(QLineEdit* box, const QString& text) {
 
 class LaunchFromWindow : public BrowserTest {
 protected:
-    // A game folder with its data folder and a stand-in game that records where it runs,
-    // its arguments and the start file it was told to run, then pauses.
-    std::string StandInGame() {
+    // A game folder with its data folder and a native engine that would run there.
+    std::string NativeGame() {
         const QString folder = dir.filePath(QStringLiteral("Quake III Arena"));
         QDir().mkpath(folder + QStringLiteral("/baseq3"));
-        writeScript(folder + QStringLiteral("/quake3.exe"),
-                    "log=" + shellWord(dir.filePath(QStringLiteral("log.txt"))) +
-                        "\nprintf '%s\\n' game \"$PWD\" \"$@\" >> \"$log\"\n"
-                        "[ \"$1\" = +exec ] && cat \"baseq3/$2\" >> \"$log\"\n"
-                        "sleep 0.2\necho game-end >> \"$log\"\n");
-        // The browser started again: this test program's own name, as the batch file has it.
-        writeScript(dir.filePath(QString::fromStdString(OwnProgramName() + ".exe")),
-                    "printf '%s\\n' browser \"$PWD\" \"$@\" >> " +
-                        shellWord(dir.filePath(QStringLiteral("log.txt"))) + "\ntouch " +
-                        shellWord(dir.filePath(QStringLiteral("done"))) + "\n");
-        return DosPath(folder) + "\\quake3.exe";
+        writeScript(folder + QStringLiteral("/ioquake3"), "exit 0\n");
+        return DosPath(folder) + "\\ioquake3";
+    }
+
+    // The batch file FragWatch hands to the runner for a launch onto address:port.
+    std::string BatchFor(const std::string& game, const std::string& arguments) {
+        const std::string folder = game.substr(0, game.rfind('\\'));
+        return "@echo off\r\nZ:\r\nCD \"" + folder + "\\\"\r\nStart /w ioquake3" + arguments +
+               "\r\nZ:\r\nCD \"" + appPath + "\"\r\n" + OwnProgramName() +
+               ".exe /Restore\r\nExit\r\n";
+    }
+
+    // The native game in place and one server listed after a refresh, answering with reply;
+    // the game's path is returned.
+    std::string RefreshedOver(const std::string& address, const std::string& reply) {
+        StartNetwork(address, {reply});
+        const std::string game = NativeGame();
+        WriteSetting(Setting::kQuakePath, game);
+        Open();
+        Click(window().pAction);
+        EXPECT_TRUE(RefreshEnds());
+        EXPECT_EQ(servers().LineCount(), 1);
+        return game;
     }
 
     ScriptedDialogs dialogs;
+    RecordingProcesses processes;
 };
 } // namespace
 
@@ -139,31 +152,65 @@ TEST_F(LaunchFromWindow, SettingsMenuRunsTheDialogsWithTheWindowHidden) {
     EXPECT_TRUE(query->PunkBuster);
 }
 
-// End to end through the real batch runner: the chosen server's address reaches the game,
-// and the browser is started again once the game has ended.
-TEST_F(LaunchFromWindow, LaunchStartsTheGameOnTheChosenServerAndTheBrowserAfterIt) {
-    StartNetwork("127.0.12.1", {Reply("Only", kCtf, "baseoa", {"a"})});
-    WriteSetting(Setting::kQuakePath, StandInGame());
-    WriteSetting(Setting::kPunkBuster, "0");
-    Open();
-    Click(window().pAction);
-    ASSERT_TRUE(RefreshEnds());
-    ASSERT_EQ(servers().LineCount(), 1);
+// The chosen server's address reaches the game's command line through the batch file.
+TEST_F(LaunchFromWindow, LaunchHandsTheChosenServerToTheGame) {
+    const std::string game = RefreshedOver("127.0.12.1", Reply("Only", kCtf, "baseoa", {"a"}));
 
     Click(window().pLaunch);
     EXPECT_TRUE(query->AllDone);
     EXPECT_FALSE(window().isVisible());
-    ASSERT_TRUE(waitForFile(dir.filePath(QStringLiteral("done"))));
-    const std::string gameFolder = dir.filePath(QStringLiteral("Quake III Arena")).toStdString();
-    EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("log.txt"))),
-              "game\n" + gameFolder + "\n+exec\nFragWatch.cfg\npb_cl_disable\r\nConnect " +
-                  fleet.addressOf(0) + ":" + std::to_string(fleet.portOf(0)) +
-                  "\r\ngame-end\nbrowser\n" + dir.path().toStdString() + "\n/Restore\n");
+    const std::string address = fleet.addressOf(0) + ":" + std::to_string(fleet.portOf(0));
+    EXPECT_EQ(processes.calls, (std::vector<RecordingProcesses::Call>{
+                                   {RecordingProcesses::Kind::Batch, appPath + "\\Q3Launch.bat",
+                                    BatchFor(game, " +connect " + address)}}));
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// A server that says it needs a password asks for one at each launch; it reaches the game
+// and is kept nowhere.
+TEST_F(LaunchFromWindow, APasswordServerAsksForThePassword) {
+    std::string locked = Reply("Locked", kCtf, "baseoa", {"a"});
+    const size_t needPass = locked.find("\\g_needpass\\0");
+    ASSERT_NE(needPass, std::string::npos);
+    locked.replace(needPass, 13, "\\g_needpass\\1");
+    const std::string game = RefreshedOver("127.0.12.2", locked);
+
+    // Cancelled: no launch, the browser stays.
+    dialogs.inputAnswers.push_back(std::nullopt);
+    Click(window().pLaunch);
+    EXPECT_TRUE(processes.calls.empty());
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_FALSE(query->AllDone);
+    ASSERT_EQ(dialogs.inputPrompts, std::vector<std::string>{"Password for Locked:"});
+
+    // One that cannot reach the game as typed is said, and nothing starts.
+    dialogs.inputAnswers.push_back("x;quit");
+    Click(window().pLaunch);
+    EXPECT_TRUE(processes.calls.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(window().isVisible());
+
+    dialogs.inputAnswers.push_back("Open-Sesame");
+    Click(window().pLaunch);
+    EXPECT_TRUE(query->AllDone);
+    const std::string address = fleet.addressOf(0) + ":" + std::to_string(fleet.portOf(0));
+    ASSERT_EQ(processes.calls.size(), 1u);
+    EXPECT_EQ(processes.calls[0].contents,
+              BatchFor(game, " +set password Open-Sesame +connect " + address));
+    EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("Q3Launch.bat"))),
+              BatchFor(game, " +connect " + address));
+    query->SaveState();
+    for (const QString& file : QDir(dir.path()).entryList(QDir::Files))
+        EXPECT_EQ(readBytes(dir.filePath(file)).find("Sesame"), std::string::npos)
+            << file.toStdString();
+    const QString settings = QSettings(QSettings::IniFormat, QSettings::UserScope,
+                                       QStringLiteral("FragSuite"), QStringLiteral("FragWatch"))
+                                 .fileName();
+    EXPECT_EQ(readBytes(settings).find("Sesame"), std::string::npos);
+}
+
 TEST_F(LaunchFromWindow, AFailedLaunchIsShownAndTheBrowserStaysOpen) {
-    WriteSetting(Setting::kQuakePath, StandInGame());
+    WriteSetting(Setting::kQuakePath, NativeGame());
     Open();
     QDir(dir.filePath(QStringLiteral("Quake III Arena"))).removeRecursively();
     Click(window().pLaunch);
@@ -172,4 +219,29 @@ TEST_F(LaunchFromWindow, AFailedLaunchIsShownAndTheBrowserStaysOpen) {
     EXPECT_FALSE(query->AllDone);
     EXPECT_TRUE(window().isVisible());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Q3Launch.bat"))));
+
+    // The runner refuses the batch (no wine, say): said, and the browser stays.
+    NativeGame();
+    processes.failures.push_back(PlatformError(ErrNo::NeedsWine, "needs wine"));
+    Click(window().pLaunch);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].text, "The game could not be started: needs wine:48");
+    EXPECT_FALSE(query->AllDone);
+    EXPECT_TRUE(window().isVisible());
+}
+
+// The browser started again after a game that ended at once says so once its window shows.
+TEST_F(LaunchFromWindow, TheBrowserBackFromAGameThatEndedAtOnceSaysWhatTheGameSaid) {
+    writeBytes(dir.filePath(QStringLiteral("Q3Launch.end")), "1 0\n/usr/games/openarena\n");
+    writeBytes(dir.filePath(QStringLiteral("Q3Launch.log")), "Sys_Error: no pak0.pk3\n");
+    query = std::make_unique<c_Q3Query>(appPath);
+    query->AllDone = true;
+    query->RunLoop();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "The game ended at once (exit status 1): /usr/games/openarena\nIts last words:\n"
+              "Sys_Error: no pak0.pk3\nAll it wrote is in " +
+                  appPath + "\\Q3Launch.log");
+    EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(dialogs.messages[0].title, "FragWatch");
 }

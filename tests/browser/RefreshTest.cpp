@@ -63,7 +63,8 @@ TEST_F(BrowserTest, RefreshListsTheServersThatMeetTheCriteria) {
     Click(window().pServs, RowPoint(servers(), 1));
     ASSERT_TRUE(RunUntil([this] { return lists().pList.LineCount() == 5; }));
     EXPECT_EQ(lists().pList.LineTextByKey("0"), "Sarge\\0");
-    EXPECT_EQ(lists().pList.LineTextByKey("1"), "xy\\1");
+    // Quotes inside a name are part of it: only the outer two enclose it.
+    EXPECT_EQ(lists().pList.LineTextByKey("1"), "x\"y\\1");
     EXPECT_EQ(lists().oList.LineTextByKey("0"), "IP:\\0");
     EXPECT_EQ(lists().oList.LineTextByKey("1"), " 127.0.7.1\\1");
     EXPECT_EQ(lists().oList.LineTextByKey("3"), " " + std::to_string(31000 + big) + "\\3");
@@ -253,4 +254,53 @@ TEST_F(BrowserTest, SubHeaderEditAppliesTheCriteriaAndRefreshes) {
     EXPECT_EQ(action().Caption(), "Stop");
     ASSERT_TRUE(RefreshEnds());
     EXPECT_EQ(names(servers()), std::vector<std::string>{"Clan one"});
+}
+
+// A bad entry in the master list is reported once and skipped; the other masters are
+// asked. The demo network says so on the status line.
+TEST_F(BrowserTest, BadMasterEntryToldOnceAndDemoNetworkNamed) {
+    ScriptedDialogs dialogs;
+    StartNetwork("127.0.34.1", {Reply("Only", kCtf, "baseoa", {"a"})});
+    WriteSetting(Setting::kMaster, "127.0.34.1:27950;bad host:27950;127.0.34.1:0");
+    WriteSetting(Setting::kCriteria,
+                 "GameType=CTF, Name=Any, Ping<1500, In>Any, Mod=None, Map=Any");
+    qputenv("FRAGWATCH_DEMO", "1");
+    Open();
+    qunsetenv("FRAGWATCH_DEMO");
+    EXPECT_EQ(status(), "Welcome to FragWatch (demo network)");
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        query->ForceFullRefresh = true;
+        Click(window().pAction);
+        ASSERT_TRUE(RefreshEnds());
+    }
+    // The default criteria take OpenArena's own base folder for no mod.
+    EXPECT_EQ(status(), "Done, 1 Total Servers, 1 Met criteria. (demo network)");
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "The master server \"bad host:27950\" is not host:port (a port from 1 to 65535); "
+              "it is skipped. See Settings > Network.");
+    EXPECT_EQ(dialogs.messages[1].text,
+              "The master server \"127.0.34.1:0\" is not host:port (a port from 1 to 65535); "
+              "it is skipped. See Settings > Network.");
+    EXPECT_EQ(master.requests().size(), 2u);
+}
+
+// The count of servers queried moves with every reply; the status label follows it at
+// its own pace and settles on the latest count, unless another caption has come since.
+TEST_F(BrowserTest, QueryCountFollowsAtAPaceAndSettlesOnTheLatest) {
+    Open();
+    c_Q3Net& net = query->Q3Net();
+    Q_EMIT net.QueryingServer(20, 50);
+    EXPECT_EQ(status(), "Querying 20 of 50");
+    Q_EMIT net.QueryingServer(21, 50);
+    Q_EMIT net.QueryingServer(22, 50);
+    EXPECT_EQ(status(), "Querying 20 of 50");
+    Wait(0.3f);
+    EXPECT_EQ(status(), "Querying 22 of 50");
+
+    Q_EMIT net.QueryingServer(23, 50);
+    Q_EMIT net.QueryingServer(24, 50);
+    Q_EMIT net.QueryingMaster();
+    Wait(0.3f);
+    EXPECT_EQ(status(), "Querying Master Server.");
 }

@@ -3,9 +3,9 @@
 #include "FavouriteServers.h"
 #include "FriendNames.h"
 #include "FriendWatch.h"
+#include "Q3Protocol.h"
 #include "RecentServers.h"
 #include "SavedList.h"
-#include "ServerAddress.h"
 #include "SettingKeys.h"
 #include "SettingsStore.h"
 

@@ -52,7 +52,10 @@ TEST_F(BatchRun, ChangesFoldersWaitsForStartWAndStopsAtExit) {
     const QString game = native(kHostile);
     const QString app = native(QStringLiteral("app"));
     ASSERT_TRUE(QDir().mkpath(game) && QDir().mkpath(app));
-    standIn(game + QStringLiteral("/game;$(id)"), "0.3");
+    // What the waited game says goes to the log beside the batch file.
+    writeScript(game + QStringLiteral("/game;$(id)"),
+                "echo out; echo err >&2\nprintf '%s\\n' game \"$PWD\" \"$@\" >> " +
+                    shellWord(native(QStringLiteral("log.txt"))) + "\nexit 7\n");
     standIn(app + QStringLiteral("/FragWatch.exe"));
     lastProgram(app);
     const std::string gameDos = DosPath(game);
@@ -62,42 +65,68 @@ TEST_F(BatchRun, ChangesFoldersWaitsForStartWAndStopsAtExit) {
                                 DosPath(app) +
                                 "\"\r\nFragWatch.exe /Restore\r\nlast\r\nExit\r\n"
                                 "FragWatch.exe /Again\r\n");
-    const QStringList expected = {QStringLiteral("game;$(id)"),
-                                  game,
-                                  QStringLiteral("+exec"),
-                                  QStringLiteral("FragWatch.cfg"),
-                                  QStringLiteral("end"),
-                                  QStringLiteral("FragWatch.exe"),
-                                  app,
-                                  QStringLiteral("/Restore"),
-                                  QStringLiteral("end")};
+    const QStringList expected = {QStringLiteral("game"),          game,
+                                  QStringLiteral("+exec"),         QStringLiteral("FragWatch.cfg"),
+                                  QStringLiteral("FragWatch.exe"), app,
+                                  QStringLiteral("/Restore"),      QStringLiteral("end")};
     EXPECT_EQ(log, (expected.join(QLatin1Char('\n')) + QLatin1Char('\n')).toStdString());
     for (const QString& folder : {root.path(), game, app})
         EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("pwned*")}).isEmpty())
             << folder.toStdString();
+    EXPECT_EQ(readBytes(native(QStringLiteral("run.log"))), "out\nerr\n");
+    const std::optional<BatchEnd> end = TakeBatchEnd(dos(QStringLiteral("run.bat")));
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->status, 7);
+    EXPECT_LE(end->seconds, 2);
+    EXPECT_EQ(end->program, game + QStringLiteral("/game;$(id)"));
+    EXPECT_FALSE(TakeBatchEnd(dos(QStringLiteral("run.bat"))).has_value()) << "taken";
 }
 
-TEST_F(BatchRun, RunsNothingButProgramFiles) {
+// Nothing of a batch file runs unless all of it can: every failure is found before the
+// shell starts, and said with its number.
+TEST_F(BatchRun, ABatchThatCannotRunInFullRunsNotAtAll) {
     lastProgram(root.path());
     writeBytes(native(QStringLiteral("victim")), "still here");
+    writeBytes(native(QStringLiteral("plain.txt")), "no program");
+    writeBytes(native(QStringLiteral("game.exe")), "MZ\x90\0 image");
+    const QString noWine = native(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().mkpath(noWine));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", noWine.toLocal8Bit());
+    struct Case {
+        std::string line;
+        int number;
+    };
     // Shell words and commands of the command interpreter are no programs of the folder.
-    run("echo hi > pwned\r\nrm victim\r\nset X=1 && touch pwned\r\n"
-        "start /w touch pwned\r\nmissing.exe\r\n\r\n  last  \r\n");
-    EXPECT_EQ(readBytes(native(QStringLiteral("victim"))), "still here");
-    EXPECT_FALSE(QFileInfo::exists(native(QStringLiteral("pwned"))));
-}
-
-TEST_F(BatchRun, ALineItCannotReadStopsTheWholeFile) {
-    lastProgram(root.path());
-    const std::string folder = DosPath(root.path());
-    const std::string badLines[] = {"start /min last", "last\x1b", "CD x\rlast"};
-    for (const std::string& bad : badLines) {
-        writeBytes(native(QStringLiteral("bad.bat")), "last\r\n" + bad + "\r\n");
-        EXPECT_THROW(StartBatchFile(dos(QStringLiteral("bad.bat"))), PlatformError) << bad;
+    const Case cases[] = {
+        {"echo hi > pwned", ErrNo::FileNotFound},
+        {"rm victim", ErrNo::FileNotFound},
+        {"set X=1 && touch pwned", ErrNo::FileNotFound},
+        {"start /w touch pwned", ErrNo::FileNotFound},
+        {"missing.exe", ErrNo::FileNotFound},
+        {"CD missing", ErrNo::PathNotFound},
+        {"Q:", ErrNo::PathNotFound},
+        {"plain.txt", ErrNo::PermissionDenied},
+        {"Start /w game.exe +set x 1", ErrNo::NeedsWine},
+        {"start /min last", ErrNo::InvalidCall},
+        {"last\x1b", ErrNo::InvalidCall},
+        {"CD x\rlast", ErrNo::InvalidCall},
+    };
+    for (const Case& c : cases) {
+        writeBytes(native(QStringLiteral("bad.bat")), "last\r\n" + c.line + "\r\n");
+        try {
+            StartBatchFile(dos(QStringLiteral("bad.bat")));
+            ADD_FAILURE() << c.line << " was run";
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(error.number(), c.number) << c.line << ": " << error.description();
+        }
     }
+    qputenv("PATH", path);
     EXPECT_THROW(StartBatchFile(dos(QStringLiteral("none.bat"))), PlatformError);
     Wait(0.3f);
     EXPECT_FALSE(QFileInfo::exists(native(QStringLiteral("last.done"))));
+    EXPECT_EQ(readBytes(native(QStringLiteral("victim"))), "still here");
+    EXPECT_FALSE(QFileInfo::exists(native(QStringLiteral("pwned"))));
 }
 
 TEST_F(BatchRun, StartWithoutWaitRunsAlongAndNamesWithBlanksAreFound) {
@@ -144,11 +173,4 @@ TEST_F(BatchRun, AWindowsImageRunsThroughWineWhenItIsInstalled) {
     EXPECT_EQ(log, (expected.join(QLatin1Char('\n')) + QLatin1Char('\n')).toStdString());
 
     qputenv("PATH", path);
-
-    // Without wine the image is not run and the batch goes on.
-    if (!QStandardPaths::findExecutable(QStringLiteral("wine")).isEmpty())
-        return;
-    QFile::remove(native(QStringLiteral("last.done")));
-    QFile::remove(native(QStringLiteral("log.txt")));
-    EXPECT_EQ(run("Start /w game.exe\r\nlast\r\n"), "");
 }

@@ -1,6 +1,5 @@
 // Desktop notifications over D-Bus, against a notification service of the test's own on
 // a private bus.
-#ifdef SUITE_HAS_DBUS
 #include "EventWait.h"
 #include "FreedesktopNotifications.h"
 
@@ -121,4 +120,3 @@ TEST(FreedesktopNotifications, NoBusMeansNoNotice) {
 }
 
 #include "NotificationsTest.moc"
-#endif

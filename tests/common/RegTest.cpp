@@ -100,22 +100,19 @@ TEST(Registry, OtherTreesAndTheThirtyTwoBitView) {
 }
 
 TEST(Registry, AHexContinuationStopsAtTheNextKey) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    writeBytes(dir.filePath(QStringLiteral("system.reg")),
-               "WINE REGISTRY Version 2\n[A] 1\n\"x\"=hex:01,\\\n[B] 1\n\"x\"=dword:5\n"
-               "[C] 1\n\"y\"=hex:02,\\\n  03\n\"z\"=\"after\"\n");
-    const QString file = dir.filePath(QStringLiteral("system.reg"));
-    const RegistryLookup a = LookUpRegistryValue(file, QStringLiteral("A"), QStringLiteral("x"));
+    const std::string text =
+        "WINE REGISTRY Version 2\n[A] 1\n\"x\"=hex:01,\\\n[B] 1\n\"x\"=dword:5\n"
+        "[C] 1\n\"y\"=hex:02,\\\n  03\n\"z\"=\"after\"\n";
+    const RegistryLookup a = FindRegistryValue(text, QStringLiteral("A"), QStringLiteral("x"));
     ASSERT_TRUE(a.value.has_value());
     EXPECT_EQ(a.value->type, 3u);
     EXPECT_EQ(a.value->data, "\x01");
-    const RegistryLookup b = LookUpRegistryValue(file, QStringLiteral("B"), QStringLiteral("x"));
+    const RegistryLookup b = FindRegistryValue(text, QStringLiteral("B"), QStringLiteral("x"));
     ASSERT_TRUE(b.value.has_value());
     EXPECT_EQ(b.value->data, std::string("\x05\0\0\0", 4));
     // A real continuation still joins its lines.
-    const RegistryLookup y = LookUpRegistryValue(file, QStringLiteral("C"), QStringLiteral("y"));
+    const RegistryLookup y = FindRegistryValue(text, QStringLiteral("C"), QStringLiteral("y"));
     ASSERT_TRUE(y.value.has_value());
     EXPECT_EQ(y.value->data, "\x02\x03");
-    EXPECT_TRUE(LookUpRegistryValue(file, QStringLiteral("C"), QStringLiteral("z")).value);
+    EXPECT_TRUE(FindRegistryValue(text, QStringLiteral("C"), QStringLiteral("z")).value);
 }

@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -495,4 +496,117 @@ TEST(SockBrowser, HandlerThatDestroysTheWrapperInsideArrivalIsSafe) {
     EXPECT_EQ(events.arrivals.size(), 1u);
     EXPECT_TRUE(events.timeOuts.empty());
     EXPECT_EQ(f_Sock::ProgramWide(), nullptr);
+}
+
+namespace {
+// Entries of one first tag on shared sockets; only replies that start with the entry's
+// own token are taken, as a status query takes only its own challenge.
+struct SharedSock {
+    ManualClock clock;
+    c_Sock s{SockBuild::Browser, clock};
+    Recorder events{s};
+    SharedSock() { s.ShareDatagramSockets("Q3Query"); }
+    int16_t create(const std::string& token, const char* address, quint16 port) {
+        const int16_t i = s.Create("Q3Query", token, 0, port, false, 1, address);
+        s.SetDatagramFilter(i, [token](std::string_view datagram) {
+            return datagram.substr(0, token.size()) == token;
+        });
+        return i;
+    }
+};
+} // namespace
+
+TEST(SockShared, EntriesShareOneSocketAndRepliesFindTheirEntry) {
+    const char* const addresses[] = {"127.0.4.20", "127.0.4.21", "127.0.4.22"};
+    std::vector<std::unique_ptr<UdpPeer>> peers;
+    for (const char* address : addresses)
+        peers.push_back(std::make_unique<UdpPeer>(address));
+    SharedSock shared;
+    c_Sock& s = shared.s;
+    std::vector<int16_t> entries;
+    for (size_t k = 0; k < peers.size(); ++k) {
+        const std::string token = "t" + std::to_string(k);
+        entries.push_back(shared.create(token, addresses[k], peers[k]->port()));
+        EXPECT_EQ(s.State(entries.back()), 1);
+        s.SendData(entries.back(), "ask " + token, 1000);
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(peers.begin(), peers.end(), [](auto& p) { return !p->got.empty(); });
+    }));
+    // One socket of the system sent them all.
+    for (auto& p : peers)
+        EXPECT_EQ(p->got.at(0).senderPort(), peers[0]->got.at(0).senderPort());
+
+    // A stranger, a peer's datagram that is not its entry's, and then the replies, last
+    // peer first, each after its own wait.
+    UdpPeer stranger("127.0.4.23");
+    stranger.sock.writeDatagram("t0 forged", peers[0]->got.back().senderAddress(),
+                                quint16(peers[0]->got.back().senderPort()));
+    peers[1]->reply("t0 wrong entry");
+    for (size_t k = peers.size(); k-- > 0;) {
+        shared.clock.AdvanceMs(10);
+        peers[k]->reply(bytes("t" + std::to_string(k) + " reply"));
+        ASSERT_TRUE(waitUntil([&] { return shared.events.arrivals.size() == peers.size() - k; }));
+        EXPECT_EQ(shared.events.arrivals.back().handle, entries[k]);
+    }
+    for (size_t k = 0; k < peers.size(); ++k) {
+        EXPECT_EQ(s.GetData(entries[k]), "t" + std::to_string(k) + " reply");
+        EXPECT_EQ(s.Ping(entries[k]), double(10 * (peers.size() - k)));
+        EXPECT_EQ(s.Info(entries[k]), "t" + std::to_string(k));
+    }
+    shared.clock.AdvanceMs(5000);
+    EXPECT_TRUE(shared.events.timeOuts.empty()); // every reply stopped its entry's timer
+}
+
+// Two entries that talk to the same peer sit on different sockets: each hears only
+// what was sent to it, and the filter keeps a late reply to an earlier use of the peer
+// from a later one.
+TEST(SockShared, SamePeerTwiceAndLateRepliesOfAnEarlierUse) {
+    UdpPeer peer("127.0.4.24");
+    SharedSock shared;
+    c_Sock& s = shared.s;
+    const int16_t a = shared.create("a", "127.0.4.24", peer.port());
+    const int16_t b = shared.create("b", "127.0.4.24", peer.port());
+    s.SendData(a, "from a", 1000);
+    s.SendData(b, "from b", 1000);
+    ASSERT_TRUE(waitUntil([&] { return peer.got.size() == 2; }));
+    EXPECT_NE(peer.got[0].senderPort(), peer.got[1].senderPort());
+    peer.reply("b one"); // to b's socket
+    ASSERT_TRUE(waitUntil([&] { return shared.events.arrivals.size() == 1; }));
+    EXPECT_EQ(shared.events.arrivals[0].handle, b);
+    EXPECT_EQ(s.PeekData(a), "");
+
+    // b's use ends inside its arrival and a new use with the same peer takes its place;
+    // the earlier use's late reply is not the new one's.
+    shared.events.onArrival = [&](int h) {
+        if (h != b || s.Info(b) != "b")
+            return;
+        s.Free(b);
+        EXPECT_EQ(shared.create("c", "127.0.4.24", peer.port()), b);
+    };
+    peer.reply("b two");
+    peer.reply("c one");
+    ASSERT_TRUE(waitUntil([&] { return shared.events.arrivals.size() == 3; }));
+    EXPECT_EQ(s.Info(b), "c");
+    EXPECT_EQ(s.GetData(b), "c one");
+    EXPECT_EQ(s.PeekData(a), "");
+}
+
+TEST(SockShared, HandlerThatDestroysTheWrapperInsideArrivalIsSafe) {
+    UdpPeer peer("127.0.4.25");
+    peer.onDatagram = [&](const QNetworkDatagram&) {
+        peer.reply("x1");
+        peer.reply("x2");
+    };
+    auto shared = std::make_unique<SharedSock>();
+    std::vector<Event> arrivals;
+    QObject::connect(&shared->s, &c_Sock::DataArrival,
+                     [&](const std::string& u, const std::string& i, int h) {
+                         arrivals.push_back({u, i, h});
+                         shared.reset();
+                     });
+    shared->s.SendData(shared->create("x", "127.0.4.25", peer.port()), "ask", 100);
+    ASSERT_TRUE(waitUntil([&] { return !arrivals.empty(); }));
+    Wait(0.1f);
+    EXPECT_EQ(arrivals.size(), 1u);
 }

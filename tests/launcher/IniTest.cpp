@@ -1,3 +1,4 @@
+#include "IniFile.h"
 #include "LauncherFixture.h"
 #include "c_ini.h"
 
@@ -148,4 +149,14 @@ TEST_F(IniTest, BufferGrowsInStepsUntilTheSectionFits) {
     edge.SectionLoad(lines, LauncherFile("edge.ini"), "E");
     EXPECT_EQ(lines, std::vector<std::string>{entry});
     EXPECT_EQ(edge.BufferSize(), 2 * c_ini::BufferStep);
+}
+
+TEST(IniText, LinesOfAnyEndingAndBlanksOfEitherKind) {
+    const IniFile ini = IniFile::Parse(std::string("[Games]\nA\t=\t1\r\nB=2\0[Other] \r\nC=3", 32));
+    EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"Games", "Other"}));
+    EXPECT_EQ(ini.SectionLines("games"), (std::vector<std::string>{"A\t=\t1", "B=2"}));
+    EXPECT_EQ(ini.Value("Games", "a"), "1");
+    EXPECT_EQ(ini.Value("Other", "C"), "3");
+    EXPECT_EQ(ini.Bytes(), "[Games]\r\nA\t=\t1\r\nB=2\r\n[Other] \r\nC=3\r\n");
+    EXPECT_TRUE(IniFile::Parse("").SectionNames().empty());
 }

@@ -1,14 +1,13 @@
 #include "Catalogue.h"
 #include "LauncherFixture.h"
+#include "RecordingProcesses.h"
 #include "SettingKeys.h"
 #include "TestSupport.h"
 #include "f_Find.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -21,18 +20,10 @@ GameEntry game(const std::string& name, int16_t category, const std::string& com
     return GameEntry{name, category, "K", "V", command, selected};
 }
 
-class LinkRecorder : public QObject {
-    Q_OBJECT
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.push_back(url.toString()); }
-
-public:
-    std::vector<QString> opened;
-};
-
 struct PanelTest : ::testing::Test {
     ScratchLauncherFolder folder;
     ScriptedDialogs dialogs;
+    RecordingProcesses processes;
     std::unique_ptr<f_PDeck> window;
     std::unique_ptr<c_PDeck> panel;
 
@@ -182,26 +173,23 @@ TEST_F(PanelTest, ExitOnlyFromTheOpaquePixels) {
 }
 
 TEST_F(PanelTest, ProgramsLinksAndCommandLines) {
-    QFile::copy(QStringLiteral(STANDIN_UPDATER), folder.path("game.exe"));
-    const QString tools = folder.path("tools");
-    QDir().mkpath(tools);
-    QFile::copy(QStringLiteral(STANDIN_UPDATER), tools + QStringLiteral("/start me"));
+    using Kind = RecordingProcesses::Kind;
     GameList = {game("Plain", 1, "game.exe"),
                 game("Missing", 1, "gone\\game.exe"),
                 game("Link", 1, "~1www.example.org/page"),
-                game("Line", 1, "~3\"" + DosPath(tools) + "\\start me\" --flag"),
+                game("Line", 1, "~3\"Z:\\tools\\start me\" --flag"),
                 game("Five", 1, "~5anything"),
                 game("Letter", 1, "~xfoo"),
                 game("Tilde", 1, "~")};
-    LinkRecorder links;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &links, "open");
     open();
 
-    clickAt(box(1), kCentre); // started from its own folder
+    clickAt(box(1), kCentre); // started from the launcher's folder
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder.path("started.txt")); }));
+    EXPECT_EQ(processes.texts(Kind::Program),
+              std::vector<std::string>{DosPath(folder.dir.path()) + "\\game.exe"});
 
     reopen();
+    processes.failures.push_back(PlatformError(ErrNo::FileNotFound));
     clickAt(box(2), kCentre);
     EXPECT_TRUE(window->isVisible());
     clickAt(box(5), kCentre); // "~5": nothing at all
@@ -219,30 +207,36 @@ TEST_F(PanelTest, ProgramsLinksAndCommandLines) {
         EXPECT_EQ(message.title, "Play Deck");
 
     clickAt(box(3), kCentre);
-    EXPECT_EQ(links.opened, std::vector<QString>{QStringLiteral("http://www.example.org/page")});
+    EXPECT_EQ(processes.texts(Kind::Link), std::vector<std::string>{"HTTP://www.example.org/page"});
     EXPECT_FALSE(window->isVisible());
 
     reopen();
-    clickAt(box(4), kCentre); // no shell: the blank stays in the program's name
+    clickAt(box(4), kCentre); // the command line as it stands
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(tools + "/started.txt"); }));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    EXPECT_EQ(processes.texts(Kind::CommandLine),
+              std::vector<std::string>{"\"Z:\\tools\\start me\" --flag"});
 }
 
 TEST_F(PanelTest, CommandLineThatCannotStartIsReported) {
-    GameList = {game("Nowhere", 1, "~3no-such-program-here --x")};
+    GameList = {game("Nowhere", 1, "~3no-such-program-here --x"),
+                game("Windows", 1, "~3Z:\\games\\q3\\quake3.exe +connect x")};
     open();
+    processes.failures.push_back(PlatformError(ErrNo::FileNotFound));
     clickAt(box(1), kCentre);
     EXPECT_TRUE(window->isVisible());
-    ASSERT_EQ(dialogs.messages.size(), 1u);
+    processes.failures.push_back(PlatformError(ErrNo::NeedsWine, "needs wine"));
+    clickAt(box(2), kCentre);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0].text,
               "Error Executing command:no-such-program-here --x\nFile not found;53");
+    EXPECT_EQ(dialogs.messages[1].text,
+              "Error Executing command:Z:\\games\\q3\\quake3.exe +connect x\nneeds wine;48");
 }
 
 TEST_F(PanelTest, AsksOnceForAProgramAndRemembersIt) {
+    using Kind = RecordingProcesses::Kind;
     const QString program = folder.path("located/game.bin");
-    QDir().mkpath(folder.path("located"));
-    QFile::copy(QStringLiteral(STANDIN_UPDATER), program);
     GameList = {game("Locate", 1, "~2Where is the game?")};
     WriteSetting(Setting::kPrompts, "Locate", "");
     open();
@@ -251,6 +245,7 @@ TEST_F(PanelTest, AsksOnceForAProgramAndRemembersIt) {
     clickAt(box(1), kCentre);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(processes.calls.empty());
     EXPECT_EQ(StoredSetting(Setting::kPrompts, "Locate", "unset"), "");
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_EQ(dialogs.fileRequests[0].title, "Where is the game?");
@@ -259,24 +254,32 @@ TEST_F(PanelTest, AsksOnceForAProgramAndRemembersIt) {
     clickAt(box(1), kCentre);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(ReadSetting(Setting::kPrompts, "Locate"), DosPath(program));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return QFileInfo::exists(folder.path("located/started.txt")); }));
+    EXPECT_EQ(processes.texts(Kind::Program), std::vector<std::string>{DosPath(program)});
 
     reopen();
-    QFile::remove(folder.path("located/started.txt"));
     clickAt(box(1), kCentre); // remembered: no second question
     EXPECT_EQ(dialogs.fileRequests.size(), 2u);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return QFileInfo::exists(folder.path("located/started.txt")); }));
+    EXPECT_EQ(processes.texts(Kind::Program).size(), 2u);
 
-    // The remembered program is gone: the message names it and the next click asks again.
+    // A Windows program and no wine: said, and the choice is kept.
     reopen();
-    QFile::remove(program);
+    processes.failures.push_back(PlatformError(
+        ErrNo::NeedsWine, "This Windows program needs wine, which is not installed: /x"));
     clickAt(box(1), kCentre);
     EXPECT_TRUE(window->isVisible());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
+              "Error Executing command:" + DosPath(program) +
+                  "\nThis Windows program needs wine, which is not installed: /x;48");
+    EXPECT_EQ(ReadSetting(Setting::kPrompts, "Locate"), DosPath(program));
+
+    // The remembered program is gone: the message names it and the next click asks again.
+    processes.failures.push_back(PlatformError(ErrNo::FileNotFound));
+    clickAt(box(1), kCentre);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].text,
               "Error Executing command:" + DosPath(program) + "\nFile not found;53");
     EXPECT_EQ(StoredSetting(Setting::kPrompts, "Locate", "unset"), "");
 }
@@ -323,5 +326,3 @@ TEST_F(PanelTest, DetectionThatCannotKeepTheChoiceSaysSo) {
     EXPECT_EQ(dialogs.messages[0].title, "Play Deck");
     EXPECT_TRUE(window->isVisible());
 }
-
-#include "PanelTest.moc"

@@ -123,7 +123,9 @@ TEST(Fwquery, KnownServersAsJson) {
     EXPECT_EQ(fleet.requests(), 3u);
 }
 
-TEST(Fwquery, ClearErrors) {
+// The options and server files are read in process (FwqueryOptionsTest); here only how
+// the program ends on a bad one and on --help.
+TEST(Fwquery, BadOptionsEndWithCodeTwoAndHelpWithZero) {
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("bad.txt"));
     QFile file(bad);
@@ -135,18 +137,10 @@ TEST(Fwquery, ClearErrors) {
         const char* message;
     };
     const Case cases[] = {
-        {{QStringLiteral("--bogus")}, "Unknown option"},
-        {{QStringLiteral("--at-a-time"), QStringLiteral("0")}, "--at-a-time"},
-        {{QStringLiteral("--timeout"), QStringLiteral("x")}, "--timeout"},
-        {{QStringLiteral("--master"), QStringLiteral("127.0.4.3:99999")}, "bad port"},
-        {{QStringLiteral("--master"), QStringLiteral("127.0.4.3:")}, "bad port"},
-        {{QStringLiteral("--master"), QStringLiteral("127.0.4.3: 80")}, "bad port"},
-        {{QStringLiteral("--master"), QStringLiteral("127.0.4.3:http")}, "bad port"},
-        {{QStringLiteral("--master"), QStringLiteral("[::1]:27950")}, "IPv6 is not supported"},
-        {{QStringLiteral("--master"), QStringLiteral("::1")}, "IPv6 is not supported"},
-        {{QStringLiteral("--sort"), QStringLiteral("size")}, "--sort takes"},
+        {{QStringLiteral("--master"), QStringLiteral("127.0.4.3:99999")},
+         "fwquery: bad port in --master"},
+        {{QStringLiteral("--master"), QStringLiteral(";;")}, "no master server to ask"},
         {{QStringLiteral("--servers"), bad}, "bad.txt:2: not an IPv4 address"},
-        {{QStringLiteral("--servers"), dir.filePath(QStringLiteral("missing.txt"))}, "cannot read"},
     };
     for (const Case& c : cases) {
         const ToolRun run = fwquery(c.arguments);
@@ -158,12 +152,9 @@ TEST(Fwquery, ClearErrors) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: fwquery [options]\n")))
         << help.out.toStdString();
-    for (const char* part :
-         {"--at-a-time", "master.quake3arena.com:27950", "Exit codes: 0", "protocol 71"})
-        EXPECT_TRUE(help.out.contains(QLatin1String(part))) << part;
 }
 
-// More queries at once than the process may open sockets: every server is still queried.
+// More queries at once than the process may open files: every server is still queried.
 TEST(Fwquery, FileLimitBelowTheQueryWindow) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own, and reports "
@@ -192,9 +183,8 @@ TEST(Fwquery, FileLimitBelowTheQueryWindow) {
     EXPECT_EQ(run.out.count(QLatin1Char('\n')), 300);
     EXPECT_TRUE(run.err.contains(QStringLiteral("300 of 300 servers answered")))
         << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("queries at once: ")) &&
-                run.err.contains(QStringLiteral("open file limit 24")))
-        << run.err.toStdString();
+    // The queries share their sockets: the limit holds none of them back.
+    EXPECT_FALSE(run.err.contains(QStringLiteral("queries at once"))) << run.err.toStdString();
     EXPECT_EQ(fleet.requests(), 300u);
 }
 

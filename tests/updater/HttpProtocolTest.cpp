@@ -34,36 +34,3 @@ TEST(HttpProtocol, ContentLengthMustBeAPlainNumber) {
     for (const char* bad : {"", "-1", "5x", " 5", "1e3", "99999999999"})
         EXPECT_EQ(Http::ContentLength(bad), std::nullopt) << bad;
 }
-
-TEST(HttpProtocol, ServerTakesAnOptionalPort) {
-    struct Case {
-        const char* text;
-        const char* host;
-        int port; // 0: refused
-    };
-    const Case cases[] = {
-        {"updates.example.org", "updates.example.org", 80},
-        {"127.0.61.1:8080", "127.0.61.1", 8080},
-        {" host:81 ", "host", 81},
-        {"[::1]:8000", "::1", 8000},
-        {"[::1]", "::1", 80},
-        {"host:", "", 0},
-        {"host:0", "", 0},
-        {"host:65536", "", 0},
-        {"host:8x", "", 0},
-        {":80", "", 0},
-        {"::1", "", 0},
-        {"a/b", "", 0},
-        {"", "", 0},
-    };
-    for (const Case& c : cases) {
-        const auto address = Http::ParseServer(c.text);
-        if (c.port == 0) {
-            EXPECT_FALSE(address) << c.text;
-            continue;
-        }
-        ASSERT_TRUE(address) << c.text;
-        EXPECT_EQ(address->host, c.host);
-        EXPECT_EQ(address->port, c.port);
-    }
-}

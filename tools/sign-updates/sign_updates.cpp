@@ -1,5 +1,6 @@
 // For publishers of updates: makes the key pair, fills every file's SHA-256 into the
 // update list and writes the list's detached Ed25519 signature "updates.txt.sig".
+#include "TextCase.h"
 #include "UpdateCrypto.h"
 #include "UpdateList.h"
 
@@ -16,7 +17,6 @@
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,22 +96,16 @@ int hashList(const std::string& listPath, const std::string& folder) {
     if (!list)
         return failure("cannot read " + listPath);
     // The Updater splits at CR LF; lines written here always end so.
-    std::vector<std::string> lines;
-    std::istringstream in(*list);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
     std::string out;
-    for (std::string& line : lines) {
+    for (const std::string_view listLine : TextLines(*list)) {
+        std::string line(listLine);
         if (const std::optional<UpdateEntry> entry = UpdateList::ParseLine(line)) {
             std::string name = entry->name;
             std::replace(name.begin(), name.end(), '\\', '/');
             const std::optional<std::string> bytes = readFile(folder + "/" + name);
             if (!bytes)
                 return failure("cannot read " + folder + "/" + name);
-            std::vector<std::string> fields = UpdateList::Fields(UpdateList::Trim(line));
+            std::vector<std::string> fields = UpdateList::Fields(TrimBlanks(line));
             fields.resize(std::max<size_t>(fields.size(), 4));
             fields[3] = UpdateCrypto::Sha256Hex(*bytes);
             line.clear();
@@ -127,23 +121,19 @@ int hashList(const std::string& listPath, const std::string& folder) {
 
 // The list's lines, whether they end in CR LF or in a bare LF, and whether any did the latter.
 std::vector<std::string> splitLines(const std::string& text, bool& bareLf) {
+    const std::vector<std::string_view> parts = SplitText(text, '\n');
     std::vector<std::string> lines;
     bareLf = false;
-    size_t start = 0;
-    for (;;) {
-        const size_t lf = text.find('\n', start);
-        std::string line = text.substr(start, lf == std::string::npos ? lf : lf - start);
-        if (lf != std::string::npos) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            else
-                bareLf = true;
-        }
-        lines.push_back(std::move(line));
-        if (lf == std::string::npos)
-            return lines;
-        start = lf + 1;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string_view line = parts[i];
+        const bool endedByLf = i + 1 < parts.size();
+        if (endedByLf && line.ends_with('\r'))
+            line.remove_suffix(1);
+        else if (endedByLf)
+            bareLf = true;
+        lines.emplace_back(line);
     }
+    return lines;
 }
 
 // The list as the Updater reads it: a serial above the one it carried, then its lines,
@@ -204,10 +194,7 @@ int verify(const std::string& listPath, const std::string& publicHex) {
     if (!serial)
         return failure("the list carries no serial number; the Updater refuses it");
     std::cout << "serial " << *serial << "\n";
-    std::istringstream in(*list);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for (const std::string_view line : TextLines(*list)) {
         if (const std::optional<UpdateEntry> entry = UpdateList::ParseLine(line))
             std::cout << entry->name << " " << entry->version << " "
                       << (entry->sha256.empty() ? "NO CHECKSUM" : entry->sha256) << "\n";

@@ -153,6 +153,8 @@ bool TestFleet::start(const FleetOptions& options, std::string* error) {
     if (options.count < 1)
         return fail("no servers to start");
     raiseFileLimit(size_t(options.count) + 64);
+    lossShare_ = options.lossShare;
+    random_.seed(options.seed);
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     if (epoll_ < 0)
         return fail(std::string("epoll: ") + std::strerror(errno));
@@ -282,6 +284,8 @@ void TestFleet::readReady() {
                 } else {
                     continue;
                 }
+                if (lost())
+                    continue;
                 std::string_view challenge = request.substr(command);
                 while (!challenge.empty() && (challenge.front() == ' '))
                     challenge.remove_prefix(1);
@@ -319,9 +323,13 @@ void TestFleet::sendDue() {
         dueTimer_.start(int(std::max<int64_t>(due_.top().atMs - now, 0)));
 }
 
+bool TestFleet::lost() {
+    return lossShare_ > 0 && std::uniform_real_distribution<double>(0, 1)(random_) < lossShare_;
+}
+
 void TestFleet::sendReply(const Due& due) {
     const Server& s = servers_[size_t(due.index)];
-    if (s.reply.empty())
+    if (s.reply.empty() || lost())
         return;
     std::string reply;
     if (due.info) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <queue>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct FleetOptions {
     int delayMaxMs = 0;
     double silentShare = 0;    // servers that never answer
     double malformedShare = 0; // servers whose replies are dropped by a careful reader
+    double lossShare = 0;      // requests and replies lost on the way, at random
     std::string capture;       // the reply to start from; empty takes the built-in one
     uint32_t seed = 1;
 };
@@ -88,6 +90,7 @@ private:
     void sendReply(const Due& due);
     void sendTo(const Server& s, const std::string& data, uint32_t address, uint16_t port);
     void closeAll();
+    bool lost();
 
     std::vector<Server> servers_;
     int epoll_ = -1;
@@ -96,4 +99,6 @@ private:
     QTimer dueTimer_;
     uint64_t requests_ = 0;
     uint64_t replies_ = 0;
+    double lossShare_ = 0;
+    std::mt19937 random_;
 };

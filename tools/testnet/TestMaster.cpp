@@ -3,9 +3,29 @@
 #include <QNetworkDatagram>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 const std::string kHeader = "\xFF\xFF\xFF\xFFgetserversResponse";
 const std::string kEndMarker("\\EOT\0\0\0", 7);
+const std::string kHeartbeat = "\xFF\xFF\xFF\xFFheartbeat ";
+const std::string kInfoResponse = "\xFF\xFF\xFF\xFFinfoResponse\n";
+
+std::string recordOf(const QHostAddress& address, quint16 port) {
+    const uint32_t a = address.toIPv4Address();
+    return std::string{char(a >> 24), char(a >> 16),   char(a >> 8),
+                       char(a),       char(port >> 8), char(port & 255)};
+}
+
+// The value of key in an info string "\key\value\...".
+std::string infoValue(const std::string& info, const std::string& key) {
+    const std::string marker = "\\" + key + "\\";
+    const size_t at = info.find(marker);
+    if (at == std::string::npos)
+        return {};
+    const size_t start = at + marker.size();
+    return info.substr(start, info.find_first_of("\\\n", start) - start);
+}
 } // namespace
 
 std::vector<std::string> BuildMasterReply(const std::vector<std::string>& records, int maxDatagram,
@@ -75,6 +95,14 @@ void TestMaster::readPending() {
         std::string request(data.constData(), size_t(data.size()));
         requests_.push_back(request);
         Q_EMIT requestReceived(request);
+        if (options_.acceptHeartbeats && request.rfind(kHeartbeat, 0) == 0) {
+            heartbeat(datagram.senderAddress(), quint16(datagram.senderPort()));
+            continue;
+        }
+        if (options_.acceptHeartbeats && request.rfind(kInfoResponse, 0) == 0) {
+            infoResponse(request, datagram.senderAddress(), quint16(datagram.senderPort()));
+            continue;
+        }
         if (request.rfind("\xFF\xFF\xFF\xFFgetservers ", 0) != 0)
             continue;
         if (int(requests_.size()) <= options_.ignoreRequests)
@@ -96,4 +124,26 @@ void TestMaster::readPending() {
         else
             send();
     }
+}
+
+void TestMaster::heartbeat(const QHostAddress& from, quint16 port) {
+    const std::string challenge = "tm" + std::to_string(++nextChallenge_);
+    challenges_.emplace_back(recordOf(from, port), challenge);
+    const std::string request = "\xFF\xFF\xFF\xFFgetinfo " + challenge;
+    socket_.writeDatagram(request.data(), qint64(request.size()), from, port);
+}
+
+void TestMaster::infoResponse(const std::string& reply, const QHostAddress& from, quint16 port) {
+    const std::string record = recordOf(from, port);
+    const std::string challenge = infoValue(reply, "challenge");
+    const auto asked = std::find(challenges_.begin(), challenges_.end(),
+                                 std::pair<std::string, std::string>(record, challenge));
+    if (challenge.empty() || asked == challenges_.end())
+        return;
+    challenges_.erase(asked);
+    if (std::find(options_.records.begin(), options_.records.end(), record) !=
+        options_.records.end())
+        return;
+    options_.records.push_back(record);
+    Q_EMIT serverRegistered(record);
 }

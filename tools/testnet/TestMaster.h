@@ -23,6 +23,9 @@ struct MasterOptions {
     bool answerFromOtherPort = false; // a reply the asker must not take
     // Datagrams sent as they stand instead of a list of the records (hostile masters).
     std::vector<std::string> rawReply;
+    // Game servers that send a heartbeat are asked for their info with a challenge, and
+    // an infoResponse that carries it back adds them to the list, as a real master does.
+    bool acceptHeartbeats = false;
 };
 
 // The datagrams of a master reply for these records.
@@ -40,9 +43,13 @@ public:
 
 Q_SIGNALS:
     void requestReceived(const std::string& request);
+    // A server that heartbeated and answered the challenge is listed now.
+    void serverRegistered(const std::string& record);
 
 private:
     void readPending();
+    void heartbeat(const QHostAddress& from, quint16 port);
+    void infoResponse(const std::string& reply, const QHostAddress& from, quint16 port);
     void sendSome();
     struct Outgoing {
         std::string data;
@@ -56,4 +63,6 @@ private:
     QUdpSocket socket_;
     QUdpSocket other_;
     std::vector<std::string> requests_;
+    std::vector<std::pair<std::string, std::string>> challenges_; // record, challenge
+    uint64_t nextChallenge_ = 0;
 };

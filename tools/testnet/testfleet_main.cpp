@@ -3,6 +3,7 @@
 #include "ToolArgs.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
@@ -11,55 +12,58 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("testfleet"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Game servers for tests: answer getstatus on consecutive ports."));
-    parser.addHelpOption();
-    parser.addOptions({
-        {QStringLiteral("address"), QStringLiteral("First loopback address."), QStringLiteral("IP"),
-         QStringLiteral("127.0.5.1")},
-        {QStringLiteral("port"), QStringLiteral("First port."), QStringLiteral("PORT"),
-         QStringLiteral("30000")},
-        {QStringLiteral("count"), QStringLiteral("Number of servers."), QStringLiteral("K"),
-         QStringLiteral("1")},
-        {QStringLiteral("per-address"),
-         QStringLiteral("Ports on one address before the next address is taken."),
-         QStringLiteral("N"), QStringLiteral("0")},
-        {QStringLiteral("delay"), QStringLiteral("Reply delay in ms, or a range MIN-MAX."),
-         QStringLiteral("MS[-MS]"), QStringLiteral("0")},
-        {QStringLiteral("silent"), QStringLiteral("Percent of servers that never answer."),
-         QStringLiteral("PCT"), QStringLiteral("0")},
-        {QStringLiteral("malformed"), QStringLiteral("Percent of servers with broken replies."),
-         QStringLiteral("PCT"), QStringLiteral("0")},
-        {QStringLiteral("capture"), QStringLiteral("Status reply to start from (a capture)."),
-         QStringLiteral("FILE")},
-        {QStringLiteral("seed"), QStringLiteral("Seed of the delays and faults."),
-         QStringLiteral("N"), QStringLiteral("1")},
-        {QStringLiteral("list"), QStringLiteral("Write the servers to FILE, IP:PORT a line."),
-         QStringLiteral("FILE")},
-        {QStringLiteral("waits"),
-         QStringLiteral("Write each server's reply delay in ms to FILE, \"silent\" for none."),
-         QStringLiteral("FILE")},
-        {QStringLiteral("exit-on-eof"), QStringLiteral("End when standard input closes.")},
-    });
-    parser.process(app);
+    ReadToolArguments(
+        parser, QStringLiteral("Game servers for tests: answer getstatus on consecutive ports."),
+        {
+            {QStringLiteral("address"), QStringLiteral("First loopback address."),
+             QStringLiteral("IP"), QStringLiteral("127.0.5.1")},
+            {QStringLiteral("port"), QStringLiteral("First port."), QStringLiteral("PORT"),
+             QStringLiteral("30000")},
+            {QStringLiteral("count"), QStringLiteral("Number of servers."), QStringLiteral("K"),
+             QStringLiteral("1")},
+            {QStringLiteral("per-address"),
+             QStringLiteral("Ports on one address before the next address is taken."),
+             QStringLiteral("N"), QStringLiteral("0")},
+            {QStringLiteral("delay"), QStringLiteral("Reply delay in ms, or a range MIN-MAX."),
+             QStringLiteral("MS[-MS]"), QStringLiteral("0")},
+            {QStringLiteral("silent"), QStringLiteral("Percent of servers that never answer."),
+             QStringLiteral("PCT"), QStringLiteral("0")},
+            {QStringLiteral("malformed"), QStringLiteral("Percent of servers with broken replies."),
+             QStringLiteral("PCT"), QStringLiteral("0")},
+            {QStringLiteral("loss"),
+             QStringLiteral(
+                 "Percent of requests and of replies lost on the way, at random (seeded)."),
+             QStringLiteral("PCT"), QStringLiteral("0")},
+            {QStringLiteral("capture"), QStringLiteral("Status reply to start from (a capture)."),
+             QStringLiteral("FILE")},
+            {QStringLiteral("seed"), QStringLiteral("Seed of the delays and faults."),
+             QStringLiteral("N"), QStringLiteral("1")},
+            {QStringLiteral("list"), QStringLiteral("Write the servers to FILE, IP:PORT a line."),
+             QStringLiteral("FILE")},
+            {QStringLiteral("waits"),
+             QStringLiteral("Write each server's reply delay in ms to FILE, \"silent\" for none."),
+             QStringLiteral("FILE")},
+        });
 
     FleetOptions options;
     options.address = parser.value(QStringLiteral("address")).toStdString();
-    const auto port = numberArg(parser.value(QStringLiteral("port")), 1, 65535);
-    const auto count = numberArg(parser.value(QStringLiteral("count")), 1, 1000000);
-    const auto per = numberArg(parser.value(QStringLiteral("per-address")), 0, 65535);
-    const auto seed = numberArg(parser.value(QStringLiteral("seed")), 0, 0xFFFFFFFFL);
-    bool silentOk = false, malformedOk = false;
+    const auto port = NumberArg(parser.value(QStringLiteral("port")), 1, 65535);
+    const auto count = NumberArg(parser.value(QStringLiteral("count")), 1, 1000000);
+    const auto per = NumberArg(parser.value(QStringLiteral("per-address")), 0, 65535);
+    const auto seed = NumberArg(parser.value(QStringLiteral("seed")), 0, 0xFFFFFFFFL);
+    bool silentOk = false, malformedOk = false, lossOk = false;
     const double silent = parser.value(QStringLiteral("silent")).toDouble(&silentOk);
     const double malformed = parser.value(QStringLiteral("malformed")).toDouble(&malformedOk);
-    if (!port || !count || !per || !seed || !silentOk || !malformedOk || silent < 0 ||
-        malformed < 0 || silent + malformed > 100)
-        usageError("bad number in --port, --count, --per-address, --seed, --silent or --malformed");
+    const double loss = parser.value(QStringLiteral("loss")).toDouble(&lossOk);
+    if (!port || !count || !per || !seed || !silentOk || !malformedOk || !lossOk || silent < 0 ||
+        malformed < 0 || silent + malformed > 100 || loss < 0 || loss > 100)
+        ExitWithError(kUsageError, "bad number in --port, --count, --per-address, --seed, "
+                                   "--silent, --malformed or --loss");
     const QStringList delay = parser.value(QStringLiteral("delay")).split(QLatin1Char('-'));
-    const auto delayMin = numberArg(delay.value(0), 0, 3600000);
-    const auto delayMax = delay.size() > 1 ? numberArg(delay.value(1), 0, 3600000) : delayMin;
+    const auto delayMin = NumberArg(delay.value(0), 0, 3600000);
+    const auto delayMax = delay.size() > 1 ? NumberArg(delay.value(1), 0, 3600000) : delayMin;
     if (!delayMin || !delayMax || *delayMax < *delayMin || delay.size() > 2)
-        usageError("bad --delay");
+        ExitWithError(kUsageError, "bad --delay");
     options.firstPort = uint16_t(*port);
     options.count = int(*count);
     options.portsPerAddress = int(*per);
@@ -68,10 +72,11 @@ int main(int argc, char** argv) {
     options.delayMaxMs = int(*delayMax);
     options.silentShare = silent / 100;
     options.malformedShare = malformed / 100;
+    options.lossShare = loss / 100;
     if (parser.isSet(QStringLiteral("capture"))) {
         QFile file(parser.value(QStringLiteral("capture")));
         if (!file.open(QIODevice::ReadOnly))
-            usageError("cannot read " + file.fileName().toStdString());
+            ExitWithError(kUsageError, "cannot read " + file.fileName().toStdString());
         const QByteArray bytes = file.readAll();
         options.capture.assign(bytes.constData(), size_t(bytes.size()));
     }
@@ -79,24 +84,22 @@ int main(int argc, char** argv) {
     TestFleet fleet;
     std::string error;
     if (!fleet.start(options, &error))
-        usageError(error);
+        ExitWithError(kUsageError, error);
     if (parser.isSet(QStringLiteral("list"))) {
         QFile file(parser.value(QStringLiteral("list")));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            usageError("cannot write " + file.fileName().toStdString());
+            ExitWithError(kUsageError, "cannot write " + file.fileName().toStdString());
         for (int i = 0; i < fleet.count(); ++i)
             file.write((fleet.addressOf(i) + ":" + std::to_string(fleet.portOf(i)) + "\n").c_str());
     }
     if (parser.isSet(QStringLiteral("waits"))) {
         QFile file(parser.value(QStringLiteral("waits")));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            usageError("cannot write " + file.fileName().toStdString());
+            ExitWithError(kUsageError, "cannot write " + file.fileName().toStdString());
         for (int i = 0; i < fleet.count(); ++i)
             file.write(fleet.reply(i).empty() ? "silent\n"
                                               : (std::to_string(fleet.delayOf(i)) + "\n").c_str());
     }
-    if (parser.isSet(QStringLiteral("exit-on-eof")))
-        quitOnInputEnd(&app);
     std::printf("ready %d servers from %s:%u, total wait %lld ms, silent %d\n", fleet.count(),
                 fleet.addressOf(0).c_str(), unsigned(fleet.portOf(0)),
                 static_cast<long long>(fleet.totalDelayMs()), fleet.silentCount());

@@ -1,24 +1,24 @@
 // testmaster: a master server on loopback that lists the servers it is given.
+#include "HostPort.h"
 #include "TestMaster.h"
 #include "ToolArgs.h"
 
 #include <QCommandLineParser>
-#include <QFile>
+#include <QCoreApplication>
 
 #include <arpa/inet.h>
 #include <cstdio>
 
 namespace {
-std::string recordOf(const QString& endpoint) {
-    const int colon = endpoint.lastIndexOf(QLatin1Char(':'));
+// The 6-byte record of "IP:PORT"; the port must be given.
+std::string recordOf(const std::string& endpoint) {
+    const HostPort read = ParseHostPort(endpoint, 0);
     in_addr address{};
-    const auto port = numberArg(endpoint.mid(colon + 1), 0, 65535);
-    if (colon < 0 || !port ||
-        inet_pton(AF_INET, endpoint.left(colon).toLatin1().constData(), &address) != 1)
-        usageError("not an IPv4 address and port: " + endpoint.toStdString());
+    if (!read.ok() || read.port == 0 || inet_pton(AF_INET, read.host.c_str(), &address) != 1)
+        ExitWithError(kUsageError, "not an IPv4 address and port: " + endpoint);
     const uint32_t a = ntohl(address.s_addr);
-    return std::string{char(a >> 24), char(a >> 16),    char(a >> 8),
-                       char(a),       char(*port >> 8), char(*port & 255)};
+    return std::string{char(a >> 24), char(a >> 16),        char(a >> 8),
+                       char(a),       char(read.port >> 8), char(read.port & 255)};
 }
 } // namespace
 
@@ -26,82 +26,75 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("testmaster"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("A master server for tests: answers getservers with the servers given."));
-    parser.addHelpOption();
-    parser.addOptions({
-        {QStringLiteral("listen"), QStringLiteral("Address and port to answer on."),
-         QStringLiteral("ADDR:PORT"), QStringLiteral("127.0.0.1:27950")},
-        {QStringLiteral("server"), QStringLiteral("A server to list (repeatable)."),
-         QStringLiteral("IP:PORT")},
-        {QStringLiteral("servers"), QStringLiteral("File of servers to list, IP:PORT a line."),
-         QStringLiteral("FILE")},
-        {QStringLiteral("range"),
-         QStringLiteral("COUNT servers from IP:PORT on, PER ports an address (repeatable)."),
-         QStringLiteral("IP:PORT:COUNT[:PER]")},
-        {QStringLiteral("eot"), QStringLiteral("End marker on every datagram or the last."),
-         QStringLiteral("every|last"), QStringLiteral("last")},
-        {QStringLiteral("max-datagram"), QStringLiteral("Largest reply datagram in bytes."),
-         QStringLiteral("N"), QStringLiteral("1400")},
-        {QStringLiteral("ignore"), QStringLiteral("Leave the first N requests unanswered."),
-         QStringLiteral("N"), QStringLiteral("0")},
-        {QStringLiteral("delay"), QStringLiteral("Wait MS before answering."), QStringLiteral("MS"),
-         QStringLiteral("0")},
-        {QStringLiteral("log"), QStringLiteral("Print every request received.")},
-        {QStringLiteral("exit-on-eof"), QStringLiteral("End when standard input closes.")},
-    });
-    parser.process(app);
+    ReadToolArguments(
+        parser,
+        QStringLiteral("A master server for tests: answers getservers with the servers given."),
+        {
+            {QStringLiteral("listen"), QStringLiteral("Address and port to answer on."),
+             QStringLiteral("ADDR:PORT"), QStringLiteral("127.0.0.1:27950")},
+            {QStringLiteral("server"), QStringLiteral("A server to list (repeatable)."),
+             QStringLiteral("IP:PORT")},
+            {QStringLiteral("servers"), QStringLiteral("File of servers to list, IP:PORT a line."),
+             QStringLiteral("FILE")},
+            {QStringLiteral("range"),
+             QStringLiteral("COUNT servers from IP:PORT on, PER ports an address (repeatable)."),
+             QStringLiteral("IP:PORT:COUNT[:PER]")},
+            {QStringLiteral("eot"), QStringLiteral("End marker on every datagram or the last."),
+             QStringLiteral("every|last"), QStringLiteral("last")},
+            {QStringLiteral("max-datagram"), QStringLiteral("Largest reply datagram in bytes."),
+             QStringLiteral("N"), QStringLiteral("1400")},
+            {QStringLiteral("ignore"), QStringLiteral("Leave the first N requests unanswered."),
+             QStringLiteral("N"), QStringLiteral("0")},
+            {QStringLiteral("delay"), QStringLiteral("Wait MS before answering."),
+             QStringLiteral("MS"), QStringLiteral("0")},
+            {QStringLiteral("log"), QStringLiteral("Print every request received.")},
+        });
 
     MasterOptions options;
-    const QString listen = parser.value(QStringLiteral("listen"));
-    const int colon = listen.lastIndexOf(QLatin1Char(':'));
-    options.address = (colon < 0 ? listen : listen.left(colon)).toStdString();
-    if (colon >= 0) {
-        const auto port = numberArg(listen.mid(colon + 1), 1, 65535);
-        if (!port)
-            usageError("bad port in --listen " + listen.toStdString());
-        options.port = uint16_t(*port);
-    }
+    const std::string listenText = parser.value(QStringLiteral("listen")).toStdString();
+    const HostPort listen = ParseHostPort(listenText, options.port);
+    if (!listen.ok())
+        ExitWithError(kUsageError, HostPortFaultText(listen.fault) + " in --listen " + listenText);
+    options.address = listen.host;
+    options.port = listen.port;
     for (const QString& server : parser.values(QStringLiteral("server")))
-        options.records.push_back(recordOf(server));
+        options.records.push_back(recordOf(server.toStdString()));
     if (parser.isSet(QStringLiteral("servers"))) {
-        QFile file(parser.value(QStringLiteral("servers")));
-        if (!file.open(QIODevice::ReadOnly))
-            usageError("cannot read " + file.fileName().toStdString());
-        while (!file.atEnd()) {
-            const QString line = QString::fromLatin1(file.readLine()).trimmed();
-            if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
-                options.records.push_back(recordOf(line));
-        }
+        std::string error;
+        const auto lines = ReadListFile(parser.value(QStringLiteral("servers")), error);
+        if (!lines)
+            ExitWithError(kUsageError, error);
+        for (const ListLine& line : *lines)
+            options.records.push_back(recordOf(line.text));
     }
     for (const QString& range : parser.values(QStringLiteral("range"))) {
         const QStringList parts = range.split(QLatin1Char(':'));
         in_addr address{};
-        const auto port = parts.size() >= 3 ? numberArg(parts[1], 1, 65535) : std::nullopt;
-        const auto count = parts.size() >= 3 ? numberArg(parts[2], 1, 1000000) : std::nullopt;
-        const auto per = parts.size() >= 4 ? numberArg(parts[3], 1, 65535) : count;
+        const auto port = parts.size() >= 3 ? NumberArg(parts[1], 1, 65535) : std::nullopt;
+        const auto count = parts.size() >= 3 ? NumberArg(parts[2], 1, 1000000) : std::nullopt;
+        const auto per = parts.size() >= 4 ? NumberArg(parts[3], 1, 65535) : count;
         if (!port || !count || !per || parts.size() > 4 ||
             inet_pton(AF_INET, parts[0].toLatin1().constData(), &address) != 1)
-            usageError("bad --range " + range.toStdString());
+            ExitWithError(kUsageError, "bad --range " + range.toStdString());
         const uint32_t base = ntohl(address.s_addr);
         for (long i = 0; i < *count; ++i) {
             const uint32_t a = base + uint32_t(i / *per);
             const long p = *port + i % *per;
             if (p > 65535)
-                usageError("--range goes beyond port 65535");
+                ExitWithError(kUsageError, "--range goes beyond port 65535");
             options.records.push_back(std::string{char(a >> 24), char(a >> 16), char(a >> 8),
                                                   char(a), char(p >> 8), char(p & 255)});
         }
     }
     const QString eot = parser.value(QStringLiteral("eot"));
     if (eot != QLatin1String("every") && eot != QLatin1String("last"))
-        usageError("--eot takes every or last");
+        ExitWithError(kUsageError, "--eot takes every or last");
     options.endMarkerOnEveryDatagram = eot == QLatin1String("every");
-    const auto maxDatagram = numberArg(parser.value(QStringLiteral("max-datagram")), 40, 65000);
-    const auto ignore = numberArg(parser.value(QStringLiteral("ignore")), 0, 1000000);
-    const auto delay = numberArg(parser.value(QStringLiteral("delay")), 0, 3600000);
+    const auto maxDatagram = NumberArg(parser.value(QStringLiteral("max-datagram")), 40, 65000);
+    const auto ignore = NumberArg(parser.value(QStringLiteral("ignore")), 0, 1000000);
+    const auto delay = NumberArg(parser.value(QStringLiteral("delay")), 0, 3600000);
     if (!maxDatagram || !ignore || !delay)
-        usageError("bad number in --max-datagram, --ignore or --delay");
+        ExitWithError(kUsageError, "bad number in --max-datagram, --ignore or --delay");
     options.maxDatagram = int(*maxDatagram);
     options.ignoreRequests = int(*ignore);
     options.delayMs = int(*delay);
@@ -109,7 +102,7 @@ int main(int argc, char** argv) {
     TestMaster master;
     std::string error;
     if (!master.start(options, &error))
-        usageError(error);
+        ExitWithError(kUsageError, error);
     if (parser.isSet(QStringLiteral("log")))
         QObject::connect(&master, &TestMaster::requestReceived, [](const std::string& request) {
             std::string shown;
@@ -118,8 +111,6 @@ int main(int argc, char** argv) {
             std::printf("request %s\n", shown.c_str());
             std::fflush(stdout);
         });
-    if (parser.isSet(QStringLiteral("exit-on-eof")))
-        quitOnInputEnd(&app);
     std::printf("ready %zu servers on %s:%u\n", options.records.size(), options.address.c_str(),
                 unsigned(master.port()));
     std::fflush(stdout);

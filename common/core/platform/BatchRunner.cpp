@@ -4,11 +4,11 @@
 #include "PlatformError.h"
 #include "Text.h"
 #include "TextCase.h"
+#include "WindowsProgram.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <map>
 #include <optional>
@@ -23,22 +23,12 @@ bool isBlank(char c) {
     return c == kBlank || c == kTab;
 }
 
-std::string trimmed(const std::string& text) {
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && isBlank(text[first]))
-        ++first;
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
-
 // The first word (up to a blank) and the rest after the blanks that follow it.
 std::pair<std::string, std::string> firstWord(const std::string& text) {
     size_t end = 0;
     while (end < text.size() && !isBlank(text[end]))
         ++end;
-    return {text.substr(0, end), trimmed(text.substr(end))};
+    return {text.substr(0, end), std::string(TrimBlanks(std::string_view(text).substr(end)))};
 }
 
 // Arguments as the command interpreter splits them: blanks separate, double quotes
@@ -88,11 +78,6 @@ char driveOf(const std::string& path) {
     return char(std::toupper(static_cast<unsigned char>(path[0])));
 }
 
-bool isWindowsImage(const QString& nativePath) {
-    QFile file(nativePath);
-    return file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
-}
-
 // Where the batch stands: a current drive and a current folder on each drive, in DOS form.
 class BatchState {
 public:
@@ -103,10 +88,13 @@ public:
 
     std::string folder() const { return folderOf(drive_); }
 
-    // The shell line that enters the current drive's current folder.
+    // The shell line that enters the current drive's current folder, which must be there
+    // now: a batch that would run its programs elsewhere is not run at all.
     QString enterCurrent() const {
-        return QStringLiteral("cd -- ") + shellQuoted(NativePath(folder())) +
-               QStringLiteral(" || exit 1");
+        const QString native = NativePath(folder());
+        if (!QFileInfo(native).isDir())
+            throw PlatformError(ErrNo::PathNotFound, "Folder not found: " + folder());
+        return QStringLiteral("cd -- ") + shellQuoted(native) + QStringLiteral(" || exit 1");
     }
 
     QString changeDrive(char letter) {
@@ -177,86 +165,116 @@ std::pair<QString, std::vector<std::string>> programAndArguments(const BatchStat
     return {program, words};
 }
 
-QString message(const QString& text) {
-    return QStringLiteral("printf '%s\\n' ") + shellQuoted(text) + QStringLiteral(" >&2");
-}
+struct Command {
+    QString program; // the file the line names
+    QString words;   // the shell words that run it
+};
 
-// The shell line that runs a program; in the background unless it is waited for.
-QString runLine(const BatchState& state, const std::string& commandText, bool wait) {
+// The command of a line; every failure is found here, before the batch runs.
+Command command(const BatchState& state, const std::string& commandText) {
     const auto [program, arguments] = programAndArguments(state, commandText);
     const QFileInfo info(program);
     if (program.isEmpty() || !info.isFile())
-        return message(QStringLiteral("Program not found: ") + toQString(commandText));
-    QStringList words;
-    if (isWindowsImage(program)) {
-        const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
-        if (wine.isEmpty())
-            return message(QStringLiteral("Windows program needs wine, which is not installed: ") +
-                           program);
-        words << shellQuoted(wine);
-    } else if (!info.isExecutable()) {
-        return message(QStringLiteral("Not a program: ") + program);
-    }
-    words << shellQuoted(info.absoluteFilePath());
+        throw PlatformError(ErrNo::FileNotFound, "Program not found: " + commandText);
+    QStringList argumentList;
     for (const std::string& argument : arguments)
-        words << shellQuoted(toQString(argument));
-    return words.join(QLatin1Char(' ')) + (wait ? QString() : QStringLiteral(" &"));
+        argumentList << toQString(argument);
+    QStringList words;
+    for (const QString& word : RunnableCommand(info, argumentList))
+        words << shellQuoted(word);
+    return {info.absoluteFilePath(), words.join(QLatin1Char(' '))};
 }
 
-// "Start", its "/w" switch, then the program.
-QString startLine(const BatchState& state, const std::string& rest, const std::string& line) {
-    bool wait = false;
-    std::string command = rest;
-    while (!command.empty() && command[0] == '/') {
-        auto [option, after] = firstWord(command);
-        if (!EqualsNoCase(option, "/w") && !EqualsNoCase(option, "/wait"))
-            throw PlatformError(ErrNo::InvalidCall, "Batch command not understood: " + line);
-        wait = true;
-        command = after;
-    }
-    return runLine(state, command, wait);
-}
-} // namespace
+// Turns the lines into shell lines, one at a time.
+class ScriptWriter {
+public:
+    ScriptWriter(const std::string& startFolder, const BatchReport& report)
+        : state_(startFolder)
+        , report_(report) {}
 
-QString BatchToShellScript(const std::string& batchText, const std::string& startFolder) {
-    if (driveOf(startFolder) == 0)
-        throw PlatformError(ErrNo::BadFileNameOrNumber);
-    BatchState state(startFolder);
-    QStringList script;
-    size_t start = 0;
-    while (start <= batchText.size()) {
-        size_t end = batchText.find('\n', start);
-        if (end == std::string::npos)
-            end = batchText.size();
-        std::string line = batchText.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        line = trimmed(line);
-        for (const char c : line)
-            if (static_cast<unsigned char>(c) < 0x20 && c != kTab)
-                throw PlatformError(ErrNo::InvalidCall, "Batch line holds a control character");
-        if (line.empty())
-            continue;
+    // The shell lines of one batch line; none for a line that does nothing.
+    QString line(const std::string& line) {
         const auto [word, rest] = firstWord(line);
         if ((EqualsNoCase(word, "@echo") || EqualsNoCase(word, "echo")) &&
             EqualsNoCase(rest, "off"))
-            continue;
-        if (isDriveChange(line)) {
-            script << state.changeDrive(line[0]);
-        } else if (EqualsNoCase(word, "cd")) {
+            return {};
+        if (isDriveChange(line))
+            return state_.changeDrive(line[0]);
+        if (EqualsNoCase(word, "cd")) {
             std::string target = rest;
             if (target.size() >= 2 && target.front() == '"' && target.back() == '"')
                 target = target.substr(1, target.size() - 2);
-            script << state.changeFolder(target);
-        } else if (EqualsNoCase(word, "start")) {
-            script << startLine(state, rest, line);
-        } else if (EqualsNoCase(word, "exit")) {
-            script << QStringLiteral("exit 0");
-            break;
-        } else {
-            script << runLine(state, line, true);
+            return state_.changeFolder(target);
         }
+        if (EqualsNoCase(word, "start"))
+            return startLine(rest, line);
+        if (EqualsNoCase(word, "exit")) {
+            ended_ = true;
+            return QStringLiteral("exit 0");
+        }
+        return command(state_, line).words;
+    }
+
+    // After "Exit": nothing more is read.
+    bool ended() const { return ended_; }
+
+private:
+    // "Start", its "/w" switch, then the program: in the background unless it is waited for.
+    QString startLine(const std::string& rest, const std::string& line) {
+        bool wait = false;
+        std::string text = rest;
+        while (!text.empty() && text[0] == '/') {
+            auto [option, after] = firstWord(text);
+            if (!EqualsNoCase(option, "/w") && !EqualsNoCase(option, "/wait"))
+                throw PlatformError(ErrNo::InvalidCall, "Batch command not understood: " + line);
+            wait = true;
+            text = after;
+        }
+        const Command started = command(state_, text);
+        return wait ? waited(started) : started.words + QStringLiteral(" &");
+    }
+
+    // A program that is waited for: its output goes to the log (begun anew by the first
+    // one), and once it ends its exit status, the whole seconds it ran and its file go to
+    // the end file.
+    QString waited(const Command& started) {
+        const QString redirect = logBegun_ ? QStringLiteral(" >>") : QStringLiteral(" >");
+        logBegun_ = true;
+        return QStringLiteral("t=$(date +%s)\n") + started.words + redirect +
+               shellQuoted(report_.log) +
+               QStringLiteral(
+                   " 2>&1\ns=$?\nprintf '%s %s\\n%s\\n' \"$s\" \"$(($(date +%s) - t))\" ") +
+               shellQuoted(started.program) + QStringLiteral(" >") + shellQuoted(report_.end);
+    }
+
+    BatchState state_;
+    BatchReport report_;
+    bool logBegun_ = false;
+    bool ended_ = false;
+};
+} // namespace
+
+BatchReport BatchReportFiles(const QString& nativeBatch) {
+    const QFileInfo info(nativeBatch);
+    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+    return {base + QStringLiteral(".log"), base + QStringLiteral(".end")};
+}
+
+QString BatchToShellScript(const std::string& batchText, const std::string& startFolder,
+                           const BatchReport& report) {
+    if (driveOf(startFolder) == 0)
+        throw PlatformError(ErrNo::BadFileNameOrNumber);
+    ScriptWriter writer(startFolder, report);
+    QStringList script;
+    for (const std::string_view batchLine : TextLines(batchText)) {
+        if (writer.ended())
+            break;
+        const std::string line(TrimBlanks(batchLine));
+        for (const char c : line)
+            if (static_cast<unsigned char>(c) < 0x20 && c != kTab)
+                throw PlatformError(ErrNo::InvalidCall, "Batch line holds a control character");
+        if (!line.empty())
+            script << writer.line(line);
     }
     script.removeAll(QString());
     return script.join(QLatin1Char('\n')) + QLatin1Char('\n');
@@ -268,8 +286,11 @@ void StartBatchFile(const std::string& dosPath) {
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw PlatformError(ErrNo::FileNotFound);
     const QByteArray bytes = file.readAll();
+    const BatchReport report = BatchReportFiles(path);
     const QString script = BatchToShellScript(std::string(bytes.constData(), bytes.size()),
-                                              DosPath(QFileInfo(path).absolutePath()));
+                                              DosPath(QFileInfo(path).absolutePath()), report);
+    // An end file left from an earlier run would speak for this one.
+    QFile::remove(report.end);
     QProcess shell;
     shell.setProgram(kShell);
     shell.setArguments({QStringLiteral("-c"), script});
@@ -277,4 +298,30 @@ void StartBatchFile(const std::string& dosPath) {
     shell.setStandardInputFile(QProcess::nullDevice());
     if (!shell.startDetached())
         throw PlatformError(ErrNo::PathFileAccessError);
+}
+
+std::optional<BatchEnd> TakeBatchEnd(const std::string& batchDosPath) {
+    const QString endFile = BatchReportFiles(NativePath(batchDosPath)).end;
+    QFile file(endFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = file.readAll();
+    file.close();
+    QFile::remove(endFile);
+    const qsizetype lineEnd = text.indexOf('\n');
+    const QList<QByteArray> numbers = text.left(lineEnd).split(' ');
+    bool statusRead = false;
+    bool secondsRead = false;
+    BatchEnd end;
+    if (numbers.size() == 2) {
+        end.status = numbers[0].toInt(&statusRead);
+        end.seconds = numbers[1].toLongLong(&secondsRead);
+    }
+    if (!statusRead || !secondsRead || lineEnd < 0)
+        return std::nullopt;
+    QByteArray program = text.mid(lineEnd + 1);
+    if (program.endsWith('\n'))
+        program.chop(1);
+    end.program = QString::fromLocal8Bit(program);
+    return end;
 }

@@ -5,12 +5,35 @@
 // become a command. A Windows program image runs through wine when it is installed.
 #include <QString>
 
+#include <optional>
 #include <string>
 
+// Where the programs a batch file waits for ("Start /w") report: their output goes to the
+// log, and how the last one ended to the end file. Both sit beside the batch file, named
+// after it ("Q3Launch.log", "Q3Launch.end").
+struct BatchReport {
+    QString log;
+    QString end;
+};
+BatchReport BatchReportFiles(const QString& nativeBatch);
+
 // The shell script for the batch text, run from startFolder (an absolute DOS path). Paths
-// are resolved now, against the drives and folders the batch changes to. Throws PlatformError 5 for
-// a line it does not understand, so that nothing of a batch file it cannot read in full is run.
-QString BatchToShellScript(const std::string& batchText, const std::string& startFolder);
-// Reads the batch file at the DOS path and starts it hidden, never waiting for it.
-// PlatformError 53 when it is missing, 75 when /bin/sh cannot be started, 5 as above.
+// are resolved now, against the drives and folders the batch changes to, and every program
+// and folder is checked now: PlatformError 53 for a program that is missing, 76 for a
+// folder, 48 for a Windows program without wine, 70 for a file that is no program, 5 for a
+// line the runner does not understand. So a batch file that cannot run in full runs not at all.
+QString BatchToShellScript(const std::string& batchText, const std::string& startFolder,
+                           const BatchReport& report);
+// Reads the batch file at the DOS path and starts it hidden, never waiting for it. Throws
+// as above, 53 when the file is missing and 75 when /bin/sh cannot be started.
 void StartBatchFile(const std::string& dosPath);
+
+// How the last program the batch file waited for ended.
+struct BatchEnd {
+    int status = 0;        // its exit status
+    long long seconds = 0; // how long it ran, in whole seconds
+    QString program;       // its native path
+};
+// Reads and removes the end file of the batch file at the DOS path; none when no waited
+// program has ended since the batch was last started.
+std::optional<BatchEnd> TakeBatchEnd(const std::string& batchDosPath);

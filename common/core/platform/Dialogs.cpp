@@ -33,6 +33,11 @@ void Dialogs::setProgramDialogs(Dialogs* dialogs) {
     programDialogs = dialogs;
 }
 
+std::optional<std::string> Dialogs::PasswordBox(const std::string& prompt,
+                                                const std::string& title) {
+    return InputBox(prompt, title, "");
+}
+
 std::string AppTitle() {
     return fromQString(QCoreApplication::applicationName());
 }
@@ -44,8 +49,7 @@ MsgResult HeadlessDialogs::MessageBox(const std::string& text, const std::string
 }
 
 std::optional<std::string> HeadlessDialogs::InputBox(const std::string& prompt,
-                                                     const std::string& title,
-                                                     const std::string&) {
+                                                     const std::string& title, const std::string&) {
     say(title, prompt);
     return std::nullopt;
 }

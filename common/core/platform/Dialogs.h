@@ -37,6 +37,9 @@ public:
     // The entered text, or nothing when cancelled.
     virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& defaultText) = 0;
+    // An input box whose text is not shown as it is typed; by default the input box.
+    virtual std::optional<std::string> PasswordBox(const std::string& prompt,
+                                                   const std::string& title);
     // The chosen native path, or nothing when cancelled.
     virtual std::optional<QString> FileName(const FileDialogRequest& request) = 0;
     // The chosen colour (0x00BBGGRR), or nothing when cancelled; custom is updated

@@ -8,6 +8,8 @@ constexpr int InvalidCall = 5;
 constexpr int Overflow = 6;
 constexpr int SubscriptOutOfRange = 9;
 constexpr int TypeMismatch = 13;
+// The classic "Error in loading DLL": what the program needs to run is missing (wine).
+constexpr int NeedsWine = 48;
 constexpr int BadFileNameOrNumber = 52;
 constexpr int FileNotFound = 53;
 constexpr int BadFileMode = 54;

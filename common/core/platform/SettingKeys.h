@@ -36,7 +36,11 @@ inline constexpr SettingKey kPunkBuster{"FragWatch", "Network", "PunkBuster", "1
 inline constexpr SettingKey kQueryTimeOut{"FragWatch", "NetWork", "qTimeOut", "1000"};
 inline constexpr SettingKey kQueriesAtATime{"FragWatch", "NetWork", "qAtATime", "20"};
 inline constexpr SettingKey kProtocol{"FragWatch", "NetWork", "Protocol", "67"};
-inline constexpr SettingKey kMaster{"FragWatch", "NetWork", "Master", "master.quake3arena.com"};
+// Master servers, "host[:port]" separated by ";". The default is Quake III Arena's, the
+// games table's as well; choosing a game brings that game's masters.
+inline constexpr SettingKey kMaster{
+    "FragWatch", "NetWork", "Master",
+    "master.quake3arena.com:27950;directory.ioquake3.org:27950;master.maverickservers.com:27950"};
 inline constexpr SettingKey kSelectedLine{"FragWatch", "State", "lSel", "0"};
 inline constexpr SettingKey kScrollerValue{"FragWatch", "State", "sValue", "1"};
 inline constexpr SettingKey kFavouritesOnly{"FragWatch", "State", "FavouritesOnly", "0"};

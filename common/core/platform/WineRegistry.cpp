@@ -1,5 +1,7 @@
 #include "WineRegistry.h"
 
+#include "TextCase.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -12,6 +14,8 @@ constexpr uint32_t kRegExpandSz = 2;
 constexpr uint32_t kRegBinary = 3;
 constexpr uint32_t kRegDword = 4;
 constexpr uint32_t kRegMultiSz = 7;
+constexpr size_t kHeaderLines = 20;
+constexpr qint64 kHeaderBytes = 64 * 1024;
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -213,36 +217,32 @@ std::optional<RegistryValue> parseData(const std::vector<std::string_view>& line
     return std::nullopt;
 }
 
-QByteArray readFile(const QString& registryFile) {
+QByteArray readFile(const QString& registryFile, qint64 most = -1) {
     QFile file(registryFile);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return file.readAll();
+    return most < 0 ? file.readAll() : file.read(most);
 }
 
-std::vector<std::string_view> splitLines(const QByteArray& content) {
-    std::vector<std::string_view> lines;
-    const std::string_view all(content.constData(), size_t(content.size()));
-    size_t start = 0;
-    while (start < all.size()) {
-        size_t end = all.find('\n', start);
-        if (end == std::string_view::npos)
-            end = all.size();
-        std::string_view line = all.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
+std::string_view viewOf(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<size_t>(bytes.size())};
 }
 } // namespace
 
 RegistryLookup LookUpRegistryValue(const QString& registryFile, const QString& keyPath,
                                    const QString& valueName) {
+    return FindRegistryValue(viewOf(readFile(registryFile)), keyPath, valueName);
+}
+
+bool IsWin64Registry(const QString& registryFile) {
+    // The option stands in the header, which a few lines at the start hold.
+    return IsWin64RegistryText(viewOf(readFile(registryFile, kHeaderBytes)));
+}
+
+RegistryLookup FindRegistryValue(std::string_view content, const QString& keyPath,
+                                 const QString& valueName) {
     RegistryLookup result;
-    const QByteArray content = readFile(registryFile);
-    const auto lines = splitLines(content);
+    const std::vector<std::string_view> lines = TextLines(content);
     if (lines.empty() || lines.front() != "WINE REGISTRY Version 2")
         return result;
     const QStringList wanted = keyParts(keyPath);
@@ -289,14 +289,12 @@ RegistryLookup LookUpRegistryValue(const QString& registryFile, const QString& k
     return result;
 }
 
-bool IsWin64Registry(const QString& registryFile) {
-    QFile file(registryFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+bool IsWin64RegistryText(std::string_view content) {
     // The option stands in the header, before the first key.
-    for (int n = 0; n < 20 && !file.atEnd(); ++n) {
-        const QByteArray line = file.readLine().trimmed();
-        if (line.startsWith('['))
+    const std::vector<std::string_view> lines = TextLines(content);
+    for (size_t n = 0; n < lines.size() && n < kHeaderLines; ++n) {
+        const std::string_view line = TrimBlanks(lines[n]);
+        if (line.starts_with('['))
             break;
         if (line == "#arch=win64")
             return true;

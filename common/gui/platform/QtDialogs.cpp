@@ -8,8 +8,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
-
 
 namespace {
 QColor fromBgr(uint32_t c) {
@@ -63,14 +63,37 @@ MsgResult QtDialogs::MessageBox(const std::string& text, const std::string& titl
     return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
 }
 
+std::unique_ptr<QInputDialog> QtDialogs::buildInputBox(const std::string& prompt,
+                                                       const std::string& title,
+                                                       const std::string& defaultText,
+                                                       bool hidden) {
+    auto box = std::make_unique<QInputDialog>();
+    box->setWindowTitle(toQString(title));
+    box->setLabelText(toQString(prompt));
+    box->setTextValue(toQString(defaultText));
+    box->setTextEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
+    // The prompt may carry a server's name: plain text, never markup.
+    for (QLabel* label : box->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+namespace {
+std::optional<std::string> answer(QInputDialog& box) {
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return fromQString(box.textValue());
+}
+} // namespace
+
 std::optional<std::string> QtDialogs::InputBox(const std::string& prompt, const std::string& title,
                                                const std::string& defaultText) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, toQString(title), toQString(prompt),
-                                               QLineEdit::Normal, toQString(defaultText), &ok);
-    if (!ok)
-        return std::nullopt;
-    return fromQString(text);
+    return answer(*buildInputBox(prompt, title, defaultText, false));
+}
+
+std::optional<std::string> QtDialogs::PasswordBox(const std::string& prompt,
+                                                  const std::string& title) {
+    return answer(*buildInputBox(prompt, title, "", true));
 }
 
 std::optional<QString> QtDialogs::FileName(const FileDialogRequest& request) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+class QInputDialog;
 class QMessageBox;
 
 class QtDialogs final : public Dialogs {
@@ -11,6 +12,8 @@ public:
                          MsgButtons buttons) override;
     std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override;
+    std::optional<std::string> PasswordBox(const std::string& prompt,
+                                           const std::string& title) override;
     std::optional<QString> FileName(const FileDialogRequest& request) override;
     std::optional<uint32_t> ChooseColor(uint32_t initial, CustomColors& custom) override;
 
@@ -23,4 +26,8 @@ public:
     static std::unique_ptr<QMessageBox> buildMessageBox(const std::string& text,
                                                         const std::string& title, MsgIcon icon,
                                                         MsgButtons buttons);
+    // The box InputBox (hidden false) and PasswordBox (hidden true) show.
+    static std::unique_ptr<QInputDialog> buildInputBox(const std::string& prompt,
+                                                       const std::string& title,
+                                                       const std::string& defaultText, bool hidden);
 };

@@ -117,6 +117,28 @@ TEST(CriteriaMatch, EachCriterionCanFail) {
     EXPECT_TRUE(c.Matches(server("FFA", "", "", "", "", "")));
 }
 
+// A game's own base folder is no mod: OpenArena's servers meet "Mod=None", and criteria
+// that name the folder itself still find them.
+TEST(CriteriaMatch, BaseFolderCountsAsNoMod) {
+    struct Case {
+        const char* mod;    // of the criteria text
+        const char* server; // the server's mod
+        bool meets;
+    };
+    const Case cases[] = {
+        {"None", "baseoa", true}, {"None", "BaseOA", true},   {"None", "q3ut4", true},
+        {"None", "osp", false},   {"baseoa", "baseoa", true}, {"baseoa", "None", false},
+        {"No*", "baseoa", true},  {"OSP", "baseoa", false},   {"Any", "cpma", true},
+    };
+    Q3Criteria c;
+    for (const Case& k : cases) {
+        c.Parse(std::string("GameType=CTF,Mod=") + k.mod);
+        EXPECT_EQ(c.Matches(server("CTF", "Any", "20", "0", k.server, "oa_ctf2")), k.meets)
+            << k.mod << " " << k.server;
+        EXPECT_EQ(ModMatches(k.server, c.cMod), k.meets || std::string(k.mod) == "Any");
+    }
+}
+
 TEST(CriteriaMatch, PlayerSearchIgnoresCaseAndNeverFindsAnEmptyName) {
     const std::string lines = "3 50 \"^1Big^7Gun\"\n0 0 \"Sarge\"\n";
     EXPECT_TRUE(HasPlayer(lines, "sarge"));
@@ -124,13 +146,5 @@ TEST(CriteriaMatch, PlayerSearchIgnoresCaseAndNeverFindsAnEmptyName) {
     EXPECT_FALSE(HasPlayer(lines, "BigGun"));
     EXPECT_FALSE(HasPlayer(lines, ""));
     EXPECT_FALSE(HasPlayer("", "x"));
-}
-
-TEST(ColourCodes, AreDroppedWithTheirCharacter) {
-    EXPECT_EQ(StripColourCodes("^1Red^7Bot"), "RedBot");
-    EXPECT_EQ(StripColourCodes("a^"), "a");
-    EXPECT_EQ(StripColourCodes("^^1x"), "1x");
-    EXPECT_EQ(StripColourCodes("plain"), "plain");
-    EXPECT_EQ(StripColourCodes(""), "");
 }
 } // namespace

@@ -286,6 +286,52 @@ TEST(StatusReply, RealCaptures) {
     EXPECT_FALSE(Q3::ParseStatusReply(capture("oa-getinfo-ffa.bin"), "71", 0, info));
 }
 
+// The server writes score, ping and the name between quotes as it stands; the name runs
+// from the first quote to the last.
+TEST(PlayerLines, ScorePingAndTheNameBetweenTheOuterQuotes) {
+    struct Case {
+        const char* line;
+        const char* score;
+        const char* ping;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"5 40 \"^1Sarge\"", "5", "40", "^1Sarge"},
+        {"5 40 \"a\"b\"", "5", "40", "a\"b"},
+        {"-3  999 \"two  blanks \"", "-3", "999", "two  blanks "},
+        {"0 0 \"\"", "0", "0", ""},
+        {"7 12 \"unclosed", "7", "12", "unclosed"},
+        {"\"bare\"", "", "", "bare"},
+        {"5 40 bob", "", "", "5 40 bob"},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Q3::PlayerLine p = Q3::ParsePlayerLine(c.line);
+        EXPECT_EQ(p.score, c.score);
+        EXPECT_EQ(p.ping, c.ping);
+        EXPECT_EQ(p.name, c.name);
+    }
+    const auto players = Q3::ParsePlayerLines("1 2 \"a\"\n\n3 4 \"b\"\n");
+    ASSERT_EQ(players.size(), 3u);
+    EXPECT_EQ(players[0].name, "a");
+    EXPECT_EQ(players[1].name, "");
+    EXPECT_EQ(players[2].name, "b");
+    EXPECT_TRUE(Q3::ParsePlayerLines("").empty());
+}
+
+// A "^" and the character after it choose a colour; a "^" at the end colours nothing and
+// stays, as the game shows it.
+TEST(ColourCodes, AreDroppedWithTheirCharacter) {
+    struct Case {
+        const char* text;
+        const char* plain;
+    };
+    for (const Case& c : {Case{"^1Red^7Bot", "RedBot"}, Case{"a^", "a^"}, Case{"^^1x", "1x"},
+                          Case{"^", "^"}, Case{"x^^", "x"}, Case{"plain", "plain"}, Case{"", ""}})
+        EXPECT_EQ(Q3::StripColourCodes(c.text), c.plain) << c.text;
+}
+
 TEST(TextNumbers, LeadingNumberAndEvenRounding) {
     EXPECT_EQ(Q3::TextNumber("  16abc"), 16);
     EXPECT_EQ(Q3::TextNumber("-2.5"), -2.5);

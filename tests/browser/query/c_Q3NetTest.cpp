@@ -12,7 +12,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QNetworkDatagram>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -380,18 +382,103 @@ TEST_F(Q3NetTest, OnlyTheMastersAddressAnswersForIt) {
     EXPECT_EQ(net->ServerCount(), 0);
 }
 
-TEST_F(Q3NetTest, MasterAddressFromTheSettings) {
-    EXPECT_EQ(net->MasterAddress(),
-              (std::pair<std::string, uint16_t>{"master.quake3arena.com", 27950}));
+TEST_F(Q3NetTest, MasterAddressesFromTheSettings) {
+    const auto texts = [this] {
+        std::vector<std::string> result;
+        for (const MasterServer& master : net->MasterAddresses())
+            result.push_back(master.Text());
+        return result;
+    };
+    const std::vector<std::string> quake3 = {"master.quake3arena.com:27950",
+                                             "directory.ioquake3.org:27950",
+                                             "master.maverickservers.com:27950"};
+    EXPECT_EQ(texts(), quake3);
     WriteSetting(Setting::kMaster, "127.0.3.10:27999");
-    EXPECT_EQ(net->MasterAddress(), (std::pair<std::string, uint16_t>{"127.0.3.10", 27999}));
-    WriteSetting(Setting::kMaster, " community.example ");
-    EXPECT_EQ(net->MasterAddress(), (std::pair<std::string, uint16_t>{"community.example", 27950}));
+    EXPECT_EQ(texts(), std::vector<std::string>{"127.0.3.10:27999"});
+    WriteSetting(Setting::kMaster, " community.example ;host:99999");
+    EXPECT_EQ(texts(), std::vector<std::string>{"community.example:27950"});
     WriteSetting(Setting::kMaster, "host:99999");
-    EXPECT_EQ(net->MasterAddress(), (std::pair<std::string, uint16_t>{"host", 27950}));
+    EXPECT_EQ(texts(), quake3); // nothing usable: the default
+    WriteSetting(Setting::kMaster, "[::1]:27999");
+    EXPECT_EQ(texts(), std::vector<std::string>{"[::1]:27999"});
     net->setMasterAddress("127.0.3.11:1234");
-    EXPECT_EQ(net->MasterAddress(), (std::pair<std::string, uint16_t>{"127.0.3.11", 1234}));
+    EXPECT_EQ(texts(), std::vector<std::string>{"127.0.3.11:1234"});
     WriteSetting(Setting::kMaster, "");
+}
+
+// Several masters are asked at once with the game's protocol and their lists merged; one
+// that stays silent or cannot be found holds nobody back, and a bad entry is told once.
+TEST_F(Q3NetTest, SeveralMastersMergedWhateverEachDoes) {
+    startFleet("127.0.33.1", 31000, 6);
+    const std::vector<std::string> records = fleetRecords();
+    TestMaster first, second, silent;
+    MasterOptions options;
+    options.address = "127.0.33.2";
+    options.records.assign(records.begin(), records.begin() + 4);
+    std::string error;
+    ASSERT_TRUE(first.start(options, &error)) << error;
+    options.address = "127.0.33.3";
+    options.records.assign(records.begin() + 2, records.end()); // 2 and 3 are on both lists
+    options.delayMs = 300;                                      // after the first's servers
+    ASSERT_TRUE(second.start(options, &error)) << error;
+    options.address = "127.0.33.4";
+    options.ignoreRequests = 1000;
+    ASSERT_TRUE(silent.start(options, &error)) << error;
+    std::vector<std::string> rejected, failed;
+    QObject::connect(net.get(), &c_Q3Net::MasterEntryRejected,
+                     [&](const std::string& entry) { rejected.push_back(entry); });
+    QObject::connect(
+        net.get(), &c_Q3Net::MasterFailed,
+        [&](const std::string& master, const std::string&) { failed.push_back(master); });
+    net->setMasterTiming(1500, 0.2f);
+    net->setMasterAddress("127.0.33.2;127.0.33.4;nowhere.invalid:27950;127.0.33.3:27950;"
+                          "127.0.33.5:0;127.0.33.2:27950");
+
+    bool force = true;
+    net->QueryServerList(force);
+    ASSERT_TRUE(refreshEnds());
+    const std::string request = "\xFF\xFF\xFF\xFFgetservers 71 empty full \r\n";
+    for (const TestMaster* master : {&first, &second, &silent})
+        EXPECT_EQ(master->requests(), std::vector<std::string>{request});
+    EXPECT_EQ(askingMaster, 1);
+    EXPECT_EQ(noResponse, 0);
+    EXPECT_EQ(net->ServerCount(), 6);
+    EXPECT_EQ(done, std::vector<int16_t>{6});
+    std::sort(queried.begin(), queried.end());
+    EXPECT_EQ(queried, (std::vector<int16_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(fleet.requests(), 6u); // each server once
+    EXPECT_EQ(rejected, std::vector<std::string>{"127.0.33.5:0"});
+    std::sort(failed.begin(), failed.end());
+    EXPECT_EQ(failed, (std::vector<std::string>{"127.0.33.4:27950", "nowhere.invalid:27950"}));
+
+    // Asked again: the bad entry is not told twice.
+    done.clear();
+    force = true;
+    net->QueryServerList(force);
+    ASSERT_TRUE(refreshEnds());
+    EXPECT_EQ(rejected.size(), 1u);
+    EXPECT_EQ(net->ServerCount(), 6);
+}
+
+// No master answers: the refresh tells so once and asks them all again.
+TEST_F(Q3NetTest, AllMastersSilentAskAgainTogether) {
+    TestMaster one, two;
+    MasterOptions options;
+    options.address = "127.0.33.11";
+    options.ignoreRequests = 1000;
+    std::string error;
+    ASSERT_TRUE(one.start(options, &error)) << error;
+    options.address = "127.0.33.12";
+    ASSERT_TRUE(two.start(options, &error)) << error;
+    net->setMasterTiming(200, 0.1f);
+    net->setMasterAddress("127.0.33.11;127.0.33.12");
+    bool force = true;
+    net->QueryServerList(force);
+    ASSERT_TRUE(waitFor([&] { return two.requests().size() >= 2; }, 5000));
+    EXPECT_GE(noResponse, 1);
+    EXPECT_LE(std::abs(int(one.requests().size()) - int(two.requests().size())), 1);
+    EXPECT_TRUE(done.empty());
+    net->setqStopAll(true);
 }
 
 TEST_F(Q3NetTest, SavedTableComesBackWithoutPlayerLines) {
@@ -671,3 +758,73 @@ TEST_F(Q3NetTest, OnlyTheReplyWithTheChallengeCounts) {
         EXPECT_EQ(net->ServerProp(0, p).find("challenge"), std::string::npos) << p;
 }
 } // namespace
+
+namespace {
+// A game server played by the test: it records the requests and answers when told to.
+struct ScriptedServer {
+    QUdpSocket sock;
+    std::vector<QNetworkDatagram> got;
+    explicit ScriptedServer(const char* address) {
+        EXPECT_TRUE(sock.bind(QHostAddress(QLatin1String(address)), 0));
+        QObject::connect(&sock, &QUdpSocket::readyRead, [this] {
+            while (sock.hasPendingDatagrams())
+                got.push_back(sock.receiveDatagram());
+        });
+    }
+    std::string record() const {
+        return Q3::MakeRecord(sock.localAddress().toString().toStdString(), sock.localPort());
+    }
+    // The capture's reply to the last request, with its challenge, as the engine sends it.
+    void answer() {
+        const QByteArray request = got.back().data();
+        const std::string challenge = request.mid(14).trimmed().toStdString();
+        std::string reply = TestFleet::BuiltInCapture();
+        reply.insert(kStatusHeader.size(), "\\challenge\\" + challenge);
+        sock.writeDatagram(reply.data(), qint64(reply.size()), got.back().senderAddress(),
+                           quint16(got.back().senderPort()));
+    }
+};
+} // namespace
+
+// A lost request or reply costs no server: one more request, with the same challenge,
+// goes out at half the time-out and the ping runs from it; a server that answers neither
+// ends its query when it was due from the first request.
+TEST(Q3NetRetry, SilentServerIsAskedOnceMoreAtHalfTheTimeOut) {
+    ScriptedServer late("127.0.3.24"), silent("127.0.3.25");
+    ManualClock clock;
+    c_Q3Net net(nullptr, clock);
+    net.setListFile({});
+    net.setqfProtocol("71");
+    std::vector<int16_t> queried, done;
+    QObject::connect(&net, &c_Q3Net::ServerQueried, [&](int16_t s) { queried.push_back(s); });
+    QObject::connect(&net, &c_Q3Net::QueryingDone, [&](int16_t n) { done.push_back(n); });
+    ASSERT_TRUE(net.AddServer(late.record()));
+    ASSERT_TRUE(net.AddServer(silent.record()));
+    net.setqfGameType("*");
+    net.setqfModName("*");
+    net.setqTimeOut(400);
+    net.QueryKnownServers();
+    const auto requests = [&](size_t n) {
+        return waitFor([&] { return late.got.size() == n && silent.got.size() == n; }, 3000);
+    };
+    ASSERT_TRUE(requests(1));
+    clock.AdvanceMs(199.9);
+    Wait(0.05f);
+    ASSERT_TRUE(requests(1));
+    clock.AdvanceMs(0.1);
+    ASSERT_TRUE(requests(2));
+    EXPECT_EQ(late.got[1].data(), late.got[0].data());
+    EXPECT_EQ(silent.got[1].data(), silent.got[0].data());
+
+    clock.AdvanceMs(30);
+    late.answer();
+    ASSERT_TRUE(waitFor([&] { return !queried.empty(); }, 3000));
+    EXPECT_EQ(queried, std::vector<int16_t>{0});
+    EXPECT_EQ(net.ServerProp(0, Q3::pPing), "30");
+    clock.AdvanceMs(169.9);
+    EXPECT_TRUE(done.empty());
+    clock.AdvanceMs(0.1);
+    EXPECT_EQ(done, std::vector<int16_t>{2});
+    EXPECT_EQ(queried, std::vector<int16_t>{0});
+    EXPECT_EQ(silent.got.size(), 2u);
+}

@@ -1,0 +1,231 @@
+#include "Q3Launch.h"
+
+#include "BatchRunner.h"
+#include "Dialogs.h"
+#include "DosPath.h"
+#include "EventWait.h"
+#include "PlatformError.h"
+#include "Processes.h"
+#include "Q3Paths.h"
+#include "Text.h"
+#include "WindowsProgram.h"
+#include "c_FileIO.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+namespace {
+const std::string kCrLf = "\r\n";
+const std::string kConfigName = "FragWatch.cfg";
+const std::string kBatchName = "\\Q3Launch.bat";
+constexpr int32_t kCreateForOutput = 4;
+constexpr size_t kMaxPortDigits = 5;
+constexpr int kMaxPort = 65535;
+// A game that ends within this many whole seconds did not really start.
+constexpr long long kQuickEndSeconds = 2;
+constexpr int kOutputLinesShown = 10;
+constexpr int kOutputLineWidth = 160;
+
+void report(const std::string& text) {
+    Dialogs::current().MessageBox(text, "FragWatch", MsgIcon::Critical, MsgButtons::Ok);
+}
+
+// The program's folder with its trailing "\" and its file name: a native program has no
+// "." in its name, which the path helpers would take for a folder.
+std::string gameFolder(const std::string& quakePath) {
+    return quakePath.substr(0, quakePath.rfind('\\') + 1);
+}
+
+std::string gameFileName(const std::string& quakePath) {
+    return quakePath.substr(quakePath.rfind('\\') + 1);
+}
+
+bool holdsControlCharacter(const std::string& text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20)
+            return true;
+    return false;
+}
+
+// The game runs the address as part of a console command, so it may hold nothing that
+// could end that command and begin another.
+bool isUsableAddress(const LaunchServer& server) {
+    if (server.ip.empty() || server.port.empty() || server.port.size() > kMaxPortDigits)
+        return false;
+    for (const char c : server.ip)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+            return false;
+    for (const char c : server.port)
+        if (c < '0' || c > '9')
+            return false;
+    const int port = std::stoi(server.port);
+    return port > 0 && port <= kMaxPort;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + kCrLf;
+    return text;
+}
+
+// Writes the lines and reads them back: a file that does not hold exactly them is never
+// used. The file helper has already shown why it failed.
+bool writeFile(const std::string& path, const std::string& text) {
+    {
+        c_FileIO file;
+        if (file.OpenFile(path, kCreateForOutput) == 0)
+            return false;
+        size_t start = 0;
+        while (start < text.size()) {
+            const size_t end = text.find(kCrLf, start);
+            file.WriteLine(text.substr(start, end - start));
+            start = end + kCrLf.size();
+        }
+        file.CloseFile();
+    }
+    QFile written(NativePath(path));
+    return written.open(QIODevice::ReadOnly) &&
+           written.readAll() == QByteArray::fromStdString(text);
+}
+
+// What the request cannot be launched with, or "".
+std::string refusal(const LaunchRequest& request) {
+    for (const std::string* text : {&request.QuakePath, &request.AppPath, &request.ProgramName})
+        if (holdsControlCharacter(*text))
+            return "The game cannot be launched from a path holding a control character.";
+    const std::string folder = gameFolder(request.QuakePath);
+    if (GetDriveLetter(request.QuakePath).empty() || !QDir::setCurrent(NativePath(folder)))
+        return "The game's folder cannot be entered: " + folder;
+    if (request.server && !isUsableAddress(*request.server))
+        return "The selected server's address cannot be used: " + request.server->ip + ":" +
+               request.server->port;
+    if (!request.password.empty() && !IsUsablePassword(request.password))
+        return std::string("The password cannot be given to the game as typed: it may hold "
+                           "letters, digits and ") +
+               kPasswordMarks + " only.";
+    return {};
+}
+
+bool runBatch(const std::string& batch) {
+    try {
+        Processes::current().RunBatch(batch);
+        return true;
+    } catch (const PlatformError& error) {
+        report("The game could not be started: " + error.description() + ":" +
+               std::to_string(error.number()));
+        return false;
+    }
+}
+
+// The last lines of the game's output, control characters made blanks.
+std::string outputTail(const QString& log) {
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<std::string> lines;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        std::string text = line.trimmed().left(kOutputLineWidth).toStdString();
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) < 0x20)
+                c = ' ';
+        if (!text.empty())
+            lines.push_back(text);
+    }
+    const size_t first = lines.size() > kOutputLinesShown ? lines.size() - kOutputLinesShown : 0;
+    std::string tail;
+    for (size_t i = first; i < lines.size(); ++i)
+        tail += lines[i] + "\n";
+    return tail;
+}
+} // namespace
+
+const char* const kPasswordMarks = "! # $ ' ( ) * , - . : = ? @ [ ] _ ` { } ~";
+
+bool IsUsablePassword(const std::string& password) {
+    for (const char c : password)
+        if (!std::isalnum(static_cast<unsigned char>(c)) &&
+            (c == ' ' || !std::strchr(kPasswordMarks, c)))
+            return false;
+    return !password.empty();
+}
+
+LaunchStyle LaunchStyleOf(const std::string& QuakePath) {
+    LaunchStyle style;
+    style.startFile = IsWindowsImage(NativePath(QuakePath));
+    return style;
+}
+
+std::string OwnProgramName() {
+    return fromQString(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+}
+
+std::string GameConfigText(bool PunkBuster, const LaunchServer& server) {
+    return joinLines({PunkBuster ? "pb_cl_enable" : "pb_cl_disable",
+                      "Connect " + server.ip + ":" + server.port});
+}
+
+std::string LaunchBatchText(const LaunchRequest& request, const LaunchStyle& style) {
+    const std::string& game = request.QuakePath;
+    std::string arguments;
+    if (request.server) {
+        if (!request.password.empty())
+            arguments += " +set password " + request.password;
+        arguments += style.startFile
+                         ? " +exec " + kConfigName
+                         : " +connect " + request.server->ip + ":" + request.server->port;
+    }
+    return joinLines({
+        "@echo off",
+        GetDriveLetter(game) + ":",
+        "CD " + Quotes(gameFolder(game)),
+        "Start /w " + gameFileName(game) + arguments,
+        GetDriveLetter(request.AppPath) + ":",
+        "CD " + Quotes(request.AppPath),
+        request.ProgramName + ".exe /Restore",
+        "Exit",
+    });
+}
+
+bool LaunchGame(const LaunchRequest& request) {
+    if (const std::string why = refusal(request); !why.empty()) {
+        report(why);
+        return false;
+    }
+    const LaunchStyle style = LaunchStyleOf(request.QuakePath);
+    if (request.server && style.startFile &&
+        !writeFile(gameFolder(request.QuakePath) + style.dataFolder + "\\" + kConfigName,
+                   GameConfigText(request.PunkBuster, *request.server)))
+        return false;
+    const std::string batch = request.AppPath + kBatchName;
+    if (!writeFile(batch, LaunchBatchText(request, style)))
+        return false;
+    RunPendingEvents();
+    const bool started = runBatch(batch);
+    if (!request.password.empty()) {
+        // The runner has read the file in full: the password is not left on disk.
+        LaunchRequest withoutPassword = request;
+        withoutPassword.password.clear();
+        writeFile(batch, LaunchBatchText(withoutPassword, style));
+    }
+    return started;
+}
+
+std::optional<std::string> QuickEndMessage(const std::string& AppPath) {
+    const std::string batch = AppPath + kBatchName;
+    const std::optional<BatchEnd> end = TakeBatchEnd(batch);
+    if (!end || end->seconds > kQuickEndSeconds)
+        return std::nullopt;
+    const QString log = BatchReportFiles(NativePath(batch)).log;
+    std::string message = "The game ended at once (exit status " + std::to_string(end->status) +
+                          "): " + fromQString(end->program) + "\n";
+    const std::string tail = outputTail(log);
+    message += tail.empty() ? "It wrote nothing.\n" : "Its last words:\n" + tail;
+    return message + "All it wrote is in " + DosPath(log);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Launching the game: the start file the game runs, the batch file that runs the game,
+// waits for it and starts the browser again, then the batch file itself; and, once the
+// browser is back, what became of the game.
+#include <optional>
+#include <string>
+
+struct LaunchServer {
+    std::string ip;   // the server's address
+    std::string port; // its port
+};
+
+struct LaunchRequest {
+    std::string QuakePath; // the game's program, a DOS path
+    bool PunkBuster = true;
+    std::string AppPath;                // the browser's folder, without a trailing "\"
+    std::string ProgramName;            // the browser's program name without extension
+    std::optional<LaunchServer> server; // the selected server; none when the list is empty
+    std::string password;               // the server's password; empty when it needs none
+};
+
+// How the game is told the server. A Windows game runs the start file "FragWatch.cfg" in
+// its data folder beside the program ("+exec"); a native engine runs start files only from
+// its own data folders, and takes the address on its command line ("+connect") instead.
+struct LaunchStyle {
+    bool startFile = true;
+    std::string dataFolder = "BaseQ3"; // found without regard to case, never created
+};
+// A start file for a Windows program image, the command line for every other program.
+LaunchStyle LaunchStyleOf(const std::string& QuakePath);
+
+// The browser's own program name without its extension.
+std::string OwnProgramName();
+
+// The lines of the two files, as they are written.
+std::string GameConfigText(bool PunkBuster, const LaunchServer& server);
+std::string LaunchBatchText(const LaunchRequest& request, const LaunchStyle& style);
+
+// A password reaches the game as "+set password" on its command line, which the engine
+// splits at blanks and "+", ends at ";" and cuts at "//", and the batch file would read
+// "%", "^", "&", "|", "<", ">" and quotes: so it may hold letters, digits and the marks
+// below, nothing else. (The game sends it in its user info, which takes no ";", "\" or
+// quote either.)
+extern const char* const kPasswordMarks;
+bool IsUsablePassword(const std::string& password);
+
+// Enters the game's folder, writes the game's start file (only with a server, and only for
+// a game that runs one) and the batch file, lets pending events run and runs the batch
+// file. Every failure is reported, and then nothing is started: false. True once the batch
+// file runs. A password is in the batch file only while the runner reads it.
+bool LaunchGame(const LaunchRequest& request);
+
+// Once the browser is back: a message naming the game's own output when the game of the
+// last launch ended at once (a crash, a missing data folder); none when it ran a while
+// or there was no launch. The runner's report is taken, so it is said once.
+std::optional<std::string> QuickEndMessage(const std::string& AppPath);

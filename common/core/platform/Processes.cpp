@@ -1,0 +1,89 @@
+#include "Processes.h"
+
+#include "BatchRunner.h"
+#include "DosPath.h"
+#include "InstalledGames.h"
+#include "PlatformError.h"
+#include "Text.h"
+#include "WindowsProgram.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+Processes* testProcesses = nullptr;
+Processes* programProcesses = nullptr;
+
+QString programPath(const QString& program) {
+    if (program.contains(QLatin1Char('\\')) || program.contains(QLatin1Char(':')))
+        return NativePath(fromQString(program));
+    if (program.contains(QLatin1Char('/')))
+        return program;
+    const QString onPath = QStandardPaths::findExecutable(program);
+    if (!onPath.isEmpty())
+        return onPath;
+    return QStandardPaths::findExecutable(program, GameSearchPlaces::Current().gameFolders);
+}
+
+void startDetached(const QFileInfo& program, const QStringList& arguments) {
+    if (!program.isFile())
+        throw PlatformError(ErrNo::FileNotFound);
+    QStringList command = RunnableCommand(program, arguments);
+    const QString executable = command.takeFirst();
+    if (!QProcess::startDetached(executable, command, program.absolutePath()))
+        throw PlatformError(ErrNo::PathFileAccessError);
+}
+} // namespace
+
+QString CommandLineProgram(const std::string& commandLine) {
+    const QStringList parts = QProcess::splitCommand(toQString(commandLine));
+    if (parts.isEmpty())
+        return {};
+    const QString path = programPath(parts.front());
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+
+Processes& Processes::current() {
+    static SystemProcesses system;
+    if (testProcesses)
+        return *testProcesses;
+    return programProcesses ? *programProcesses : system;
+}
+
+void Processes::setCurrent(Processes* processes) {
+    testProcesses = processes;
+}
+
+void Processes::setProgramProcesses(Processes* processes) {
+    programProcesses = processes;
+}
+
+void SystemProcesses::StartProgram(const std::string& dosPath) {
+    const QFileInfo info(NativePath(dosPath));
+#ifndef Q_OS_WIN
+    if (info.isFile() && info.suffix().compare(QStringLiteral("bat"), Qt::CaseInsensitive) == 0) {
+        RunBatch(dosPath);
+        return;
+    }
+#endif
+    startDetached(info, {});
+}
+
+void SystemProcesses::StartCommandLine(const std::string& commandLine) {
+    QStringList parts = QProcess::splitCommand(toQString(commandLine));
+    if (parts.isEmpty())
+        throw PlatformError(ErrNo::InvalidCall);
+    const QString path = programPath(parts.takeFirst());
+    if (path.isEmpty())
+        throw PlatformError(ErrNo::FileNotFound);
+    startDetached(QFileInfo(path), parts);
+}
+
+void SystemProcesses::RunBatch(const std::string& dosPath) {
+    StartBatchFile(dosPath);
+}
+
+bool SystemProcesses::OpenLink(const std::string&) {
+    return false;
+}

@@ -1,0 +1,456 @@
+// "Launch!" with the real game: FragWatch, run as an ordinary user under Xvfb, refreshes
+// over real OpenArena servers behind a master of the test network, and the OpenArena
+// client it launches (software GL) joins the chosen server; after the game is closed
+// FragWatch starts again. Each test runs in private network and process namespaces, so
+// nothing the game sends leaves loopback and nothing it starts outlives the test.
+// Skipped unless scripts/setup --peers installed the game, its servers, Xvfb and xdotool.
+#include "DosPath.h"
+#include "EventWait.h"
+#include "OpenArenaServer.h"
+#include "Q3Protocol.h"
+#include "TestMaster.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QPoint>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+const char* const kGame = "/usr/games/openarena";
+const char* const kInside = "SUITE_LAUNCH_INTEROP_INSIDE";
+const char* const kPlayer = "LaunchTester";
+const char* const kPassword = "Open-Sesame";
+constexpr uid_t kOrdinaryUser = 65534; // nobody
+const QString kMasterAddress = QStringLiteral("127.0.40.9");
+constexpr uint16_t kMasterPort = 27950;
+
+// The main window's client area (below its menu bar) and two of its buttons.
+constexpr int kClientHeight = 406;
+const QPoint kRefresh(61, 382);
+const QPoint kLaunch(593, 380);
+
+struct Server {
+    const char* name;
+    const char* address;
+    const char* password; // "" for none
+};
+const Server kPlain{"Plain Arena", "127.0.40.1", ""};
+const Server kLocked{"Locked Arena", "127.0.40.2", kPassword};
+constexpr uint16_t kServerPort = 27960;
+
+// What of the game, its servers and the tools to drive them is missing; empty when none.
+std::string missing() {
+    if (const std::string server = OpenArenaServer::Missing(); !server.empty())
+        return server;
+    if (!QFileInfo::exists(QLatin1String(kGame)))
+        return std::string("the OpenArena game is not installed (") + kGame +
+               "): scripts/setup --peers installs it";
+    for (const char* tool : {"Xvfb", "xdotool", "unshare", "ip"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty() &&
+            !QFileInfo::exists(QStringLiteral("/usr/sbin/") + QLatin1String(tool)))
+            return std::string(tool) + " is missing: scripts/setup --peers installs it";
+    return {};
+}
+
+// Runs this one test again inside new network, mount and process namespaces (as root, or
+// mapped to root in a user namespace of its own): loopback only, and every process it
+// starts ends with it.
+void runInsideNamespaces(const std::string& test) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kInside), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList args{QStringLiteral("--net"), QStringLiteral("--pid"), QStringLiteral("--fork"),
+                     QStringLiteral("--kill-child"), QStringLiteral("--mount-proc")};
+    if (geteuid() != 0)
+        args << QStringLiteral("--map-root-user");
+    args << QStringLiteral("--") << QStringLiteral("sh") << QStringLiteral("-c")
+         << QStringLiteral("ip link set lo up && exec \"$@\"") << QStringLiteral("sh")
+         << QCoreApplication::applicationFilePath()
+         << QStringLiteral("--gtest_filter=") + QString::fromStdString(test);
+    child.start(QStringLiteral("unshare"), args);
+    ASSERT_TRUE(child.waitForStarted(10000));
+    child.closeWriteChannel();
+    ASSERT_TRUE(child.waitForFinished(-1));
+    const std::string output = child.readAll().toStdString();
+    std::fputs(output.c_str(), stdout);
+    if (output.find("unshare failed") != std::string::npos ||
+        output.find("unshare: ") != std::string::npos)
+        GTEST_SKIP() << "no private namespaces here (unshare needs root or user namespaces)";
+    if (output.find("[  SKIPPED ]") != std::string::npos)
+        GTEST_SKIP() << "skipped inside";
+    EXPECT_EQ(child.exitCode(), 0) << "the test failed inside its namespaces";
+}
+
+// A program's output, run to its end.
+std::string run(const QString& program, const QStringList& args,
+                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    if (!process.waitForStarted(10000) || !process.waitForFinished(30000))
+        return {};
+    return process.readAllStandardOutput().trimmed().toStdString();
+}
+
+bool eventually(const std::function<bool()>& condition, int seconds) {
+    const QDeadlineTimer deadline(seconds * 1000LL);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        Wait(0.25f);
+    }
+    return true;
+}
+
+class LaunchInterop : public ::testing::Test {
+protected:
+    bool inside() const { return qEnvironmentVariableIsSet(kInside); }
+
+    void SetUp() override {
+        if (const std::string why = missing(); !why.empty())
+            GTEST_SKIP() << why;
+        if (!inside())
+            return;
+        ASSERT_TRUE(scratch.isValid());
+        QFile::setPermissions(scratch.path(), QFile::permissions(scratch.path()) |
+                                                  QFile::ReadOther | QFile::ExeOther |
+                                                  QFile::ReadGroup | QFile::ExeGroup);
+        for (const char* sub :
+             {"home/.openarena/baseoa", "config/FragSuite", "runtime", "wine", "suite", "servers"})
+            ASSERT_TRUE(QDir().mkpath(path(sub)));
+        QFile::setPermissions(path("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        copyFolder(QStringLiteral(SUITE_BUILD_DIR "/suite"), path("suite"));
+        // The player's own game settings: a small window, no sound, the simpler renderer
+        // that software GL draws in time.
+        writeBytes(path("home/.openarena/baseoa/q3config.cfg"),
+                   std::string("seta name \"") + kPlayer +
+                       "\"\nseta r_fullscreen \"0\"\nseta r_mode \"3\"\nseta s_initsound \"0\"\n"
+                       "seta in_nograb \"1\"\nseta cl_renderer \"opengl1\"\n");
+        StartDisplay();
+    }
+
+    void TearDown() override {
+        servers.clear();
+        if (display)
+            stop(*display);
+    }
+
+    QString path(const char* name) const { return scratch.filePath(QLatin1String(name)); }
+
+    static void copyFolder(const QString& from, const QString& to) {
+        QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = to + file.mid(from.size());
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QFile::copy(file, target);
+        }
+    }
+
+    static void stop(QProcess& process) {
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished(5000);
+    }
+
+    void StartDisplay() {
+        display = std::make_unique<QProcess>();
+        display->start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-ac")});
+        ASSERT_TRUE(display->waitForStarted(10000));
+        ASSERT_TRUE(eventually([&] { return display->canReadLine(); }, 30));
+        displayName = QLatin1Char(':') + QString::fromLatin1(display->readLine().trimmed());
+    }
+
+    // A real OpenArena server; its console output is its log. It says why it turns a
+    // player away.
+    void StartServer(const Server& server) {
+        OpenArenaServerOptions options;
+        options.hostname = server.name;
+        options.port = kServerPort;
+        options.settings = {{"g_password", server.password}, {"developer", "1"}};
+        options.logFile = serverLog(server);
+        std::string error;
+        servers.push_back(std::make_unique<OpenArenaServer>());
+        ASSERT_TRUE(servers.back()->Start(
+            options, server.address,
+            path("servers") + QLatin1Char('/') + QLatin1String(server.address), &error))
+            << error;
+    }
+
+    QString serverLog(const Server& server) const {
+        return path("servers") + QLatin1Char('/') + QLatin1String(server.address) +
+               QStringLiteral(".log");
+    }
+
+    bool serverSaid(const Server& server, const std::string& text) const {
+        return readBytes(serverLog(server)).find(text) != std::string::npos;
+    }
+
+    // The master lists the servers in this order; FragWatch's settings point at it, at
+    // the installed game and at criteria that show the named server alone.
+    void StartMaster(const std::vector<Server>& listed, const std::string& shown) {
+        MasterOptions options;
+        options.address = kMasterAddress.toStdString();
+        options.port = kMasterPort;
+        for (const Server& server : listed)
+            options.records.push_back(Q3::MakeRecord(server.address, kServerPort));
+        std::string error;
+        ASSERT_TRUE(master.start(options, &error)) << error;
+        writeBytes(
+            path("config/FragSuite/FragWatch.ini"),
+            "[Criteria]\nTXT=\"GameType=*, Name=" + shown +
+                ", Ping<1500, In>Any, Mod=Any, Map=*\"\n\n[NetWork]\nMaster=" +
+                kMasterAddress.toStdString() + ":" + std::to_string(kMasterPort) +
+                "\nProtocol=71\n\n[Network]\nPunkBuster=0\n\n[Paths]\nQuake3=Z:\\\\usr\\\\games\\\\"
+                "openarena\n");
+    }
+
+    QProcessEnvironment userEnvironment() const {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"),
+                   QStringLiteral("/usr/local/bin:/usr/bin:/bin:/usr/games"));
+        env.insert(QStringLiteral("HOME"), path("home"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
+        env.insert(QStringLiteral("WINEPREFIX"), path("wine"));
+        env.insert(QStringLiteral("DISPLAY"), displayName);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+        return env;
+    }
+
+    // FragWatch from the suite folder, as an ordinary user when the test runs as root.
+    void StartFragWatch() {
+        if (geteuid() == 0) {
+            ASSERT_EQ(
+                run(QStringLiteral("chown"),
+                    {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(kOrdinaryUser), path("home"),
+                     path("config"), path("runtime"), path("wine"), path("suite")}),
+                "");
+        }
+        fragWatch = std::make_unique<QProcess>();
+        fragWatch->setProcessEnvironment(userEnvironment());
+        fragWatch->setProcessChannelMode(QProcess::MergedChannels);
+        fragWatch->setStandardOutputFile(path("fragwatch.log"));
+        const QString program = path("suite") + QStringLiteral("/FragWatch.exe");
+        if (geteuid() == 0)
+            fragWatch->start(QStringLiteral("setpriv"),
+                             {QStringLiteral("--reuid=%1").arg(kOrdinaryUser),
+                              QStringLiteral("--regid=%1").arg(kOrdinaryUser),
+                              QStringLiteral("--clear-groups"), QStringLiteral("--"), program});
+        else
+            fragWatch->start(program, {});
+        ASSERT_TRUE(fragWatch->waitForStarted(10000));
+    }
+
+    std::string xdotool(const QStringList& args) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), displayName);
+        return run(QStringLiteral("xdotool"), args, env);
+    }
+
+    // The first window whose title is exactly this, once it is shown; "" after the time-out.
+    std::string WaitForWindow(const QString& title, int seconds = 120) {
+        std::string found;
+        eventually(
+            [&] {
+                found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--name"),
+                                 QLatin1Char('^') + title + QLatin1Char('$')});
+                found = found.substr(0, found.find('\n'));
+                return !found.empty();
+            },
+            seconds);
+        return found;
+    }
+
+    // A click by the X server's own input events at a point of the main window's client area.
+    void ClickMain(const std::string& window, QPoint at) {
+        const std::string geometry =
+            xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                     QString::fromStdString(window)});
+        const size_t h = geometry.find("HEIGHT=");
+        ASSERT_NE(h, std::string::npos) << geometry;
+        const int menuBar = std::stoi(geometry.substr(h + 7)) - kClientHeight;
+        const QString id = QString::fromStdString(window);
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id,
+                 QString::number(at.x()), QString::number(at.y() + menuBar)});
+        Wait(0.3f);
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    // Refresh, and wait for it to end: the refresh saves the server table last.
+    void Refresh(const std::string& window) {
+        const QString table = path("suite") + QStringLiteral("/slist.txt");
+        QFile::remove(table);
+        ClickMain(window, kRefresh);
+        ASSERT_TRUE(eventually([&] { return QFileInfo::exists(table); }, 60))
+            << "the refresh did not end";
+        Wait(1);
+    }
+
+    // Types into the input box FragWatch shows and answers it.
+    void AnswerPassword(const std::string& password) {
+        const std::string box = WaitForWindow(QStringLiteral("FragWatch"), 30);
+        ASSERT_FALSE(box.empty()) << "no password box";
+        xdotool(
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromStdString(box)});
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
+                 QString::fromStdString(password)});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    }
+
+    // The running game's processes: this test's namespace holds nothing else.
+    static std::vector<pid_t> gameProcesses() {
+        std::vector<pid_t> found;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const pid_t pid = entry.toInt(&number);
+            if (number && readBytes(QStringLiteral("/proc/%1/comm").arg(pid)) == "ioquake3\n")
+                found.push_back(pid);
+        }
+        return found;
+    }
+
+    // Ends the game, as a player quitting would: the batch file goes on. The engine's own
+    // shutdown on a signal can stall under a slow software renderer; then it is killed.
+    void CloseGame() {
+        const std::vector<pid_t> games = gameProcesses();
+        ASSERT_EQ(games.size(), 1u);
+        kill(games[0], SIGTERM);
+        if (!eventually([] { return gameProcesses().empty(); }, 20))
+            kill(games[0], SIGKILL);
+        ASSERT_TRUE(eventually([] { return gameProcesses().empty(); }, 20))
+            << readBytes(QStringLiteral("/proc/%1/status").arg(games[0])).substr(0, 300);
+    }
+
+    // The game's own window with its score board (the players on the server), as the
+    // player sees it, for the eye.
+    void Screenshot(const QString& name) {
+        const QString game = QString::fromStdString(WaitForWindow(QStringLiteral("ioquake3"), 10));
+        if (!game.isEmpty()) {
+            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), game});
+            xdotool({QStringLiteral("keydown"), QStringLiteral("Tab")});
+            Wait(1.5f);
+        }
+        QDir().mkpath(QStringLiteral(SUITE_BUILD_DIR "/render"));
+        run(QStringLiteral("import"),
+            {QStringLiteral("-display"), displayName, QStringLiteral("-window"),
+             game.isEmpty() ? QStringLiteral("root") : game,
+             QStringLiteral(SUITE_BUILD_DIR "/render/") + name});
+        xdotool({QStringLiteral("keyup"), QStringLiteral("Tab")});
+    }
+
+    // FragWatch ended for the launch; the one the batch file starts after the game.
+    void EndFragWatch(const std::string& window) {
+        const std::string pid =
+            xdotool({QStringLiteral("getwindowpid"), QString::fromStdString(window)});
+        ASSERT_FALSE(pid.empty());
+        kill(std::stoi(pid), SIGKILL);
+        // Started by the batch file, whose shell left it to this namespace's first process.
+        waitpid(std::stoi(pid), nullptr, 0);
+    }
+
+    // The servers listed by the master, FragWatch showing the one named, after a refresh;
+    // its main window.
+    std::string RefreshedFragWatch(const std::vector<Server>& listed, const std::string& shown) {
+        for (const Server& server : listed)
+            StartServer(server);
+        StartMaster(listed, shown);
+        Wait(2);
+        StartFragWatch();
+        const std::string window = WaitForWindow(QStringLiteral("Frag Watch"));
+        EXPECT_FALSE(window.empty()) << readBytes(path("fragwatch.log"));
+        if (!window.empty())
+            Refresh(window);
+        return window;
+    }
+
+    QTemporaryDir scratch{QStringLiteral("/tmp/fragwatch-launch-XXXXXX")};
+    std::unique_ptr<QProcess> display;
+    QString displayName;
+    std::vector<std::unique_ptr<OpenArenaServer>> servers;
+    TestMaster master;
+    std::unique_ptr<QProcess> fragWatch;
+};
+
+const std::string kJoined = std::string(kPlayer) + "^7 entered the game";
+} // namespace
+
+TEST_F(LaunchInterop, TheGameJoinsTheChosenServerAndFragWatchComesBack) {
+    if (!inside())
+        return runInsideNamespaces(
+            "LaunchInterop.TheGameJoinsTheChosenServerAndFragWatchComesBack");
+    // The chosen server is the master's second: a launch that took the first would fail.
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE(window = RefreshedFragWatch({kLocked, kPlain}, "Plain*"));
+    ASSERT_FALSE(window.empty());
+    ClickMain(window, kLaunch);
+    ASSERT_TRUE(fragWatch->waitForFinished(30000)) << "FragWatch stays after the launch";
+
+    ASSERT_TRUE(eventually([&] { return serverSaid(kPlain, kJoined); }, 300))
+        << readBytes(serverLog(kPlain)) << readBytes(path("suite/Q3Launch.log"));
+    EXPECT_FALSE(serverSaid(kLocked, kPlayer));
+    Wait(4);
+    Screenshot(QStringLiteral("launch-joined.png"));
+
+    CloseGame();
+    window = WaitForWindow(QStringLiteral("Frag Watch"), 60);
+    ASSERT_FALSE(window.empty()) << "FragWatch did not start again after the game";
+    EndFragWatch(window);
+}
+
+TEST_F(LaunchInterop, APasswordServerTakesTheRightPasswordAndRefusesAWrongOne) {
+    if (!inside())
+        return runInsideNamespaces(
+            "LaunchInterop.APasswordServerTakesTheRightPasswordAndRefusesAWrongOne");
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE(window = RefreshedFragWatch({kPlain, kLocked}, "Locked*"));
+    ASSERT_FALSE(window.empty());
+    ClickMain(window, kLaunch);
+    AnswerPassword(kPassword);
+    ASSERT_TRUE(fragWatch->waitForFinished(30000)) << "FragWatch stays after the launch";
+    ASSERT_TRUE(eventually([&] { return serverSaid(kLocked, kJoined); }, 300))
+        << readBytes(serverLog(kLocked)) << readBytes(path("suite/Q3Launch.log"));
+    EXPECT_EQ(readBytes(path("suite/Q3Launch.bat")).find(kPassword), std::string::npos);
+    CloseGame();
+
+    // Back in FragWatch: a wrong password reaches the server, which turns the player away.
+    window = WaitForWindow(QStringLiteral("Frag Watch"), 60);
+    ASSERT_FALSE(window.empty()) << "FragWatch did not start again after the game";
+    Refresh(window);
+    ClickMain(window, kLaunch);
+    AnswerPassword("Wrong-Word");
+    ASSERT_TRUE(eventually([&] { return serverSaid(kLocked, "Invalid password"); }, 300))
+        << readBytes(serverLog(kLocked)) << readBytes(path("suite/Q3Launch.log"));
+    const std::string log = readBytes(serverLog(kLocked));
+    EXPECT_EQ(log.find(kJoined), log.rfind(kJoined)) << "joined once only";
+    CloseGame();
+    window = WaitForWindow(QStringLiteral("Frag Watch"), 60);
+    ASSERT_FALSE(window.empty());
+    EndFragWatch(window);
+}

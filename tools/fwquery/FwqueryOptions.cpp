@@ -1,0 +1,238 @@
+#include "FwqueryOptions.h"
+
+#include "HostPort.h"
+#include "MasterList.h"
+#include "Q3Protocol.h"
+#include "TextCase.h"
+#include "ToolArgs.h"
+#include "c_Q3Net.h"
+
+#include <QCommandLineParser>
+
+namespace {
+const QString kMaster = QStringLiteral("master");
+const QString kProtocol = QStringLiteral("protocol");
+const QString kAtATime = QStringLiteral("at-a-time");
+const QString kTimeOut = QStringLiteral("timeout");
+const QString kServers = QStringLiteral("servers");
+const QString kCriteria = QStringLiteral("criteria");
+const QString kSort = QStringLiteral("sort");
+const QString kPlayers = QStringLiteral("players");
+const QString kProgress = QStringLiteral("progress");
+const QString kNoProgress = QStringLiteral("no-progress");
+const QString kJson = QStringLiteral("json");
+
+// The options fwquery knows; the help option's handle is returned.
+QCommandLineOption setUp(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral(
+        "Refreshes the game-server list like FragWatch and prints every server that answered:\n"
+        "address:port, ping, players/slots, game type, mod, map and name, tab-separated\n"
+        "(UTF-8), or JSON."));
+    const QCommandLineOption help = parser.addHelpOption();
+    parser.addOptions({
+        {kMaster, QStringLiteral("Master servers to ask, separated by \";\" (default: see below)."),
+         QStringLiteral("HOST[:PORT];...")},
+        {kProtocol, QStringLiteral("Protocol number to ask for (default 68)."), QStringLiteral("N"),
+         QStringLiteral("68")},
+        {kAtATime, QStringLiteral("Status queries in flight at once (20)."), QStringLiteral("N"),
+         QStringLiteral("20")},
+        {kTimeOut, QStringLiteral("Time-out of one query in ms (1000)."), QStringLiteral("MS"),
+         QStringLiteral("1000")},
+        {kServers,
+         QStringLiteral("Query the servers of FILE (IP:PORT a line) instead of asking the "
+                        "master."),
+         QStringLiteral("FILE")},
+        {kCriteria,
+         QStringLiteral(
+             "Print only the servers that meet the browser's criteria text, such as "
+             "\"GameType=CTF, Ping<150, In>2, Map=q3dm*\"; keys left out filter nothing."),
+         QStringLiteral("TEXT")},
+        {kSort, QStringLiteral("Order by ping, name or players (most players first)."),
+         QStringLiteral("ping|name|players")},
+        {kPlayers,
+         QStringLiteral("Print each server's players under it: a tab, score, ping and name.")},
+        {kProgress, QStringLiteral("Show the count of servers queried on standard error (the "
+                                   "default when it is a terminal).")},
+        {kNoProgress, QStringLiteral("Show no progress.")},
+        {kJson, QStringLiteral("Print a JSON array instead of lines.")},
+    });
+    return help;
+}
+
+std::optional<SortOrder> sortOrder(const QString& text) {
+    if (text == QLatin1String("ping"))
+        return SortOrder::Ping;
+    if (text == QLatin1String("name"))
+        return SortOrder::Name;
+    if (text == QLatin1String("players"))
+        return SortOrder::Players;
+    return std::nullopt;
+}
+
+ParsedOptions failed(OptionFault fault, std::string message) {
+    ParsedOptions parsed;
+    parsed.fault = fault;
+    parsed.message = std::move(message);
+    return parsed;
+}
+
+// The numbers, each within its bounds.
+OptionFault readNumbers(const QCommandLineParser& parser, FwqueryOptions& options,
+                        std::string& message) {
+    const auto protocol = NumberArg(parser.value(kProtocol), 0, 1000000);
+    const auto atATime = NumberArg(parser.value(kAtATime), 1, 32767);
+    const auto timeOut = NumberArg(parser.value(kTimeOut), 1, 3600000);
+    if (!protocol) {
+        message = "--protocol takes a whole number";
+        return OptionFault::BadProtocol;
+    }
+    if (!atATime) {
+        message = "--at-a-time takes a whole number from 1 to 32767";
+        return OptionFault::BadAtATime;
+    }
+    if (!timeOut) {
+        message = "--timeout takes milliseconds from 1 to 3600000";
+        return OptionFault::BadTimeOut;
+    }
+    options.protocol = int(*protocol);
+    options.atATime = int16_t(*atATime);
+    options.timeOutMs = int(*timeOut);
+    return OptionFault::None;
+}
+
+// The usable entries of a --master list; each bad one is set apart with its message, and
+// when none is usable the first fault ends the parse.
+OptionFault readMasters(const std::string& value, FwqueryOptions& options, std::string& message) {
+    std::vector<std::string> usable;
+    OptionFault first = OptionFault::None;
+    for (const std::string_view part : SplitText(value, ';')) {
+        const std::string entry(TrimBlanks(part));
+        if (entry.empty())
+            continue;
+        std::string why;
+        const OptionFault fault = CheckMaster(entry, why);
+        if (fault == OptionFault::None) {
+            usable.push_back(entry);
+            continue;
+        }
+        options.skippedMasters.push_back(why);
+        if (first == OptionFault::None) {
+            first = fault;
+            message = why;
+        }
+    }
+    if (!usable.empty()) {
+        options.master = JoinMasterList(usable);
+        return OptionFault::None;
+    }
+    if (first == OptionFault::None) {
+        first = OptionFault::NoMasterHost;
+        message = "no master server to ask in --master " + value;
+    }
+    return first;
+}
+} // namespace
+
+OptionFault CheckMaster(const std::string& value, std::string& message) {
+    const HostPort master = ParseHostPort(value, Q3::kMasterPort);
+    switch (master.fault) {
+    case HostPortFault::None:
+        if (!master.isIPv6())
+            return OptionFault::None;
+        [[fallthrough]];
+    case HostPortFault::BareIPv6:
+    case HostPortFault::UnclosedBracket:
+        message = "IPv6 is not supported: --master " + value;
+        return OptionFault::IPv6Master;
+    case HostPortFault::Empty:
+    case HostPortFault::NoHost:
+        message = "no host in --master " + value;
+        return OptionFault::NoMasterHost;
+    case HostPortFault::BadHost:
+        message = "bad host in --master " + value + " (" + HostPortFaultText(master.fault) + ")";
+        return OptionFault::BadMasterHost;
+    case HostPortFault::NoPort:
+    case HostPortFault::BadPort:
+        message = "bad port in --master " + value + " (a number from 1 to 65535)";
+        return OptionFault::BadMasterPort;
+    }
+    return OptionFault::None;
+}
+
+ParsedOptions ParseFwqueryOptions(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption help = setUp(parser);
+    if (!parser.parse(arguments))
+        return failed(OptionFault::Unreadable, parser.errorText().toStdString() + " (see --help)");
+    ParsedOptions parsed;
+    FwqueryOptions& options = parsed.options;
+    if (parser.isSet(help)) {
+        options.help = true;
+        return parsed;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return failed(OptionFault::UnexpectedArgument,
+                      "unexpected argument: " + parser.positionalArguments().front().toStdString());
+    std::string message;
+    if (const OptionFault fault = readNumbers(parser, options, message); fault != OptionFault::None)
+        return failed(fault, message);
+    if (parser.isSet(kSort)) {
+        const auto sort = sortOrder(parser.value(kSort));
+        if (!sort)
+            return failed(OptionFault::BadSort, "--sort takes ping, name or players");
+        options.sort = *sort;
+    }
+    if (parser.isSet(kServers)) {
+        options.serversFile = parser.value(kServers);
+    } else if (parser.isSet(kMaster)) {
+        if (const OptionFault fault =
+                readMasters(parser.value(kMaster).toStdString(), options, message);
+            fault != OptionFault::None)
+            return failed(fault, message);
+    }
+    options.criteria = parser.value(kCriteria).toStdString();
+    options.players = parser.isSet(kPlayers);
+    options.json = parser.isSet(kJson);
+    if (parser.isSet(kNoProgress))
+        options.progress = false;
+    else if (parser.isSet(kProgress))
+        options.progress = true;
+    return parsed;
+}
+
+QString FwqueryHelpText() {
+    QCommandLineParser parser;
+    setUp(parser);
+    QString text = parser.helpText();
+    const int lineEnd = text.indexOf(QLatin1Char('\n'));
+    text.replace(0, lineEnd, QStringLiteral("Usage: fwquery [options]"));
+    text += QStringLiteral(
+                "\nThe default masters are the setting \"FragWatch\"/\"NetWork\"/\"Master\",\nelse "
+                "%1.\nSeveral masters are separated by \";\" and asked together.\n"
+                "OpenArena's servers speak protocol 71: ask with --protocol 71.\n"
+                "\nExit codes: 0 the refresh finished (also when no server answered), 2 a bad "
+                "option,\nfile or host, 3 every master server stayed silent.\n")
+                .arg(QString::fromStdString(DefaultMasterList()));
+    return text;
+}
+
+std::optional<std::vector<std::string>> ReadServerFile(const QString& path, std::string& error) {
+    const auto lines = ReadListFile(path, error);
+    if (!lines)
+        return std::nullopt;
+    std::vector<std::string> records;
+    for (const ListLine& line : *lines) {
+        const std::string where = path.toStdString() + ":" + std::to_string(line.number) + ": ";
+        const HostPort server = ParseHostPort(line.text, Q3::kStandardServerPort);
+        const std::string record = server.ok() ? Q3::MakeRecord(server.host, server.port) : "";
+        if (record.empty() || !Q3::IsServerRecord(record)) {
+            error = where +
+                    (record.empty() ? "not an IPv4 address and port: "
+                                    : "not a game server's address: ") +
+                    line.text;
+            return std::nullopt;
+        }
+        records.push_back(record);
+    }
+    return records;
+}

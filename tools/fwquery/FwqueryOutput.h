@@ -1,0 +1,41 @@
+#pragma once
+// What fwquery prints, from the records of the servers that answered: tab-separated lines
+// or JSON on standard output, and the run's summary on standard error.
+#include "FwqueryOptions.h"
+#include "Q3Protocol.h"
+
+#include <QJsonObject>
+
+#include <string>
+#include <vector>
+
+// address:port, ping, players/slots, game type, mod, map and the name without colour
+// codes, tab-separated, in UTF-8; tabs and control characters in fields become blanks,
+// so a line always has exactly its columns. No line end.
+std::string ServerLine(const Q3::ServerRecord& server);
+// The server's players, a line each: an empty first column, score, ping, plain name.
+std::string PlayerLinesText(const Q3::ServerRecord& server);
+// Every server's line, each with its players under it when withPlayers is set.
+std::string TextOutput(const std::vector<Q3::ServerRecord>& servers, bool withPlayers);
+
+// Numbers as numbers, null where the server sent none; names also without colour codes.
+QJsonObject ServerJson(const Q3::ServerRecord& server);
+// An indented JSON array of the servers.
+std::string JsonOutput(const std::vector<Q3::ServerRecord>& servers);
+
+// Stable: servers equal in the order's key keep the table's order. Players: most first.
+void SortServers(std::vector<Q3::ServerRecord>& servers, SortOrder order);
+
+struct RunSummary {
+    int answered = 0; // servers that answered
+    int total = 0;    // servers of the refresh
+    int shown = 0;    // of those that answered, the ones that met the criteria
+    double seconds = 0;
+    int heldAt = 0; // fewest queries in flight when no socket could be opened; 0: never
+    std::string heldWhy;
+    unsigned long long fileLimit = 0;
+    int notQueried = 0;
+    std::string notQueriedWhy;
+};
+// The lines fwquery ends with on standard error.
+std::string SummaryText(const RunSummary& summary);
