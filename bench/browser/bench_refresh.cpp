@@ -286,7 +286,8 @@ int main(int argc, char** argv) {
     int silent = 0;
     fleetFigures(fleet.ready, totalWaitMs, silent);
     for (const int atATime : quick ? std::vector<int>{200} : std::vector<int>{20, 200}) {
-        const double ideal = double(totalWaitMs + (long long)silent * timeOutMs) / atATime / 1000;
+        const double ideal =
+            double(totalWaitMs + static_cast<long long>(silent) * timeOutMs) / atATime / 1000;
         const std::string n = std::to_string(atATime);
         report("realistic 1000", "fwquery", servers, atATime,
                median({FWQUERY, "--servers", list, "--at-a-time", n, "--timeout",
