@@ -7,6 +7,7 @@
 #include "Q3Location.h"
 #include "Q3Paths.h"
 #include "SettingKeys.h"
+#include "TerminationSignals.h"
 #include "Text.h"
 #include "TextNumber.h"
 #include "c_PicLabel.h"
@@ -20,11 +21,14 @@
 #include "f_Q3Query.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr int kSubHeaderForeColor = 0x00E6E68C; // RGB(140, 230, 230)
@@ -84,6 +88,18 @@ c_Q3Query::~c_Q3Query() {
 }
 
 void c_Q3Query::Run() {
+    endSignals_ = std::make_unique<TerminationSignals>();
+    connect(endSignals_.get(), &TerminationSignals::Requested, this, [this](int signalNumber) {
+        EndRequested();
+        MouseWheel::UnhookWheel();
+        EndBySignal(signalNumber);
+    });
+    // The session manager may end the process as soon as it has been told the data is
+    // safe; Qt tells it when this returns.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this, &c_Q3Query::EndRequested);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &c_Q3Query::EndRequested);
     RunLoop();
     std::fflush(nullptr);
     // Ending skips every destructor: the objects are not released one by one.
@@ -96,13 +112,14 @@ void c_Q3Query::RunLoop() {
     window_->show();
     window_->DrawGameType();
     MouseWheel::HookWheel(window_.get(), window_.get());
+    running_ = true;
     try {
         while (!AllDone) {
             // Sleeps until something happens; the detail lists follow every batch.
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             Q3Lists_->CheckUpdates();
         }
-        SaveState();
+        SaveStateOnce();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "FragWatch: %s\n", e.what());
     }
@@ -110,12 +127,36 @@ void c_Q3Query::RunLoop() {
     RunPendingEvents();
 }
 
+void c_Q3Query::EndRequested() {
+    window_->hide();
+    AllDone = true;
+    // Before the state is restored there is nothing new to keep.
+    if (!running_)
+        return;
+    try {
+        SaveStateOnce();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "FragWatch: %s\n", e.what());
+    }
+}
+
+void c_Q3Query::SaveStateOnce() {
+    if (stateSaved_)
+        return;
+    stateSaved_ = true;
+    SaveState();
+}
+
 void c_Q3Query::SaveState() {
+    SaveRows();
+    Q3Net_->SaveServerList();
+}
+
+void c_Q3Query::SaveRows() {
     c_PicList& servers = Q3Lists_->sList;
     servers.SaveList(appPath_ + "\\plist.txt");
     WriteSetting(Setting::kSelectedLine, std::to_string(servers.LineSelectedNum()));
     WriteSetting(Setting::kScrollerValue, std::to_string(servers.ScrollerValue()));
-    Q3Net_->SaveServerList();
 }
 
 void c_Q3Query::RestoreState() {
@@ -130,12 +171,37 @@ void c_Q3Query::RestoreState() {
         servers.ClearLines();
         Q3Net_->ClearList();
     } else {
-        servers.LineSelectedNum(settingNumber(Setting::kSelectedLine));
+        servers.LineSelectedNum(KeepRowsOfThisTable(settingNumber(Setting::kSelectedLine)));
         servers.ScrollerValue(settingNumber(Setting::kScrollerValue));
         servers.Refresh();
         Q3Lists_->sListChanged = true;
         Q3Lists_->CheckUpdates();
     }
+}
+
+int16_t c_Q3Query::KeepRowsOfThisTable(int16_t selected) {
+    c_PicList& servers = Q3Lists_->sList;
+    const c_Q3Net& net = *Q3Net_;
+    std::vector<std::pair<std::string, std::string>> kept; // row text, key
+    int16_t keptSelected = 0;
+    for (int32_t i = 0; i < servers.LineCount(); ++i) {
+        const std::string key = servers.LineKey(int16_t(i));
+        const double number = RoundHalfEven(Val(key));
+        if (key.empty() || !(number >= 0) || number >= net.ServerCount())
+            continue;
+        std::string row = rowOf(net, int16_t(number));
+        if (servers.Line(i) != row + '\\' + key)
+            continue;
+        if (i == selected)
+            keptSelected = int16_t(kept.size());
+        kept.emplace_back(std::move(row), key);
+    }
+    if (kept.size() == size_t(servers.LineCount()))
+        return selected;
+    servers.ClearLines();
+    for (const auto& [row, key] : kept)
+        servers.AddItem(row, key);
+    return keptSelected;
 }
 
 void c_Q3Query::UpdateCriteria() {
@@ -212,6 +278,8 @@ void c_Q3Query::Q3Net_QueryingDone(int16_t Total) {
     Q3Status_->Style(kLabelPlain);
     Q3Status_->Caption("Done, " + std::to_string(Total) + " Total Servers, " +
                        std::to_string(servers.LineCount()) + " Met criteria.");
+    // The table has just been saved: its rows go with it, so the two always match.
+    SaveRows();
     Q3Lists_->sListChanged = true;
     Q3Lists_->CheckUpdates();
 }

@@ -18,6 +18,7 @@ class f_Criteria;
 class f_Q3Find;
 class f_Q3Network;
 class f_Q3Query;
+class TerminationSignals;
 
 class c_Q3Query final : public QObject {
     Q_OBJECT
@@ -47,12 +48,15 @@ public:
     c_Q3Net& Q3Net() { return *Q3Net_; }
 
     // Restores the state, shows the window, runs the main loop until AllDone, saves the
-    // state, and ends the process.
+    // state, and ends the process. A request to end from outside (a signal, the end of
+    // the desktop session) ends it the same way.
     [[noreturn]] void Run();
-    // All of Run but ending the process.
+    // All of Run but ending the process and listening for requests from outside.
     void RunLoop();
     void SaveState();
     void RestoreState();
+    // The rows of the server list, its selection and its scroll position.
+    void SaveRows();
     void UpdateCriteria();
 
     static std::string StripQ3Chars(const std::string& text);
@@ -81,7 +85,19 @@ public Q_SLOTS:
     void Q3Net_ServerQueried(int16_t ServNum);
 
 private:
+    // "&Exit" from outside the window: the state is saved at once, because whoever asked
+    // may end the process right after.
+    void EndRequested();
+    void SaveStateOnce();
+    // Rows and table are saved one after the other, so an end between the two can leave
+    // rows whose keys now name other servers. Keeps only the rows whose text is what the
+    // table holds for their key, so no row shows or launches another server; gives the
+    // new number of the line numbered selected.
+    int16_t KeepRowsOfThisTable(int16_t selected);
+
     std::string appPath_;
+    bool running_ = false;    // the state is restored and the main loop runs
+    bool stateSaved_ = false; // the end's one save has been made
     Q3Criteria criteria_;
     int16_t masterRetryCount_ = 0;
     std::unique_ptr<f_Q3Query> window_;
@@ -92,4 +108,5 @@ private:
     std::unique_ptr<f_Criteria> criteriaDialog_;
     std::unique_ptr<f_Q3Find> findDialog_;
     std::unique_ptr<f_Q3Network> networkDialog_;
+    std::unique_ptr<TerminationSignals> endSignals_;
 };

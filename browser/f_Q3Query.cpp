@@ -191,7 +191,13 @@ void f_Q3Query::pGameType_Click() {
 void f_Q3Query::MouseWheel(int&, int& zDelta, int&, int&) {
     if (zDelta == 0 || !query_.HasLists())
         return;
-    const auto steps = static_cast<int>(RoundHalfEven(double(zDelta) / kWheelNotch));
+    // Touchpads and fine wheels send parts of a notch: they add up to whole steps. A turn
+    // the other way starts the count again.
+    if ((wheelRest_ < 0) != (zDelta < 0))
+        wheelRest_ = 0;
+    wheelRest_ += zDelta;
+    const int steps = wheelRest_ / kWheelNotch;
+    wheelRest_ -= steps * kWheelNotch;
     c_PicList& servers = query_.Q3Lists().sList;
     for (int i = 0; i < std::abs(steps); ++i) {
         if (steps > 0)

@@ -83,4 +83,5 @@ private:
     std::string appPath_;
     PictureBox* client_;
     QTimer timer_;
+    int wheelRest_ = 0; // the part of a notch turned so far
 };

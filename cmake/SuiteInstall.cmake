@@ -20,13 +20,9 @@ install(CODE [[
   endif()
 ]])
 
-foreach(program FragWatch Playdeck Updater fwquery)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${SUITE_INSTALL_DIR})
-  endif()
-endforeach()
+install(TARGETS FragWatch Playdeck Updater fwquery RUNTIME DESTINATION ${SUITE_INSTALL_DIR})
 install(FILES ${SUITE_DIR}/sBar.bmp ${SUITE_DIR}/PDeck.bmp DESTINATION ${SUITE_INSTALL_DIR})
-install(FILES ${SUITE_DIR}/Games.ini DESTINATION ${SUITE_INSTALL_DIR} OPTIONAL)
+install(FILES ${SUITE_DIR}/Games.ini DESTINATION ${SUITE_INSTALL_DIR})
 install(FILES ${SUITE_DIR}/images/ButRound.bmp ${SUITE_DIR}/images/ButWin.bmp
   DESTINATION ${SUITE_INSTALL_DIR}/images)
 

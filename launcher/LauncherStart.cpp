@@ -10,6 +10,7 @@
 #include "PlatformError.h"
 #include "ProgramStart.h"
 #include "SettingKeys.h"
+#include "TerminationSignals.h"
 #include "TextCase.h"
 #include "c_PDeck.h"
 #include "f_PDeck.h"
@@ -110,6 +111,14 @@ int Main() {
                                       MsgIcon::Information);
         return 0;
     }
+    // Every file is written in one step and nothing waits to be saved: asked to end, the
+    // launcher gives up its lock and ends, whatever window or question is open.
+    TerminationSignals endSignals;
+    QObject::connect(&endSignals, &TerminationSignals::Requested, &endSignals,
+                     [&instance](int signalNumber) {
+                         instance.Release();
+                         EndBySignal(signalNumber);
+                     });
     WriteSetting(Setting::kLauncherVersion, "2");
     FinishUpdaterSwap();
     if (startUpdaterInstead())

@@ -6,7 +6,10 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QString>
+
+#include <csignal>
 
 #include <string>
 
@@ -38,4 +41,11 @@ inline std::string shellWord(const QString& text) {
     for (const char c : word)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
+}
+
+// Sends the signal to the process alone; false when it has ended already (its id is 0
+// then, and a signal to 0 would reach the whole process group).
+inline bool sendSignal(const QProcess& process, int signalNumber) {
+    const qint64 pid = process.state() == QProcess::NotRunning ? 0 : process.processId();
+    return pid > 0 && ::kill(pid_t(pid), signalNumber) == 0;
 }

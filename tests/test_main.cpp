@@ -1,7 +1,15 @@
 // Test programs run headless and never touch the real user's files: unless the
 // harness already did, HOME, the config and runtime folders and the Wine prefix
-// point at a fresh temporary folder.
+// point at a fresh temporary folder. Programs that test windows are built with
+// SUITE_TEST_WIDGETS; the others run without the widget library.
+#ifdef SUITE_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -23,7 +31,7 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toLocal8Bit());
         qputenv("WINEPREFIX", (root + QStringLiteral("/wine")).toLocal8Bit());
     }
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("SuiteTest"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,5 +1,8 @@
 #include "UpdateList.h"
 
+#include "TextCase.h"
+#include "TextNumber.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -84,6 +87,20 @@ std::optional<UpdateEntry> ParseLine(std::string_view line) {
     if (fields.size() > 3)
         entry.sha256 = Sha256Field(fields[3]).value_or(std::string());
     return entry;
+}
+
+std::optional<int32_t> NewerVersion(const UpdateEntry& entry, const RegisteredVersion& registered) {
+    const std::string& name = entry.name;
+    int32_t installed = TextToLong(registered(name));
+    const std::string_view program = ".exe";
+    if (installed == 0 && name.size() >= program.size() &&
+        EqualsNoCase(std::string_view(name).substr(name.size() - program.size()), program))
+        installed = TextToLong(registered(name.substr(0, name.find('.'))));
+    const int32_t listed = TextToLong(entry.version);
+    if ((listed <= 100 && installed < 1) || installed >= listed)
+        return std::nullopt;
+    // Compared as listed, recorded less 100: such an entry is fetched on every run.
+    return listed > 100 ? listed - 100 : listed;
 }
 
 } // namespace UpdateList

@@ -2,6 +2,7 @@
 // The lines of the update list "updates.txt": name, version, description and, for
 // lists that are signed, the file's SHA-256 in hex as a fourth field.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,18 @@ std::optional<std::string> Sha256Field(std::string_view field);
 // passed over by the line rules. Nothing when the line is not such a line.
 inline constexpr std::string_view kSerialPrefix = "'serial ";
 std::optional<uint64_t> Serial(std::string_view firstLine);
+
+// Which entries are installed. `registered` gives the version stored under a key of
+// "Updater" / "Files", "0" when there is none. The result is the version to record once
+// the entry's file is installed, or nothing when the file is not to be fetched: the
+// registered version is as new, or the file was never registered and the entry does not
+// ask for it with a version above 100 (version + 100, installed even where nothing is
+// registered). A program file not registered under its own name is compared with the key
+// of its name before the first "." ("FragWatch.exe" with "FragWatch"), under which the
+// programs register themselves. A version or registered value that is not a whole number
+// throws PlatformError (13, or 6 when it does not fit).
+using RegisteredVersion = std::function<std::string(const std::string& key)>;
+std::optional<int32_t> NewerVersion(const UpdateEntry& entry, const RegisteredVersion& registered);
 
 // The fields of a line split at every ",", each trimmed.
 std::vector<std::string> Fields(std::string_view line);

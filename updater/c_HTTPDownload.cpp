@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <limits>
 
 namespace {
 // An answer whose headers do not end within this many bytes is not taken for HTTP.
@@ -37,9 +38,10 @@ std::string lowercase(std::string text) {
 }
 } // namespace
 
-c_HTTPDownload::c_HTTPDownload(std::string folder, int timeOutMs, QObject* parent)
+c_HTTPDownload::c_HTTPDownload(std::string folder, int timeOutMs, Clock& clock, QObject* parent)
     : QObject(parent)
-    , oSock(std::make_unique<c_Sock>(SockBuild::Updater))
+    , clock_(clock)
+    , oSock(std::make_unique<c_Sock>(SockBuild::Updater, clock))
     , folder_(folder.empty() ? AppPath() : std::move(folder))
     , timeOutMs_(timeOutMs) {
     connect(oSock.get(), &c_Sock::DataArrival, this, &c_HTTPDownload::oSock_DataArrival);
@@ -48,24 +50,47 @@ c_HTTPDownload::c_HTTPDownload(std::string folder, int timeOutMs, QObject* paren
 }
 
 c_HTTPDownload::~c_HTTPDownload() {
+    dropTemporary();
+}
+
+// Nothing half-fetched stays behind.
+void c_HTTPDownload::dropTemporary() {
     temp_.reset();
-    // Nothing half-fetched stays behind.
     if (iStatus != 0 && iStatus != 4 && !CurrentFile.empty())
         QFile::remove(NativePath(tempPath()));
 }
 
-std::string c_HTTPDownload::targetPath() const {
-    std::string name = CurrentFile;
+void c_HTTPDownload::Abandon() {
+    deadline_.reset();
+    if (iStatus != 1)
+        return;
+    iStatus = 3;
+    dropTemporary();
+    oSock->Free(SockHandle);
+    setStatus("Stopped");
+}
+
+namespace {
+std::string inFolder(const std::string& folder, std::string name) {
     std::replace(name.begin(), name.end(), '/', '\\');
-    return folder_ + "\\" + name;
+    return folder + "\\" + name;
+}
+} // namespace
+
+std::string c_HTTPDownload::targetPath() const {
+    return inFolder(folder_, CurrentFile);
 }
 
 // "tmp" goes in front of the file's own name, so a name with a folder part stays in
 // that folder.
-std::string c_HTTPDownload::tempPath() const {
-    const std::string target = targetPath();
+std::string c_HTTPDownload::TemporaryPath(const std::string& folder, const std::string& name) {
+    const std::string target = inFolder(folder, name);
     const size_t cut = target.rfind('\\') + 1;
     return target.substr(0, cut) + "tmp" + target.substr(cut);
+}
+
+std::string c_HTTPDownload::tempPath() const {
+    return TemporaryPath(folder_, CurrentFile);
 }
 
 void c_HTTPDownload::setStatus(std::string text) {
@@ -74,9 +99,8 @@ void c_HTTPDownload::setStatus(std::string text) {
 }
 
 void c_HTTPDownload::fail(std::string text) {
-    temp_.reset();
-    QFile::remove(NativePath(tempPath()));
     iStatus = 3;
+    dropTemporary();
     setStatus(std::move(text));
 }
 
@@ -90,7 +114,19 @@ void c_HTTPDownload::DownLoadFile(std::string sName, std::string sURL, std::stri
     sStatus = "Connecting";
     iStatus = 1;
     lTotalSize = lDownloaded = LFileSize = 0;
+    bPastDeadline = false;
+    deadline_.reset();
     Q_EMIT StatusChanged();
+    if (lDeadlineNs != 0) {
+        deadline_ = clock_.CreateTimer([this] {
+            bPastDeadline = true;
+            endTimedOut("Download took too long");
+        });
+        const int64_t left = std::max<int64_t>(lDeadlineNs - clock_.NowNs(), 0);
+        deadline_->setInterval(
+            int(std::min<int64_t>(left / Clock::kNsPerMs, std::numeric_limits<int>::max())));
+        deadline_->start();
+    }
 
     try {
         const std::optional<Http::ServerAddress> server = Http::ParseServer(sURL);
@@ -299,12 +335,15 @@ void c_HTTPDownload::oSock_StateChanged(int) {
 }
 
 void c_HTTPDownload::oSock_TimeOut(const std::string&, const std::string&, int) {
+    endTimedOut("Download Timed out");
+}
+
+void c_HTTPDownload::endTimedOut(std::string text) {
     if (iStatus != 1)
         return; // a finished download keeps its outcome
-    temp_.reset();
-    QFile::remove(NativePath(tempPath()));
     iStatus = 2;
-    setStatus("Download Timed out");
+    dropTemporary();
+    setStatus(std::move(text));
     // Ends a SendData that still waits for the connection.
     oSock->Free(SockHandle);
     RunPendingEvents();

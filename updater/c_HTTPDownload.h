@@ -3,6 +3,7 @@
 // the program folder, and puts it in place of the file of the same name once the whole
 // body has arrived, the server has closed the connection and the body checked out. The
 // body goes to the file as it arrives, so memory stays small whatever the file's size.
+#include "Clock.h"
 #include "UpdateCrypto.h"
 
 #include <QObject>
@@ -23,9 +24,9 @@ public:
     static constexpr int64_t kDefaultMaxSize = int64_t(512) * 1024 * 1024;
 
     // folder: the program folder as a DOS path (AppPath() when empty); timeOutMs: how
-    // long the server may stay silent.
+    // long the server may stay silent, measured on clock.
     explicit c_HTTPDownload(std::string folder = {}, int timeOutMs = kTimeOutMs,
-                            QObject* parent = nullptr);
+                            Clock& clock = Clock::Steady(), QObject* parent = nullptr);
     ~c_HTTPDownload() override;
 
     // 0 before the first download; 1 connecting or receiving; 2 timed out; 3 failed;
@@ -39,6 +40,10 @@ public:
     std::string sExpectedSHA256;
     // A larger announced body is refused before anything is written.
     int64_t lMaxSize = kDefaultMaxSize;
+    // When set (a time on the clock, in ns), a download not complete by then ends as
+    // timed out with bPastDeadline set, however steadily the server sends.
+    int64_t lDeadlineNs = 0;
+    bool bPastDeadline = false;
 
     // sURL is "host" or "host:port" (port 80 when none is given). A failure of the
     // socket while connecting or sending is thrown as PlatformError.
@@ -52,6 +57,14 @@ public:
 
     // One item of response data by selector (see the table in HttpProtocol's users).
     std::string GetHTTPInfo(const std::string& strData, int32_t HTTP_Data_Name);
+
+    // Where the body of name goes until it is complete: "tmp" in front of the file's own
+    // name, in the file's folder under folder (DOS paths).
+    static std::string TemporaryPath(const std::string& folder, const std::string& name);
+
+    // Drops a download under way, its temporary file with it; the target stays as it
+    // was. For a program that has been asked to end.
+    void Abandon();
 
 Q_SIGNALS:
     // iStatus or sStatus changed.
@@ -69,10 +82,14 @@ private:
     void writeBody();
     void checkClosed();
     void complete();
+    void endTimedOut(std::string text);
+    void dropTemporary();
     std::string targetPath() const;
     std::string tempPath() const;
 
+    Clock& clock_;
     std::unique_ptr<c_Sock> oSock;
+    std::unique_ptr<ClockTimer> deadline_;
     int16_t SockHandle = 0;
     std::string CurrentFile;
 

@@ -1,30 +1,35 @@
 #include "mUpdate.h"
 
+#include "Clock.h"
 #include "Dialogs.h"
 #include "DosPath.h"
+#include "FileOps.h"
 #include "PlatformError.h"
 #include "ProgramStart.h"
 #include "SettingKeys.h"
+#include "TerminationSignals.h"
 #include "Text.h"
 #include "TextCase.h"
-#include "TextNumber.h"
 #include "UpdateCrypto.h"
+#include "UpdateLeftovers.h"
 #include "UpdateList.h"
 #include "UpdaterBuild.h"
 #include "c_FileIO.h"
 #include "c_HTTPDownload.h"
 
 #include <QEventLoop>
-#include <QFile>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 
 namespace {
 const std::string kWebPath = "/updates/";
 const std::string kNoKey =
     "This Updater was built without a key to check updates with, so it installs no updates.";
+const std::string kNoServer = "No update server is set (\"Server\" under [Settings] in the "
+                              "Updater's settings), so no updates were looked for.";
 const std::string kBadSignature = "The update list is not signed with the key of this Updater; "
                                   "no updates were installed.";
 const std::string kNoSerial = "The update list carries no serial number (its first line must "
@@ -55,19 +60,6 @@ std::string errorText(const std::string& routine, const std::string& description
     return "Error encountered in " + routine +
            " Subroutine of program updater.\r\nError:" + description + ";" + std::to_string(number);
 }
-
-bool endsWithNoCase(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           EqualsNoCase(std::string_view(text).substr(text.size() - tail.size()), tail);
-}
-
-std::optional<std::string> readWhole(const std::string& dosPath) {
-    QFile file(NativePath(dosPath));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
 } // namespace
 
 UpdateOptions mUpdate::BuildOptions() {
@@ -86,14 +78,30 @@ void mUpdate::message(const std::string& text) {
     Dialogs::current().MessageBox(text, "Updater", MsgIcon::Critical);
 }
 
-bool mUpdate::haveKey() {
-    if (UpdateCrypto::ParsePublicKey(options_.publicKeyHex))
-        return true;
-    message(kNoKey);
+bool mUpdate::canUpdate() const {
+    if (!UpdateCrypto::ParsePublicKey(options_.publicKeyHex))
+        return noUpdates(kNoKey);
+    if (UpdateList::Trim(UpdateServer).empty())
+        return noUpdates(kNoServer);
+    return true;
+}
+
+bool mUpdate::noUpdates(const std::string& why) {
+    std::fprintf(stderr, "Updater: %s\n", why.c_str());
     return false;
 }
 
-void mUpdate::follow(c_HTTPDownload& download, const std::string& caption) {
+Clock& mUpdate::clock() const {
+    return options_.clock ? *options_.clock : Clock::Steady();
+}
+
+void mUpdate::fetch(c_HTTPDownload& download, const std::string& name, const std::string& caption) {
+    current_ = &download;
+    struct Clear {
+        c_HTTPDownload*& current;
+        ~Clear() { current = nullptr; }
+    } clear{current_};
+    download.DownLoadFile(name, UpdateServer, kWebPath);
     // Every change of the download's status wakes the loop; nothing else needs to.
     QEventLoop loop;
     QObject::connect(&download, &c_HTTPDownload::StatusChanged, &loop, &QEventLoop::quit);
@@ -106,8 +114,18 @@ void mUpdate::follow(c_HTTPDownload& download, const std::string& caption) {
 }
 
 void mUpdate::Main() {
+    // Asked to end, the run drops the download under way and stops: every file in the
+    // folder stays whole, old or new, and the launcher is not started.
+    TerminationSignals endSignals;
+    QObject::connect(&endSignals, &TerminationSignals::Requested, &endSignals,
+                     [this](int signalNumber) {
+                         if (current_)
+                             current_->Abandon();
+                         EndBySignal(signalNumber);
+                     });
     try {
         WriteSetting(Setting::kUpdaterVersion, "2");
+        RemoveDownloadLeftovers(options_.folder, options_.publicKeyHex);
         mGetList();
         c_FileIO files;
         if (files.Exists(options_.folder + "\\playdeck.exe"))
@@ -127,28 +145,33 @@ void mUpdate::mGetList() {
             UpdateServer = options_.defaultServer;
             WriteSetting(Setting::kUpdateServer, UpdateServer);
         }
+        if (!canUpdate())
+            return;
         window_.SetLabels("Checking for Updates", "Connecting to Server.");
         window_.show();
-        if (!haveKey())
-            return;
 
         // A signature left from an earlier run must never vouch for this list.
         c_FileIO files;
         files.KillFile(options_.folder + "\\updates.txt.sig");
+        const int64_t deadline =
+            clock().NowNs() + int64_t(kListDeadlineSeconds) * 1000 * Clock::kNsPerMs;
         for (const std::string name : {"updates.txt", "updates.txt.sig"}) {
-            c_HTTPDownload download(options_.folder, options_.timeOutMs);
-            download.lMaxSize = maxDownloadBytes();
-            download.DownLoadFile(name, UpdateServer, kWebPath);
-            follow(download, "Downloading Update List");
+            c_HTTPDownload download(options_.folder, options_.timeOutMs, clock());
+            download.lMaxSize = kListMaxBytes;
+            download.lDeadlineNs = deadline;
+            fetch(download, name, "Downloading Update List");
             if (download.iStatus == 3) {
                 message(name == "updates.txt"
-                            ? std::string("An error occured downloading update list")
+                            ? "An error occured downloading update list\r\n" + download.sStatus
                             : "The update list's signature could not be fetched (" +
                                   download.sStatus + "); no updates were installed.");
                 return;
             }
             if (download.iStatus == 2) {
-                message("Connection to server timed out");
+                message(download.bPastDeadline ? "The update list did not arrive within " +
+                                                     std::to_string(kListDeadlineSeconds) +
+                                                     " seconds; no updates were installed."
+                                               : std::string("Connection to server timed out"));
                 return;
             }
             if (download.iStatus != 4)
@@ -181,84 +204,87 @@ bool mUpdate::acceptSerial(std::string_view firstLine) {
     return true;
 }
 
+std::optional<std::vector<std::string>> mUpdate::readSignedList(const std::string& sFile) {
+    c_FileIO files;
+    if (!files.Exists(sFile)) {
+        message("Update file:" + sFile + "\r\nDoes not exist!");
+        return std::nullopt;
+    }
+    const std::optional<UpdateCrypto::PublicKey> key =
+        UpdateCrypto::ParsePublicKey(options_.publicKeyHex);
+    if (!key) {
+        noUpdates(kNoKey);
+        return std::nullopt;
+    }
+    std::vector<std::string> lines;
+    if (files.OpenFile(sFile, c_FileIO::kBinaryRead) == 0)
+        return std::nullopt;
+    files.ReadLines(lines);
+    files.CloseFile();
+
+    const std::optional<std::string> listed = ReadWholeFile(sFile);
+    const std::optional<std::string> signature = ReadWholeFile(sFile + ".sig");
+    if (!listed || !signature || !UpdateCrypto::VerifySignature(*listed, *signature, *key)) {
+        message(kBadSignature);
+        return std::nullopt;
+    }
+    // Only the bytes that were checked are used.
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); ++i)
+        joined += (i ? "\r\n" : "") + lines[i];
+    if (joined != *listed) {
+        message(kBadSignature);
+        return std::nullopt;
+    }
+    return lines;
+}
+
+bool mUpdate::fetchFile(const UpdateEntry& entry) {
+    window_.SetLabels("Updating File", entry.description);
+    c_HTTPDownload download(options_.folder, options_.timeOutMs, clock());
+    download.sExpectedSHA256 = entry.sha256;
+    download.lMaxSize = maxDownloadBytes();
+    fetch(download, entry.name, "Downloading:" + entry.description);
+    if (download.iStatus == 3) {
+        message("An error occured downloading update file:" + entry.name + "\r\n" +
+                download.sStatus);
+        return false;
+    }
+    if (download.iStatus == 2) {
+        message("Connection to server timed out updating file:" + entry.name);
+        return false;
+    }
+    if (download.iStatus != 4)
+        return false;
+    window_.SetLabels("File Updated.", entry.description);
+    return true;
+}
+
 void mUpdate::ReadFile(const std::string& sFile) {
     try {
-        c_FileIO files;
-        if (!files.Exists(sFile)) {
-            message("Update file:" + sFile + "\r\nDoes not exist!");
+        const std::optional<std::vector<std::string>> lines = readSignedList(sFile);
+        if (!lines ||
+            !acceptSerial(lines->empty() ? std::string_view() : std::string_view(lines->front())))
             return;
-        }
-        const std::optional<UpdateCrypto::PublicKey> key =
-            UpdateCrypto::ParsePublicKey(options_.publicKeyHex);
-        if (!key) {
-            message(kNoKey);
-            return;
-        }
-        std::vector<std::string> lines;
-        if (files.OpenFile(sFile, c_FileIO::kBinaryRead) == 0)
-            return;
-        files.ReadLines(lines);
-        files.CloseFile();
-
-        const std::optional<std::string> listed = readWhole(sFile);
-        const std::optional<std::string> signature = readWhole(sFile + ".sig");
-        if (!listed || !signature || !UpdateCrypto::VerifySignature(*listed, *signature, *key)) {
-            message(kBadSignature);
-            return;
-        }
-        // Only the bytes that were checked are used.
-        std::string joined;
-        for (size_t i = 0; i < lines.size(); ++i)
-            joined += (i ? "\r\n" : "") + lines[i];
-        if (joined != *listed) {
-            message(kBadSignature);
-            return;
-        }
-        if (!acceptSerial(lines.empty() ? std::string_view() : std::string_view(lines[0])))
-            return;
-
-        for (const std::string& line : lines) {
+        const UpdateList::RegisteredVersion registered = [](const std::string& key) {
+            return ReadSetting(Setting::kFileVersions, key);
+        };
+        for (const std::string& line : *lines) {
             const std::optional<UpdateEntry> entry = UpdateList::ParseLine(line);
             if (!entry)
                 continue;
-            const std::string& N = entry->name;
-            const std::string& D = entry->description;
-            int32_t R = TextToLong(ReadSetting(Setting::kFileVersions, N));
-            if (R == 0 && endsWithNoCase(N, ".exe"))
-                R = TextToLong(ReadSetting(Setting::kFileVersions, N.substr(0, N.find('.'))));
-            int32_t V = TextToLong(entry->version);
-            if (V <= 100 && R < 1)
-                continue;
-            if (R >= V)
+            const std::optional<int32_t> version = UpdateList::NewerVersion(*entry, registered);
+            if (!version)
                 continue;
             // Nothing vouches for such a file; the entries after it still count.
             if (entry->sha256.empty()) {
-                message("The update list gives no checksum for update file:" + N +
+                message("The update list gives no checksum for update file:" + entry->name +
                         "\r\nIt was skipped.");
                 continue;
             }
-
-            window_.SetLabels("Updating File", D);
-            c_HTTPDownload download(options_.folder, options_.timeOutMs);
-            download.sExpectedSHA256 = entry->sha256;
-            download.lMaxSize = maxDownloadBytes();
-            download.DownLoadFile(N, UpdateServer, kWebPath);
-            follow(download, "Downloading:" + D);
-            if (download.iStatus == 3) {
-                message("An error occured downloading update file:" + N + "\r\n" +
-                        download.sStatus);
+            if (!fetchFile(*entry))
                 return;
-            }
-            if (download.iStatus == 2) {
-                message("Connection to server timed out updating file:" + N);
-                return;
-            }
-            if (download.iStatus != 4)
-                return;
-            window_.SetLabels("File Updated.", D);
-            if (V > 100)
-                V -= 100;
-            WriteSetting(Setting::kFileVersions, N, std::to_string(V));
+            WriteSetting(Setting::kFileVersions, entry->name, std::to_string(*version));
         }
     } catch (const PlatformError& error) {
         message(errorText("ReadFile", error.description(), error.number()));

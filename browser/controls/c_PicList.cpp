@@ -3,22 +3,16 @@
 #include "ApiDraw.h"
 #include "DosPath.h"
 #include "KeyCodes.h"
-#include "PlatformError.h"
-#include "Text.h"
 #include "TextCase.h"
-#include "c_FileIO.h"
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <numeric>
 
 using namespace ApiDraw;
 
@@ -30,7 +24,6 @@ const c_PicList::ListColors c_PicList::DefaultColors = {
 };
 
 namespace {
-constexpr char kSeparator = '\\';
 // Tall and deep letters: the height of a row.
 const std::string kRowSample = "1AjgXZ_+/\\";
 constexpr float kArrowRepeatSeconds = 0.05f;
@@ -51,45 +44,6 @@ int32_t roundEven(double value) {
     return static_cast<int32_t>(std::nearbyint(std::clamp(value, -2147483648.0, 2147483647.0)));
 }
 
-std::vector<std::string> splitFields(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(kSeparator, start);
-        if (end == std::string::npos) {
-            parts.emplace_back(text, start);
-            return parts;
-        }
-        parts.emplace_back(text, start, end - start);
-        start = end + 1;
-    }
-}
-
-std::string keyOf(const std::string& line) {
-    const size_t last = line.rfind(kSeparator);
-    return last == std::string::npos ? line : line.substr(last + 1);
-}
-
-std::string trimSpaces(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// Letter case ignored, in the order of the user's language; without one, English.
-const QCollator& lineCollator() {
-    static const QCollator collator = [] {
-        QLocale locale = QLocale::system();
-        if (locale.language() == QLocale::C)
-            locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        QCollator c(locale);
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator;
-}
-
 // Only one box on the system can be frozen at a time.
 QPointer<PictureBox> frozenBox;
 } // namespace
@@ -99,7 +53,6 @@ c_PicList::c_PicList(QObject* parent)
 
 c_PicList::c_PicList(const std::string& ScrollerBitmapFile, QObject* parent)
     : QObject(parent) {
-    lines_.reserve(64);
     if (!scrollerBitmap_.load(NativePath(ScrollerBitmapFile), "BMP"))
         scrollerBitmap_ = QImage();
 }
@@ -135,7 +88,7 @@ void c_PicList::Create(PictureBox* aPictureBoxControl, const std::string& Header
 
     pBox_->SetBackColor(colors_.ListBackColor);
     headerText_ = HeaderText;
-    headerTexts_ = splitFields(HeaderText);
+    headerTexts_ = PicListLines::Split(HeaderText);
     colWidth_.assign(headerTexts_.size(), 0);
     colLeft_.assign(headerTexts_.size(), 0);
     headerFontName_ = "Arial";
@@ -150,81 +103,54 @@ void c_PicList::Create(PictureBox* aPictureBoxControl, const std::string& Header
 // --- lines -------------------------------------------------------------------------------
 
 bool c_PicList::AddItem(const std::string& TXT, const std::string& tKey) {
-    if (lineCount_ >= MaxLines)
-        return false;
-    std::string line;
-    line.reserve(TXT.size() + 1 + tKey.size());
-    line.append(TXT).push_back(kSeparator);
-    line.append(tKey);
-    lines_.push_back(std::move(line));
-    ++lineCount_;
-    return true;
+    return lines_.Add(TXT, tKey);
 }
 
 void c_PicList::ClearLines() {
-    lines_.clear();
-    lineCount_ = 0;
+    lines_.Clear();
     scrollerMax_ = 1;
     scrollerValue_ = 1;
 }
 
 void c_PicList::RemoveItemByKey(const std::string& iKey) {
-    // The line that moves up into a removed line's place is not examined again.
-    const int32_t start = lineCount_;
-    for (int32_t i = 0; i < start && i < lineCount_; ++i)
-        if (EqualsNoCase(keyOf(lines_[size_t(i)]), iKey)) {
-            lines_.erase(lines_.begin() + i);
-            --lineCount_;
-        }
+    lines_.RemoveByKey(iKey);
     Refresh();
     if (scrollerValue_ > ScrollerMaxWhole())
         scrollerValue_ = ScrollerMaxWhole();
     Refresh();
 }
 
-const std::string& c_PicList::Line(int32_t i) const {
-    static const std::string none;
-    return i >= 0 && i < lineCount_ ? lines_[size_t(i)] : none;
-}
-
 std::string c_PicList::LineKey(int16_t LineNumber) const {
-    if (LineNumber < 0 || LineNumber > lineCount_ - 1)
-        return {};
-    return keyOf(Line(LineNumber));
+    return lines_.Key(LineNumber);
 }
 
 std::string c_PicList::LineTextByKey(const std::string& sLineKey) const {
-    for (int32_t i = 0; i < lineCount_; ++i)
-        if (EqualsNoCase(keyOf(lines_[size_t(i)]), sLineKey))
-            return lines_[size_t(i)];
-    return {};
+    return lines_.Line(lines_.Find(sLineKey));
 }
 
 void c_PicList::ClampSelected() {
-    if (selectedLine_ > lineCount_ - 2)
-        selectedLine_ = lineCount_ - 1;
+    if (selectedLine_ > LineCount() - 2)
+        selectedLine_ = LineCount() - 1;
     if (selectedLine_ < 0)
         selectedLine_ = 0;
 }
 
 std::string c_PicList::LineSelectedText() {
     ClampSelected();
-    return Line(selectedLine_);
+    return lines_.Line(selectedLine_);
 }
 
 void c_PicList::LineSelectedText(const std::string& LineText) {
-    if (selectedLine_ >= 0 && selectedLine_ < lineCount_)
-        lines_[size_t(selectedLine_)] = LineText;
+    lines_.SetLine(selectedLine_, LineText);
 }
 
 std::string c_PicList::LineSelectedKey() {
     ClampSelected();
-    const std::string& line = Line(selectedLine_);
-    return line.empty() ? std::string() : keyOf(line);
+    return lines_.Key(selectedLine_);
 }
 
 void c_PicList::LineSelectedNum(int16_t NewValue) {
-    selectedLine_ = std::min<int32_t>(NewValue, lineCount_ - 1);
+    selectedLine_ = std::min<int32_t>(NewValue, LineCount() - 1);
 }
 
 // --- scroller ----------------------------------------------------------------------------
@@ -309,7 +235,7 @@ void c_PicList::SetColors(const ListColors& Colors) {
 void c_PicList::AddSubHeaderText(const std::string& SubTXT, const std::string& FontName,
                                  float FontSize, int ForeColor, int BackColor) {
     subTXT_ = SubTXT;
-    subItems_ = splitFields(SubTXT);
+    subItems_ = PicListLines::Split(SubTXT);
     subFontName_ = FontName;
     subFontSize_ = FontSize;
     subForeColor_ = ForeColor;
@@ -333,52 +259,18 @@ float c_PicList::ColLeft(int c) const {
 // --- operations --------------------------------------------------------------------------
 
 void c_PicList::SortByHeader(int32_t SortType) {
-    if (lineCount_ == 0 || selectedHeader_ < 1)
+    if (LineCount() == 0 || selectedHeader_ < 1)
         return;
-    const size_t c = size_t(selectedHeader_ - 1);
     const std::string selectedKey = LineSelectedKey();
-
-    // The sort field first, then the whole line: lines differing only in letter case are
-    // the only ones whose order is open, and the stable sort keeps theirs.
-    const QCollator& collator = lineCollator();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(lineCount_));
-    for (int32_t i = 0; i < lineCount_; ++i) {
-        const std::string& line = lines_[size_t(i)];
-        std::string field;
-        size_t start = 0;
-        for (size_t part = 0; part < c && start != std::string::npos; ++part) {
-            start = line.find(kSeparator, start);
-            if (start != std::string::npos)
-                ++start;
-        }
-        if (start != std::string::npos) {
-            const size_t end = line.find(kSeparator, start);
-            field = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        }
-        std::string composed;
-        if (SortType == 1) // the length as a letter first: whole numbers sort by value
-            composed.push_back(char('A' + std::min<size_t>(field.size(), 25)));
-        composed.append(field).push_back(kSeparator);
-        composed.append(line);
-        keys.push_back(collator.sortKey(toQString(composed)));
-    }
-    std::vector<int32_t> order(static_cast<size_t>(lineCount_));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](int32_t a, int32_t b) {
-        return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
-    });
-    std::vector<std::string> sorted;
-    sorted.reserve(lines_.capacity());
-    for (int32_t i : order)
-        sorted.push_back(std::move(lines_[size_t(i)]));
-    lines_ = std::move(sorted);
-
+    lines_.Sort(size_t(selectedHeader_ - 1),
+                SortType == 1 ? PicListLines::SortOrder::Number : PicListLines::SortOrder::Text);
     DrawList();
     selectedLine_ = 0;
     scrollerValue_ = 1;
-    // Find the remembered line again and bring it near the middle of the view.
-    while (!EqualsNoCase(LineSelectedKey(), selectedKey) && selectedLine_ < lineCount_ - 1) {
+    // Step to the remembered line again, bringing it near the middle of the view.
+    const int32_t found = lines_.Find(selectedKey);
+    const int32_t target = found < 0 ? LineCount() - 1 : found;
+    while (selectedLine_ < target) {
         ++selectedLine_;
         if (selectedLine_ - visibleRows_ / 2.0 > scrollerValue_)
             scrollerValue_ = std::min(scrollerValue_ + 1, ScrollerMaxWhole());
@@ -406,36 +298,12 @@ void c_PicList::Refresh() {
 }
 
 void c_PicList::SaveList(const std::string& fName) {
-    c_FileIO file;
-    if (file.OpenFile(fName, c_FileIO::kBinaryWrite) == 0)
-        return;
-    // The upper index stored is the number of lines: an empty element closes the array.
-    std::vector<std::string> stored(lines_.begin(), lines_.begin() + lineCount_);
-    stored.emplace_back();
-    file.WriteArray(stored);
-    file.CloseFile();
+    lines_.Save(fName);
 }
 
 void c_PicList::LoadList(const std::string& fName) {
-    c_FileIO file;
-    bool exists = false;
-    try {
-        exists = file.Exists(fName);
-    } catch (const PlatformError&) {
-        exists = false;
-    }
-    if (!exists)
-        return;
-    std::vector<std::string> stored;
-    int32_t count = 0;
-    if (file.OpenFile(fName, c_FileIO::kBinaryRead) != 0) {
-        count = file.ReadArray(stored);
-        file.CloseFile();
-    }
-    count = std::clamp<int32_t>(count, 0, std::min<int32_t>(int32_t(stored.size()), MaxLines));
-    lines_.assign(stored.begin(), stored.begin() + count);
-    lineCount_ = count;
-    Refresh();
+    if (lines_.Load(fName))
+        Refresh();
 }
 
 void c_PicList::LockRefresh() {
@@ -501,7 +369,7 @@ void c_PicList::LayoutHeader() {
         DrawOneColumnHeader();
     } else {
         std::string captions = headerText_;
-        std::erase(captions, kSeparator);
+        std::erase(captions, PicListLines::Separator);
         const float n = float(headerTexts_.size());
         float spare = W() - pBox_->TextWidth(captions) - shownScrollerWidth_ - 4 * n;
         if (headerSpacingType_ == 0)
@@ -528,7 +396,7 @@ void c_PicList::LayoutHeader() {
     if (subChanged_) {
         std::string joined;
         for (const std::string& item : subItems_)
-            joined.append(trimSpaces(item)).push_back(kSeparator);
+            joined.append(TrimBlanks(item)).push_back(PicListLines::Separator);
         subTXT_ = joined;
         subChanged_ = false;
         Q_EMIT SubHeaderChanged(editIndex_, subTXT_);
@@ -637,15 +505,15 @@ void c_PicList::DrawList() {
     EndDraw();
     ShowArea(0, headerHeight_, W(), H() - headerHeight_);
     visibleRows_ = roundEven((H() - headerHeight_) / rowHeight_ - 1.9);
-    for (int32_t i = 0; i <= lineCount_ - 1 && i <= visibleRows_; ++i) {
+    for (int32_t i = 0; i <= LineCount() - 1 && i <= visibleRows_; ++i) {
         const int32_t line = scrollerValue_ + i - 1;
         DrawLine(line, line == selectedLine_ ? RowSelected : RowNormal);
     }
-    scrollerMax_ = std::max(float(lineCount_ - visibleRows_), 1.0f);
+    scrollerMax_ = std::max(float(LineCount() - visibleRows_), 1.0f);
 }
 
 void c_PicList::DrawLine(int32_t LineNum, int state) {
-    if (!pBox_ || LineNum > lineCount_ - 1 || LineNum < 0)
+    if (!pBox_ || LineNum > LineCount() - 1 || LineNum < 0)
         return;
     const float y = float(LineNum - scrollerValue_ + 1) * rowHeight_ + headerHeight_;
     if (y < headerHeight_)
@@ -665,7 +533,7 @@ void c_PicList::DrawLine(int32_t LineNum, int state) {
         Box3D(k.ListGridColor, k.ListGridColor, back, 0, y, right, y + rowHeight_);
         ChangeBkMode(BkMode::Transparent);
         DrawTextColor(fore);
-        const std::vector<std::string> parts = splitFields(lines_[size_t(LineNum)]);
+        const std::vector<std::string> parts = PicListLines::Split(lines_.Line(LineNum));
         static const std::string empty;
         for (size_t c = 0; c < headerTexts_.size(); ++c)
             Q_EMIT LinePrint(c < parts.size() ? parts[c] : empty, pBox_, colWidth_[c],
@@ -806,7 +674,7 @@ void c_PicList::RowsMouse(int Button, float Y) {
     }
     int32_t line = int32_t(std::floor((Y - headerHeight_) / rowHeight_)) + scrollerValue_ - 1;
     line = std::min(line, visibleRows_ + scrollerValue_ - 1);
-    if (line < 0 || line >= lineCount_)
+    if (line < 0 || line >= LineCount())
         return;
     if (Button != 0) {
         selectedLine_ = line;
@@ -941,10 +809,10 @@ void c_PicList::Form_KeyDown(int KeyCode, int) {
         selectedLine_ = std::max(selectedLine_ - 1, 0);
     } else if (KeyCode == kKeyDown) {
         if (selectedLine_ != lastRow) {
-            selectedLine_ = std::min(selectedLine_ + 1, lineCount_ - 1);
+            selectedLine_ = std::min(selectedLine_ + 1, LineCount() - 1);
         } else {
             scrollerValue_ = std::min(scrollerValue_ + 1, std::max(ScrollerMaxWhole(), 1));
-            selectedLine_ = std::min(selectedLine_ + 1, lineCount_ - 1);
+            selectedLine_ = std::min(selectedLine_ + 1, LineCount() - 1);
         }
         selectedLine_ = std::min(selectedLine_, visibleRows_ + scrollerValue_ - 1);
     } else {

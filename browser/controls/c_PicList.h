@@ -4,6 +4,7 @@
 // Lines are texts: the cell texts separated by backslashes, then a backslash and the
 // line's key. The control does not print cell texts itself: for every cell it draws it
 // raises LinePrint, and the owner prints the text inside the row's open drawing context.
+#include "PicListLines.h"
 #include "PictureBox.h"
 
 #include <QImage>
@@ -19,7 +20,7 @@ class c_PicList : public QObject {
     Q_OBJECT
 public:
     // Line numbers cross the interface as 16-bit numbers.
-    static constexpr int32_t MaxLines = 32767;
+    static constexpr int32_t MaxLines = PicListLines::MaxLines;
 
     // Row states of DrawLine.
     enum RowState { RowNormal = 0, RowHover = 1, RowSelected = 2 };
@@ -68,7 +69,9 @@ public:
     bool AddItem(const std::string& TXT, const std::string& tKey);
     void ClearLines();
     void RemoveItemByKey(const std::string& iKey);
-    int32_t LineCount() const { return lineCount_; }
+    int32_t LineCount() const { return lines_.Count(); }
+    // The whole text of line i, key included; "" beyond the lines.
+    const std::string& Line(int32_t i) const { return lines_.Line(i); }
     // The text after the last backslash of the line; "" beyond the lines.
     std::string LineKey(int16_t LineNumber) const;
     // The first line whose key equals sLineKey ignoring letter case; "" when none.
@@ -213,11 +216,9 @@ private:
     float W() const;
     float H() const;
     int32_t ScrollerMaxWhole() const;
-    const std::string& Line(int32_t i) const;
     const std::string& SubItem(int c) const;
 
-    std::vector<std::string> lines_;
-    int32_t lineCount_ = 0;
+    PicListLines lines_;
     int32_t selectedLine_ = 0;
     int32_t prevSelectedLine_ = 0;
     int32_t hoverLine_ = -1; // -1: no row under the mouse

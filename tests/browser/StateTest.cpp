@@ -96,3 +96,51 @@ TEST_F(BrowserTest, RowsWithoutTheirServerTableAreDropped) {
     EXPECT_EQ(query->Q3Net().ServerCount(), 0);
     EXPECT_EQ(lists().pList.LineCount(), 0);
 }
+
+TEST_F(BrowserTest, RowsSavedBeforeTheTableWasRenumberedShowNoOtherServer) {
+    constexpr int kServers = 6;
+    std::vector<std::string> replies;
+    for (int i = 0; i < kServers; ++i)
+        replies.push_back(
+            Reply("Server " + std::to_string(i), kCtf, "baseoa", {"p" + std::to_string(i)}));
+    StartNetwork("127.0.7.22", replies);
+    Open();
+    Click(window().pAction);
+    ASSERT_TRUE(RefreshEnds());
+    // A finished refresh saves its rows together with the table, before any exit.
+    const QString rows = dir.filePath(QStringLiteral("plist.txt"));
+    const QString oldRows = dir.filePath(QStringLiteral("plist.old"));
+    ASSERT_TRUE(QFile::copy(rows, oldRows));
+
+    // The master lists the servers again in another order: the table is renumbered.
+    MasterOptions options;
+    options.address = "127.0.7.22";
+    options.port = 27951;
+    for (const int i : {0, 1, 2, 5, 4, 3})
+        options.records.push_back(Q3::MakeRecord(fleet.addressOf(i), fleet.portOf(i)));
+    TestMaster renumbering;
+    std::string error;
+    ASSERT_TRUE(renumbering.start(options, &error)) << error;
+    WriteSetting(Setting::kMaster, "127.0.7.22:27951");
+    window().mnuCMDGetServerList->trigger();
+    ASSERT_TRUE(RefreshEnds());
+    ASSERT_EQ(query->Q3Net().ServerProp(3, Q3::pName), "Server 5");
+    query.reset(); // ended without "&Exit"
+
+    // Ended between the table's save and the rows': the old rows meet the new table.
+    ASSERT_TRUE(QFile::remove(rows));
+    ASSERT_TRUE(QFile::rename(oldRows, rows));
+    Open();
+    for (int32_t i = 0; i < servers().LineCount(); ++i) {
+        const std::string line = servers().Line(i);
+        SCOPED_TRACE(line);
+        const int named = std::stoi(line.substr(std::string("Server ").size()));
+        Click(window().pServs, RowPoint(servers(), i));
+        lists().CheckUpdates();
+        EXPECT_EQ(lists().oList.LineTextByKey("3"),
+                  " " + std::to_string(fleet.portOf(named)) + "\\3");
+    }
+    // The rows whose number now names another server are gone.
+    EXPECT_EQ(servers().LineTextByKey("3"), "");
+    EXPECT_EQ(servers().LineTextByKey("5"), "");
+}

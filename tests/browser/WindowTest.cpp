@@ -101,7 +101,11 @@ TEST_F(BrowserTest, WheelScrollsTheServerListWhereverThePointerIs) {
         int expected;
     };
     servers().ScrollerValue(10);
-    for (const Case& c : {Case{240, 8}, Case{-120, 9}, Case{60, 9}, Case{-360, 12}}) {
+    // Small turns (touchpads, fine wheels) add up to whole notches; a turn the other way
+    // starts the count again.
+    const Case cases[] = {{240, 8}, {-120, 9}, {60, 9},   {-360, 12}, {40, 12},  {40, 12},
+                          {50, 11}, {30, 11},  {-30, 11}, {-100, 12}, {-20, 12}, {-90, 13}};
+    for (const Case& c : cases) {
         Wheel(&window(), window().pPlayers, c.delta);
         EXPECT_EQ(servers().ScrollerValue(), c.expected) << "delta " << c.delta;
     }
@@ -115,6 +119,10 @@ TEST_F(BrowserTest, GameTypeBoxCyclesThroughTheGameTypes) {
     EXPECT_EQ(DrawSurface::FromRgb(box.pixel(0, 0)), RGB(0, 0, 0));
     EXPECT_EQ(DrawSurface::FromRgb(box.pixel(139, 44)), RGB(255, 255, 255));
     EXPECT_EQ(DrawSurface::FromRgb(box.pixel(3, 40)), RGB(0, 0, 255));
+    // Only the left button changes it.
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
+        QTest::mouseClick(window().pGameType, button);
+    EXPECT_EQ(query->cGametype(), "CTF");
     std::vector<std::string> seen;
     for (int i = 0; i < 4; ++i) {
         Click(window().pGameType);

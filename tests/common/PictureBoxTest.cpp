@@ -107,7 +107,15 @@ TEST(PictureBox, ReportsButtonsShiftAndPositionAndClick) {
     EXPECT_EQ(moves[1], MouseCall(6, 4, 6.0f, 3.0f));
     ASSERT_EQ(ups.size(), 1u);
     EXPECT_EQ(ups[0], MouseCall(2, 0, 6.0f, 3.0f));
+    // Only the left button clicks; the others report their downs and ups alone.
+    EXPECT_EQ(clicks, 0);
+    for (const Qt::MouseButton button : {Qt::MiddleButton, Qt::LeftButton}) {
+        sendMouse(w.top, QEvent::MouseButtonPress, {15, 12}, button, button);
+        sendMouse(w.top, QEvent::MouseButtonRelease, {15, 12}, button, Qt::NoButton);
+    }
+    EXPECT_EQ(ups.size(), 3u);
     EXPECT_EQ(clicks, 1);
+    ups.resize(1);
 
     // Released elsewhere: the press still delivers the release, but it is no click.
     sendMouse(w.top, QEvent::MouseButtonPress, {15, 12}, Qt::LeftButton, Qt::LeftButton);

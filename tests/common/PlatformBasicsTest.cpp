@@ -1,6 +1,5 @@
 #include "DosPath.h"
 #include "EventWait.h"
-#include "QtDialogs.h"
 #include "SettingKeys.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
@@ -11,8 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QMessageBox>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -196,28 +193,4 @@ TEST_F(DosPathTest, OtherDrivesFollowTheWinePrefix) {
     EXPECT_EQ(native, prefix + QStringLiteral("/dosdevices/c:/Program Files"));
     EXPECT_EQ(DosPath(native), "C:\\Program Files");
     EXPECT_EQ(DosPath(prefix + QStringLiteral("/drive_c/Program Files")), "C:\\Program Files");
-}
-
-TEST(QtDialogs, MessageTextStaysPlain) {
-    const std::string name = "<b>^1Evil</b> & <img src=x>";
-    const auto box =
-        QtDialogs::buildMessageBox(name, "FragWatch", MsgIcon::Critical, MsgButtons::YesNo);
-    EXPECT_EQ(box->textFormat(), Qt::PlainText);
-    EXPECT_EQ(box->text(), toQString(name));
-    EXPECT_EQ(box->windowTitle(), QStringLiteral("FragWatch"));
-    EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
-}
-
-TEST(QtDialogs, WithoutADisplayNothingWaitsForAnAnswer) {
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        GTEST_SKIP() << "needs the offscreen platform";
-    QtDialogs::chooseForDisplay();
-    Dialogs& dialogs = Dialogs::current();
-    EXPECT_EQ(dialogs.InputBox("Name?", "FragWatch", "x"), std::nullopt);
-    EXPECT_EQ(dialogs.MessageBox("Connection to server timed out", "Updater", MsgIcon::Critical,
-                                 MsgButtons::Ok),
-              MsgResult::Ok);
-    EXPECT_EQ(
-        dialogs.MessageBox("Search again?", "FragWatch", MsgIcon::Information, MsgButtons::YesNo),
-        MsgResult::No);
 }

@@ -59,11 +59,27 @@ locked="$prefix/locked"
 mkdir -p "$locked"
 chmod 555 "$locked"
 run_as_user=()
+install_from="$build"
 if [[ $(id -u) -eq 0 ]]; then
+  # Root writes anywhere, so an unprivileged user tries. That user may not be able to
+  # enter the build folder (a checkout in a private folder, as mktemp -d makes them): it
+  # runs a copy of the install scripts, which refuse before they read any built file.
   chmod 755 "$prefix"
   run_as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  install_from="$prefix/install-scripts"
+  while IFS= read -r -d '' script; do
+    copy="$install_from/${script#"$build"/}"
+    mkdir -p "$(dirname "$copy")"
+    sed "s|$build/|$install_from/|g" "$script" >"$copy"
+  done < <(find "$build" -name cmake_install.cmake -not -path "*/_deps/*" -print0)
+  chmod -R a+rX "$install_from"
+  if ! "${run_as_user[@]}" test -r "$install_from/cmake_install.cmake"; then
+    echo "skipped the unwritable-prefix check: user 65534 cannot read $install_from"
+    echo "install test passed"
+    exit 0
+  fi
 fi
-output="$("${run_as_user[@]}" cmake --install "$build" --prefix "$locked/usr" 2>&1)" &&
+output="$(cd / && "${run_as_user[@]}" cmake --install "$install_from" --prefix "$locked/usr" 2>&1)" &&
   fail "an install into an unwritable prefix went ahead"
 tr -s " \n" "  " <<<"$output" | grep -q "must be writable by the user who runs the programs" ||
   fail "the refusal does not say why: $output"

@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "LauncherFixture.h"
 #include "LauncherStart.h"
+#include "ProcessSupport.h"
 #include "SettingKeys.h"
 #include "TestSupport.h"
 #include "c_PDeck.h"
@@ -16,6 +17,8 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 const std::string kGames = "[Categories]\r\nAction=1,Shooters\r\nOther=9,The rest\r\n"
@@ -85,6 +88,36 @@ TEST(LauncherProcess, SecondStartIsRefusedWhileTheFirstRuns) {
     EXPECT_TRUE(eventually([] { return loopCount() == "3"; }));
     EXPECT_EQ(third->state(), QProcess::Running);
     stop(*third);
+}
+
+TEST(LauncherProcess, EndsCleanlyWhenAskedToFromOutside) {
+    SuiteFolder suite;
+    suite.write("Games.ini", kGames);
+    WriteSetting(Setting::kLoopCount, "1");
+    struct Case {
+        const char* what;
+        int signal;
+        const char* detect; // "NO": the first run's question is open
+    };
+    for (const Case& c : {Case{"SIGTERM, the panel up", SIGTERM, "YES"},
+                          Case{"SIGHUP, the panel up", SIGHUP, "YES"},
+                          Case{"SIGINT, the question open", SIGINT, "NO"}}) {
+        SCOPED_TRACE(c.what);
+        WriteSetting(Setting::kDetect, c.detect);
+        const std::string before = loopCount();
+        auto launcher = suite.start();
+        ASSERT_TRUE(eventually([&before] { return loopCount() != before; }));
+        ASSERT_TRUE(eventually([] { return QFileInfo::exists(lockFile()); }));
+        QTest::qWait(300); // well into the panel or the question
+        ASSERT_TRUE(sendSignal(*launcher, c.signal));
+        ASSERT_TRUE(launcher->waitForFinished(20000));
+        EXPECT_EQ(launcher->exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(launcher->exitCode(), c.signal);
+        EXPECT_FALSE(QFileInfo::exists(lockFile())) << "the lock was not given up";
+        // An unanswered question stays unanswered.
+        EXPECT_EQ(ReadSetting(Setting::kDetect), c.detect);
+        EXPECT_FALSE(QFileInfo::exists(suite.path("Playdeck.ini")));
+    }
 }
 
 TEST(LauncherProcess, SixthStartHandsOverToTheUpdater) {

@@ -1,6 +1,10 @@
 #include "UpdateList.h"
 
+#include "PlatformError.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 TEST(UpdateList, LineRules) {
     const std::string hash(64, 'A');
@@ -48,4 +52,55 @@ TEST(UpdateList, LineRules) {
         EXPECT_EQ(entry->description, c.description);
         EXPECT_EQ(entry->sha256, c.sha256);
     }
+}
+
+TEST(UpdateList, NewerEntries) {
+    struct Case {
+        std::string name, version;
+        std::map<std::string, std::string> registered; // keys of "Updater" / "Files"
+        std::optional<int32_t> recorded;               // nothing: not fetched
+    };
+    const Case cases[] = {
+        {"Playdeck.exe", "3", {{"Playdeck.exe", "2"}}, 3},
+        {"Playdeck.exe", "2", {{"Playdeck.exe", "2"}}, std::nullopt},
+        {"Playdeck.exe", "2", {{"Playdeck.exe", "3"}}, std::nullopt},
+        // A program that registers itself under its name before the first ".".
+        {"FragWatch.exe", "3", {{"FragWatch", "2"}}, 3},
+        {"FragWatch.EXE", "3", {{"FragWatch", "2"}}, 3},
+        {"FragWatch.exe", "3", {{"FragWatch.exe", "3"}, {"FragWatch", "2"}}, std::nullopt},
+        {"Frag.Watch.exe", "3", {{"Frag", "2"}}, 3},
+        {"FragWatch.txt", "3", {{"FragWatch", "2"}}, std::nullopt},
+        // Never registered: only a version above 100 installs it, recorded less 100.
+        {"Readme.txt", "5", {}, std::nullopt},
+        {"Readme.txt", "105", {}, 5},
+        {"Readme.txt", "100", {}, std::nullopt},
+        {"Readme.txt", "101", {}, 1},
+        // Compared as listed: a version above 100 comes on every run.
+        {"Games.ini", "101", {{"Games.ini", "1"}}, 1},
+        {"Games.ini", "101", {{"Games.ini", "101"}}, std::nullopt},
+        {"Readme.txt", " 7 ", {{"Readme.txt", "6"}}, 7},
+        {"Readme.txt", "5", {{"Readme.txt", "-1"}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const UpdateEntry entry{c.name, c.version, "Description", {}};
+        const auto registered = [&c](const std::string& key) {
+            const auto found = c.registered.find(key);
+            return found == c.registered.end() ? std::string("0") : found->second;
+        };
+        EXPECT_EQ(UpdateList::NewerVersion(entry, registered), c.recorded)
+            << c.name << "," << c.version;
+    }
+    // What is not a number is the run's error to report.
+    const auto none = [](const std::string&) { return std::string("0"); };
+    for (const char* version : {"x", "", "3x"}) {
+        try {
+            UpdateList::NewerVersion(UpdateEntry{"a.txt", version, "", {}}, none);
+            ADD_FAILURE() << "no error for version '" << version << "'";
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(error.number(), ErrNo::TypeMismatch) << version;
+        }
+    }
+    const auto garbled = [](const std::string&) { return std::string("two"); };
+    EXPECT_THROW(UpdateList::NewerVersion(UpdateEntry{"a.txt", "3", "", {}}, garbled),
+                 PlatformError);
 }

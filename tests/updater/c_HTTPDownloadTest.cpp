@@ -1,6 +1,7 @@
 #include "c_HTTPDownload.h"
 
 #include "DosPath.h"
+#include "ManualClock.h"
 #include "PlatformError.h"
 #include "ScriptedPeer.h"
 #include "TestSupport.h"
@@ -181,6 +182,39 @@ TEST_F(HTTPDownloadTest, SilenceTimesOutAndLeavesTheFile) {
         EXPECT_EQ(readBytes(path("file.bin")), kOld);
         EXPECT_EQ(entries(), std::vector<QString>{QStringLiteral("file.bin")});
     }
+}
+
+TEST_F(HTTPDownloadTest, ADeadlineEndsADownloadHoweverSteadilyItComes) {
+    // A byte every few milliseconds towards a size it never reaches.
+    ScriptedPeer peer(kAddress, [](const std::string&) {
+        ScriptedPeer::Reply reply{{{0, "HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n"}},
+                                  false};
+        for (int i = 0; i < 5000; ++i)
+            reply.steps.push_back({3, "x"});
+        return reply;
+    });
+    ManualClock clock;
+    c_HTTPDownload download(dosFolder(), 10000, clock);
+    download.lDeadlineNs = clock.NowNs() + 30000 * Clock::kNsPerMs;
+    download.DownLoadFile("file.bin", peer.Server(), "/updates/");
+    // Every arrival moves time on by 4 s, well inside the 10 s the server may be silent.
+    int advances = 0;
+    int32_t seen = 0;
+    const QDeadlineTimer limit(60000);
+    while (download.iStatus == 1 && !limit.hasExpired()) {
+        runEventsFor(5);
+        if (download.lDownloaded > seen) {
+            seen = download.lDownloaded;
+            ++advances;
+            clock.AdvanceMs(4000);
+        }
+    }
+    EXPECT_EQ(download.iStatus, 2);
+    EXPECT_TRUE(download.bPastDeadline);
+    EXPECT_EQ(download.sStatus, "Download took too long");
+    EXPECT_EQ(advances, 8); // 32 s: the first step past 30
+    EXPECT_EQ(readBytes(path("file.bin")), kOld);
+    EXPECT_EQ(entries(), std::vector<QString>{QStringLiteral("file.bin")});
 }
 
 TEST_F(HTTPDownloadTest, AnEarlyCloseFailsAtOnce) {

@@ -4,14 +4,16 @@
 
 #include "UpdateRunFixture.h"
 
+#include "ManualClock.h"
+
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QTcpServer>
+#include <QTimer>
 
 namespace {
 const QString kAddress = QStringLiteral("127.0.61.2");
-const std::string kNoKey =
-    "This Updater was built without a key to check updates with, so it installs no updates.";
 const std::string kBadSignature = "The update list is not signed with the key of this Updater; "
                                   "no updates were installed.";
 
@@ -95,7 +97,6 @@ TEST_F(UpdateRunTest, AListThatIsNotSignedRightInstallsNothing) {
     struct Case {
         const char* what;
         std::map<std::string, std::string> served;
-        std::string key; // empty: the fixture's
         std::string message;
     };
     auto missing = served(list, files);
@@ -107,13 +108,12 @@ TEST_F(UpdateRunTest, AListThatIsNotSignedRightInstallsNothing) {
     auto truncated = served(list, files);
     truncated["/updates/updates.txt.sig"].pop_back();
     const Case cases[] = {
-        {"missing signature", missing, "",
+        {"missing signature", missing,
          "The update list's signature could not be fetched (Server answered: HTTP/1.0 404 Not "
          "Found); no updates were installed."},
-        {"tampered list", tampered, "", kBadSignature},
-        {"signed with another key", otherKey, "", kBadSignature},
-        {"truncated signature", truncated, "", kBadSignature},
-        {"no key in the build", served(list, files), "-", kNoKey},
+        {"tampered list", tampered, kBadSignature},
+        {"signed with another key", otherKey, kBadSignature},
+        {"truncated signature", truncated, kBadSignature},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,18 +122,12 @@ TEST_F(UpdateRunTest, AListThatIsNotSignedRightInstallsNothing) {
         installLauncher();
         ScriptedPeer peer(kAddress, ScriptedPeer::Files(c.served));
         WriteSetting(Setting::kUpdateServer, peer.Server());
-        UpdateOptions opts = options(peer.Server());
-        if (c.key == "-")
-            opts.publicKeyHex.clear();
-        mUpdate run(opts);
+        mUpdate run(options(peer.Server()));
         run.Main();
         EXPECT_EQ(messageTexts(), std::vector<std::string>{c.message});
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("Games.ini"))));
         for (const std::string& request : requestLines(peer))
             EXPECT_EQ(request.find("Games.ini"), std::string::npos);
-        if (c.key == "-") {
-            EXPECT_TRUE(peer.requests.empty());
-        }
         EXPECT_TRUE(launcherStarted());
     }
 }
@@ -340,4 +334,112 @@ TEST_F(UpdateRunTest, ALauncherThatCannotStartIsReportedByMain) {
         << texts[0];
     // The window stays for the user to close.
     EXPECT_TRUE(run.Window().isVisible());
+}
+
+TEST_F(UpdateRunTest, WithoutAKeyOrAServerItSaysWhyOnStandardErrorAndGoesOn) {
+    ScriptedPeer peer(kAddress, ScriptedPeer::Files(served("'nothing\r\n", {})));
+    struct Case {
+        const char* what;
+        bool key;
+        const char* stored; // nullptr: no "Server" stored
+        const char* builtIn;
+        std::string line;
+    };
+    const std::string noKey = "Updater: This Updater was built without a key to check updates "
+                              "with, so it installs no updates.\n";
+    const std::string noServer = "Updater: No update server is set (\"Server\" under [Settings] "
+                                 "in the Updater's settings), so no updates were looked for.\n";
+    const std::string server = peer.Server();
+    const Case cases[] = {
+        {"no key", false, server.c_str(), "", noKey},
+        {"no server anywhere", true, nullptr, "", noServer},
+        {"a blank server stored", true, "  ", "elsewhere.example:80", noServer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        QFile::remove(marker());
+        installLauncher();
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("FragSuite"),
+                  QStringLiteral("Updater"))
+            .remove(QStringLiteral("Settings/Server"));
+        if (c.stored)
+            WriteSetting(Setting::kUpdateServer, c.stored);
+        UpdateOptions opts = options(c.builtIn);
+        if (!c.key)
+            opts.publicKeyHex.clear();
+        mUpdate run(opts);
+        int shown = 0;
+        struct ShowCount final : QObject {
+            int& count;
+            explicit ShowCount(int& n)
+                : count(n) {}
+            bool eventFilter(QObject*, QEvent* event) override {
+                count += event->type() == QEvent::Show;
+                return false;
+            }
+        } watch(shown);
+        run.Window().installEventFilter(&watch);
+        testing::internal::CaptureStderr();
+        run.Main();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(shown, 0);
+        EXPECT_TRUE(peer.requests.empty());
+        EXPECT_TRUE(launcherStarted());
+    }
+}
+
+TEST_F(UpdateRunTest, AListOrSignatureAboveAMegabyteIsRefused) {
+    const std::string tooBig = "HTTP/1.0 200 OK\r\nContent-Length: 1048577\r\n\r\nxyz";
+    const std::string refusal =
+        "The file is 1048577 bytes, more than the 1048576 bytes a download may have.";
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"updates.txt", "An error occured downloading update list\r\n" + refusal},
+        {"updates.txt.sig", "The update list's signature could not be fetched (" + refusal +
+                                "); no updates were installed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        dialogs.messages.clear();
+        auto files =
+            served(line("Games.ini", "101", "Games list", "[Games]"), {{"Games.ini", "[Games]"}});
+        files["/updates/" + c.file] = tooBig;
+        ScriptedPeer peer(kAddress, ScriptedPeer::Files(files));
+        WriteSetting(Setting::kUpdateServer, peer.Server());
+        mUpdate run(options(peer.Server()));
+        run.mGetList();
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{c.message});
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("Games.ini"))));
+        EXPECT_TRUE(QDir(suite.path()).entryList({QStringLiteral("tmp*")}).isEmpty());
+    }
+}
+
+TEST_F(UpdateRunTest, AListThatDoesNotArriveWithinTheDeadlineEndsTheRun) {
+    installLauncher();
+    // Headers, a few bytes, then nothing more, with the connection kept open.
+    ScriptedPeer peer(kAddress, [](const std::string&) {
+        return ScriptedPeer::Reply{{{0, "HTTP/1.0 200 OK\r\nContent-Length: 50\r\n\r\n'some"}},
+                                   false};
+    });
+    ManualClock clock;
+    // The server may stay silent for a minute: only the deadline can end the wait.
+    UpdateOptions opts = options(peer.Server(), 60000);
+    opts.clock = &clock;
+    QTimer mover;
+    QObject::connect(&mover, &QTimer::timeout, [&clock, &peer] {
+        if (!peer.requests.empty())
+            clock.AdvanceMs(1000);
+    });
+    mover.start(2);
+    mUpdate run(opts);
+    run.Main();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"The update list did not arrive within 30 "
+                                                       "seconds; no updates were installed."});
+    EXPECT_TRUE(launcherStarted());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("tmpupdates.txt"))));
 }

@@ -248,3 +248,13 @@ void ReplaceFile(const std::string& from, const std::string& to) {
     if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
         throw SystemError(errno, errno == ENOENT ? source : target);
 }
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    QFile file(NativePath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 // True when at least one entry of any kind (file, folder, link, hidden or not) matches
@@ -22,6 +23,9 @@ void RenameFile(const std::string& from, const std::string& to);
 // Puts a file in place of another in one step: the target is the old file or the new one,
 // never anything between. A missing target is fine.
 void ReplaceFile(const std::string& from, const std::string& to);
+
+// The bytes of a whole file; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // The native path of a DOS path that names one entry: no wildcards, no characters that DOS
 // names cannot hold, an existing drive. PlatformError 52 or 68 otherwise.

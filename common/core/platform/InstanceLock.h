@@ -11,6 +11,8 @@ public:
     // Takes the lock named after the program; false when another live process holds it.
     // The lock is held until this object goes.
     bool Acquire(const std::string& programName);
+    // Gives the lock up before this object goes (a process that ends at once).
+    void Release() { lock_.reset(); }
 
 private:
     std::unique_ptr<QLockFile> lock_;

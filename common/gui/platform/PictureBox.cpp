@@ -151,20 +151,24 @@ void PictureBox::resizeEvent(QResizeEvent* event) {
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
-    pressInside_ = rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        pressInside_ = rect().contains(event->position().toPoint());
     Q_EMIT MouseDown(buttonMask(event->button()), ShiftState(event->modifiers()),
-                   float(event->position().x()), float(event->position().y()));
+                     float(event->position().x()), float(event->position().y()));
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
     Q_EMIT MouseMove(buttonMask(event->buttons()), ShiftState(event->modifiers()),
-                   float(event->position().x()), float(event->position().y()));
+                     float(event->position().x()), float(event->position().y()));
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     const float x = float(event->position().x());
     const float y = float(event->position().y());
     Q_EMIT MouseUp(buttonMask(event->button()), ShiftState(event->modifiers()), x, y);
+    // A click is the left button's, as on every platform; the others have their own events.
+    if (event->button() != Qt::LeftButton)
+        return;
     if (pressInside_ && rect().contains(event->position().toPoint()))
         Q_EMIT Click();
     pressInside_ = false;

@@ -1,42 +1,43 @@
 // The browser's refresh over real OpenArena dedicated servers on loopback, listed by a
 // master of the test network. Skipped when the servers are not installed
 // (scripts/setup --peers installs them).
+#include "OpenArenaServer.h"
 #include "SettingKeys.h"
 #include "browser/BrowserFixture.h"
 
-#include <QFileInfo>
-#include <QProcess>
+#include <list>
 
 using namespace browsertest;
 
 namespace {
-const char* const kEngine = "/usr/lib/ioquake3/ioq3ded";
-const char* const kData = "/usr/lib/openarena-server";
 const char* const kAddress = "127.0.6.11";
 
 struct Peer {
-    const char* name;
+    OpenArenaServerOptions server;
     const char* plainName;
-    int gameType;
-    const char* map;
-    int maxClients;
-    int bots;
-    uint16_t port;
 };
 
 const Peer kPeers[] = {
-    {"^1Browser^7 FFA", "Browser FFA", 0, "oa_dm1", 8, 0, 27971},
-    {"^2Browser^7 CTF", "Browser CTF", 4, "oa_ctf2", 12, 2, 27972},
+    {{.hostname = "^1Browser^7 FFA",
+      .gameType = 0,
+      .map = "oa_dm1",
+      .maxClients = 8,
+      .port = 27971},
+     "Browser FFA"},
+    {{.hostname = "^2Browser^7 CTF",
+      .gameType = 4,
+      .map = "oa_ctf2",
+      .maxClients = 12,
+      .bots = 2,
+      .port = 27972},
+     "Browser CTF"},
 };
 
 class BrowserInterop : public BrowserTest {
 protected:
     void SetUp() override {
-        if (!QFileInfo::exists(QLatin1String(kEngine)) ||
-            !QFileInfo::exists(QLatin1String(kData) + QStringLiteral("/baseoa")))
-            GTEST_SKIP() << "OpenArena dedicated server not installed (" << kEngine << ", " << kData
-                         << "): scripts/setup --peers installs openarena-server and "
-                            "ioquake3-server";
+        if (const std::string missing = OpenArenaServer::Missing(); !missing.empty())
+            GTEST_SKIP() << missing;
         BrowserTest::SetUp();
         for (const Peer& peer : kPeers)
             StartServer(peer);
@@ -44,7 +45,7 @@ protected:
         options.address = kAddress;
         options.port = 27950;
         for (const Peer& peer : kPeers)
-            options.records.push_back(Q3::MakeRecord(kAddress, peer.port));
+            options.records.push_back(Q3::MakeRecord(kAddress, peer.server.port));
         std::string error;
         ASSERT_TRUE(master.start(options, &error)) << error;
         WriteSetting(Setting::kMaster, std::string(kAddress) + ":27950");
@@ -53,52 +54,22 @@ protected:
     }
 
     void StartServer(const Peer& peer) {
-        const QString home = dir.filePath(QString::number(peer.port));
-        QStringList args;
-        const auto set = [&](const char* key, const QString& value) {
-            args << QStringLiteral("+set") << QLatin1String(key) << value;
-        };
-        set("com_basegame", QStringLiteral("baseoa"));
-        set("fs_basepath", QLatin1String(kData));
-        set("fs_homepath", home);
-        set("com_protocol", QStringLiteral("71"));
-        set("net_ip", QLatin1String(kAddress));
-        set("net_port", QString::number(peer.port));
-        set("dedicated", QStringLiteral("1"));
-        for (const char* m : {"sv_master1", "sv_master2", "sv_master3", "sv_master4", "sv_master5"})
-            set(m, QString());
-        set("sv_hostname", QLatin1String(peer.name));
-        set("g_gametype", QString::number(peer.gameType));
-        set("sv_maxclients", QString::number(peer.maxClients));
-        set("bot_minplayers", QString::number(peer.bots));
-        args << QStringLiteral("+map") << QLatin1String(peer.map);
-        auto process = std::make_unique<QProcess>();
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->setStandardErrorFile(QProcess::nullDevice());
-        process->start(QLatin1String(kEngine), args);
-        ASSERT_TRUE(process->waitForStarted(10000)) << "cannot start " << kEngine;
-        servers_.push_back(std::move(process));
-    }
-
-    void TearDown() override {
-        for (auto& process : servers_) {
-            process->terminate();
-            if (!process->waitForFinished(3000))
-                process->kill();
-            process->waitForFinished(3000);
-        }
+        std::string error;
+        ASSERT_TRUE(servers_.emplace_back().Start(
+            peer.server, kAddress, dir.filePath(QString::number(peer.server.port)), &error))
+            << error;
     }
 
     std::string RowOf(const Peer& peer) {
         for (int i = 0; i < servers().LineCount(); ++i) {
             const std::string line = servers().LineTextByKey(servers().LineKey(int16_t(i)));
-            if (line.rfind(peer.name, 0) == 0)
+            if (line.rfind(peer.server.hostname, 0) == 0)
                 return line;
         }
         return {};
     }
 
-    std::vector<std::unique_ptr<QProcess>> servers_;
+    std::list<OpenArenaServer> servers_;
 };
 } // namespace
 
@@ -124,7 +95,7 @@ TEST_F(BrowserInterop, RowsShowTheServersNamesMapsAndPlayers) {
         ASSERT_FALSE(row.empty());
         // Drawn without the colour codes.
         EXPECT_EQ(c_Q3Query::StripQ3Chars(row.substr(0, row.find('\\'))), peer.plainName);
-        EXPECT_NE(row.find(std::string("\\baseoa\\") + peer.map + "\\"), std::string::npos) << row;
+        EXPECT_NE(row.find("\\baseoa\\" + peer.server.map + "\\"), std::string::npos) << row;
     }
     EXPECT_NE(RowOf(kPeers[0]).find("\\0/8\\"), std::string::npos) << RowOf(kPeers[0]);
 

@@ -2,80 +2,57 @@
 // not installed (scripts/setup --peers installs them).
 #include "DosPath.h"
 #include "EventWait.h"
+#include "OpenArenaServer.h"
 #include "TestMaster.h"
 #include "c_Q3Net.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <list>
 #include <string>
 #include <vector>
 
 namespace {
-const char* const kEngine = "/usr/lib/ioquake3/ioq3ded";
-const char* const kData = "/usr/lib/openarena-server";
 const char* const kAddress = "127.0.6.1";
 
-struct Peer {
-    std::string name;
-    int gameType;
-    const char* map;
-    int maxClients;
-    int privateClients;
-    int bots;
-    uint16_t port;
-};
-
-const Peer kPeers[] = {
-    {"^1Interop^7 FFA", 0, "oa_dm1", 8, 0, 0, 27961},
-    {"^2Interop^7 CTF", 4, "oa_ctf2", 12, 0, 2, 27962},
-    {"^3Interop^7 Duel", 1, "oa_dm1", 4, 2, 0, 27963},
+const std::vector<std::pair<std::string, std::string>> kLocation = {{"Location", "Loopback"}};
+const OpenArenaServerOptions kPeers[] = {
+    {.hostname = "^1Interop^7 FFA",
+     .gameType = 0,
+     .map = "oa_dm1",
+     .maxClients = 8,
+     .port = 27961,
+     .serverInfo = kLocation},
+    {.hostname = "^2Interop^7 CTF",
+     .gameType = 4,
+     .map = "oa_ctf2",
+     .maxClients = 12,
+     .bots = 2,
+     .port = 27962,
+     .serverInfo = kLocation},
+    {.hostname = "^3Interop^7 Duel",
+     .gameType = 1,
+     .map = "oa_dm1",
+     .maxClients = 4,
+     .privateClients = 2,
+     .port = 27963,
+     .serverInfo = kLocation},
 };
 
 class OpenArenaInterop : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QFileInfo::exists(QLatin1String(kEngine)) ||
-            !QFileInfo::exists(QLatin1String(kData) + QStringLiteral("/baseoa")))
-            GTEST_SKIP() << "OpenArena dedicated server not installed (" << kEngine << ", " << kData
-                         << "): scripts/setup --peers installs openarena-server and "
-                            "ioquake3-server";
+        if (const std::string missing = OpenArenaServer::Missing(); !missing.empty())
+            GTEST_SKIP() << missing;
         ASSERT_TRUE(home.isValid());
-        for (const Peer& peer : kPeers) {
-            const QString dir = home.filePath(QString::number(peer.port));
-            QStringList args;
-            auto set = [&](const char* key, const QString& value) {
-                args << QStringLiteral("+set") << QLatin1String(key) << value;
-            };
-            set("com_basegame", QStringLiteral("baseoa"));
-            set("fs_basepath", QLatin1String(kData));
-            set("fs_homepath", dir);
-            set("com_protocol", QStringLiteral("71"));
-            set("net_ip", QLatin1String(kAddress));
-            set("net_port", QString::number(peer.port));
-            set("dedicated", QStringLiteral("1"));
-            for (const char* master :
-                 {"sv_master1", "sv_master2", "sv_master3", "sv_master4", "sv_master5"})
-                set(master, QString());
-            set("sv_hostname", QString::fromStdString(peer.name));
-            set("g_gametype", QString::number(peer.gameType));
-            set("sv_maxclients", QString::number(peer.maxClients));
-            set("sv_privateClients", QString::number(peer.privateClients));
-            set("bot_minplayers", QString::number(peer.bots));
-            args << QStringLiteral("+sets") << QStringLiteral("Location")
-                 << QStringLiteral("Loopback");
-            args << QStringLiteral("+map") << QLatin1String(peer.map);
-            auto process = std::make_unique<QProcess>();
-            process->setProcessChannelMode(QProcess::MergedChannels);
-            process->setStandardOutputFile(QProcess::nullDevice());
-            process->start(QLatin1String(kEngine), args);
-            ASSERT_TRUE(process->waitForStarted(10000)) << "cannot start " << kEngine;
-            servers.push_back(std::move(process));
+        for (const OpenArenaServerOptions& peer : kPeers) {
+            std::string error;
+            ASSERT_TRUE(servers.emplace_back().Start(
+                peer, kAddress, home.filePath(QString::number(peer.port)), &error))
+                << error;
         }
         net.setListFile(DosPath(home.path()) + "\\slist.txt");
         net.setqfProtocol("71");
@@ -83,15 +60,6 @@ protected:
         QObject::connect(&net, &c_Q3Net::ServerQueried,
                          [this](int16_t s) { answered.push_back(s); });
         QObject::connect(&net, &c_Q3Net::QueryingDone, [this](int16_t) { ++finished; });
-    }
-
-    void TearDown() override {
-        for (auto& process : servers) {
-            process->terminate();
-            if (!process->waitForFinished(3000))
-                process->kill();
-            process->waitForFinished(3000);
-        }
     }
 
     // One refresh of the known servers; true when it finished.
@@ -108,14 +76,14 @@ protected:
     }
 
     QTemporaryDir home;
-    std::vector<std::unique_ptr<QProcess>> servers;
+    std::list<OpenArenaServer> servers;
     c_Q3Net net;
     std::vector<int16_t> answered;
     int finished = 0;
 };
 
 TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
-    for (const Peer& peer : kPeers)
+    for (const OpenArenaServerOptions& peer : kPeers)
         ASSERT_TRUE(net.AddServer(Q3::MakeRecord(kAddress, peer.port)));
     // The servers start in a second or two; their bots join some seconds later. One
     // refresh every two seconds stays far below their limit of queries per address.
@@ -139,9 +107,9 @@ TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
     const Expected expected[] = {
         {"FFA", "8", "0", "0"}, {"CTF", "12", "0", "2"}, {"1v1", "2", "2", "0"}};
     for (int16_t s = 0; s < 3; ++s) {
-        const Peer& peer = kPeers[s];
-        SCOPED_TRACE(peer.name);
-        EXPECT_EQ(net.ServerProp(s, Q3::pName), peer.name);
+        const OpenArenaServerOptions& peer = kPeers[s];
+        SCOPED_TRACE(peer.hostname);
+        EXPECT_EQ(net.ServerProp(s, Q3::pName), peer.hostname);
         EXPECT_EQ(net.ServerProp(s, Q3::pAddress), kAddress);
         EXPECT_EQ(net.ServerProp(s, Q3::pPort), std::to_string(peer.port));
         EXPECT_EQ(net.ServerProp(s, Q3::pMap), peer.map);
@@ -162,7 +130,7 @@ TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
     MasterOptions options;
     options.address = kAddress;
     options.port = 27950;
-    for (const Peer& peer : kPeers)
+    for (const OpenArenaServerOptions& peer : kPeers)
         options.records.push_back(Q3::MakeRecord(kAddress, peer.port));
     std::string error;
     ASSERT_TRUE(master.start(options, &error)) << error;
@@ -178,6 +146,6 @@ TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
     EXPECT_EQ(finished, before + 1);
     EXPECT_EQ(net.ServerCount(), 3);
     EXPECT_EQ(answered.size(), 3u);
-    EXPECT_EQ(net.ServerProp(2, Q3::pName), kPeers[2].name);
+    EXPECT_EQ(net.ServerProp(2, Q3::pName), kPeers[2].hostname);
 }
 } // namespace

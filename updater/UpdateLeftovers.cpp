@@ -1,0 +1,39 @@
+#include "UpdateLeftovers.h"
+
+#include "DosPath.h"
+#include "FileOps.h"
+#include "UpdateCrypto.h"
+#include "UpdateList.h"
+#include "c_HTTPDownload.h"
+
+#include <QFile>
+
+#include <string_view>
+#include <vector>
+
+namespace {
+// The names the signed list at folder names; none when it is missing or not signed.
+std::vector<std::string> listedNames(const std::string& folder, const std::string& publicKeyHex) {
+    const auto key = UpdateCrypto::ParsePublicKey(publicKeyHex);
+    const auto list = ReadWholeFile(folder + "\\updates.txt");
+    const auto signature = ReadWholeFile(folder + "\\updates.txt.sig");
+    if (!key || !list || !signature || !UpdateCrypto::VerifySignature(*list, *signature, *key))
+        return {};
+    std::vector<std::string> names;
+    std::string_view rest(*list);
+    while (!rest.empty()) {
+        const size_t end = rest.find("\r\n");
+        if (const auto entry = UpdateList::ParseLine(rest.substr(0, end)))
+            names.push_back(entry->name);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 2);
+    }
+    return names;
+}
+} // namespace
+
+void RemoveDownloadLeftovers(const std::string& folder, const std::string& publicKeyHex) {
+    std::vector<std::string> names = listedNames(folder, publicKeyHex);
+    names.insert(names.end(), {"updates.txt", "updates.txt.sig"});
+    for (const std::string& name : names)
+        QFile::remove(NativePath(c_HTTPDownload::TemporaryPath(folder, name)));
+}
