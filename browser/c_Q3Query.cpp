@@ -273,7 +273,9 @@ void c_Q3Query::UpdateCriteria() {
     Q3Lists_->sList.AddSubHeaderText(criteria_.SubHeaderText(), "Arial", 8, kSubHeaderForeColor,
                                      kSubHeaderBackColor);
     f_Criteria& dialog = *criteriaDialog_;
-    const auto put = [](QLineEdit* box, const std::string& text) { box->setText(toQString(text)); };
+    const auto put = [](QLineEdit* box, const std::string& value) {
+        box->setText(toQString(value));
+    };
     put(dialog.tGameType, criteria_.cGametype);
     put(dialog.tServerName, criteria_.cName);
     put(dialog.tMapName, criteria_.cMap);

@@ -684,8 +684,8 @@ INSTANTIATE_TEST_SUITE_P(
                                       true,
                                       0,
                                       37}),
-    [](const ::testing::TestParamInfo<MasterReplyCase>& info) {
-        std::string name = info.param.name;
+    [](const ::testing::TestParamInfo<MasterReplyCase>& tc) {
+        std::string name = tc.param.name;
         for (char& ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch)))
                 ch = '_';
