@@ -69,8 +69,8 @@ protected:
     // The controller goes before the clock its timers run on.
     void TearDown() override { query.reset(); }
 
-    void OpenOn(Clock& clock) {
-        query = std::make_unique<c_Q3Query>(appPath, clock);
+    void OpenOn(Clock& onClock) {
+        query = std::make_unique<c_Q3Query>(appPath, onClock);
         query->RestoreState();
         window().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
