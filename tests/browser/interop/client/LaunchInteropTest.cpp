@@ -339,6 +339,9 @@ protected:
     // Ends the game, as a player quitting would: the batch file goes on. The engine's own
     // shutdown on a signal can stall under a slow software renderer; then it is killed.
     void CloseGame() {
+        // A game that ends within two seconds of its start is taken for one that failed,
+        // and FragWatch says so when it comes back; a player's game runs longer.
+        Wait(3);
         const std::vector<pid_t> games = gameProcesses();
         ASSERT_EQ(games.size(), 1u);
         kill(games[0], SIGTERM);
