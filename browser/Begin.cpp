@@ -3,6 +3,7 @@
 #include "BrowserStartup.h"
 #include "DesktopProcesses.h"
 #include "DosPath.h"
+#include "FreedesktopNotifications.h"
 #include "QtDialogs.h"
 #include "c_Q3Query.h"
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QtDialogs::chooseForDisplay();
     DesktopProcesses::install();
+    FreedesktopNotifications notifications("FragWatch");
+    DesktopNotifications::setProgramNotifications(&notifications);
     RegisterVersion();
     c_Q3Query query(BrowserAppPath(AppPath()));
     query.Run();

@@ -1,5 +1,6 @@
 #include "c_Q3Query.h"
 
+#include "DesktopNotifications.h"
 #include "Dialogs.h"
 #include "EventWait.h"
 #include "MouseWheel.h"
@@ -7,7 +8,10 @@
 #include "Q3Launch.h"
 #include "Q3Location.h"
 #include "Q3Paths.h"
+#include "Q3Protocol.h"
+#include "ServerMenu.h"
 #include "SettingKeys.h"
+#include "SlotWait.h"
 #include "TerminationSignals.h"
 #include "Text.h"
 #include "TextNumber.h"
@@ -16,12 +20,14 @@
 #include "c_Q3QueryButtons.h"
 #include "c_Q3QueryLists.h"
 #include "f_Criteria.h"
+#include "f_Friends.h"
 #include "f_Loading.h"
 #include "f_Q3Find.h"
 #include "f_Q3Network.h"
 #include "f_Q3Query.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QLineEdit>
 
@@ -37,7 +43,8 @@ constexpr int kSubHeaderBackColor = 0x00500050; // RGB(80, 0, 80)
 constexpr int16_t kRetryCountLimit = 32000;
 constexpr int kLabelPlain = 0;
 constexpr int kLabelRaised = 1;
-constexpr int kProgressMs = 100; // the fastest the count of servers queried changes on screen
+constexpr size_t kShownRefusals = 8; // lines of the message about damaged saved entries
+constexpr int kProgressMs = 100;     // the fastest the count of servers queried changes on screen
 
 std::string rowOf(const c_Q3Net& net, int16_t s) {
     const auto prop = [&](int p) -> const std::string& { return net.ServerProp(s, p); };
@@ -50,10 +57,11 @@ int16_t settingNumber(const SettingKey& setting) {
 }
 } // namespace
 
-c_Q3Query::c_Q3Query(const std::string& appPath)
-    : appPath_(appPath) {
+c_Q3Query::c_Q3Query(const std::string& appPath, Clock& clock)
+    : appPath_(appPath)
+    , clock_(clock) {
     window_ = std::make_unique<f_Q3Query>(*this, appPath_);
-    Q3Net_ = std::make_unique<c_Q3Net>();
+    Q3Net_ = std::make_unique<c_Q3Net>(nullptr, clock_);
     Q3Net_->setListFile(appPath_ + "\\slist.txt");
     connect(Q3Net_.get(), &c_Q3Net::QueryingMaster, this, &c_Q3Query::Q3Net_QueryingMaster);
     connect(Q3Net_.get(), &c_Q3Net::NoResponseFromMaster, this,
@@ -61,6 +69,12 @@ c_Q3Query::c_Q3Query(const std::string& appPath)
     connect(Q3Net_.get(), &c_Q3Net::QueryingServer, this, &c_Q3Query::Q3Net_QueryingServer);
     connect(Q3Net_.get(), &c_Q3Net::QueryingDone, this, &c_Q3Query::Q3Net_QueryingDone);
     connect(Q3Net_.get(), &c_Q3Net::ServerQueried, this, &c_Q3Query::Q3Net_ServerQueried);
+    connect(Q3Net_.get(), &c_Q3Net::ServerAnswered, this, &c_Q3Query::Q3Net_ServerAnswered);
+    connect(Q3Net_.get(), &c_Q3Net::ServerSilent, this, &c_Q3Query::Q3Net_ServerSilent);
+    wait_ = std::make_unique<SlotWait>(*Q3Net_, clock_);
+    connect(wait_.get(), &SlotWait::Waiting, this, &c_Q3Query::Wait_Waiting);
+    connect(wait_.get(), &SlotWait::SlotFree, this, &c_Q3Query::Wait_SlotFree);
+    connect(wait_.get(), &SlotWait::Silent, this, &c_Q3Query::Wait_Silent);
     connect(Q3Net_.get(), &c_Q3Net::MasterEntryRejected, this,
             &c_Q3Query::Q3Net_MasterEntryRejected);
     if (qEnvironmentVariableIsSet("FRAGWATCH_DEMO"))
@@ -80,6 +94,8 @@ c_Q3Query::c_Q3Query(const std::string& appPath)
     criteriaDialog_ = std::make_unique<f_Criteria>(*window_);
     findDialog_ = std::make_unique<f_Q3Find>();
     networkDialog_ = std::make_unique<f_Q3Network>();
+    friendsDialog_ = std::make_unique<f_Friends>(friends_);
+    menu_ = std::make_unique<ServerMenu>(*this, *window_);
     // From here on a failing step is passed over.
     const auto step = [](const auto& work) {
         try {
@@ -95,6 +111,34 @@ c_Q3Query::c_Q3Query(const std::string& appPath)
     step([this] { PunkBuster = ReadSetting(Setting::kPunkBuster) == "1"; });
     step([this] { CheckQuakePath(QuakePath, [this] { FindQ3(); }); });
     step([this] { networkDialog_->LoadSettings(); });
+    step([this] { LoadSavedLists(); });
+    step([this] {
+        FavouritesOnly = ReadSetting(Setting::kFavouritesOnly) == "1";
+        window_->mnuCMDFavouritesOnly->setChecked(FavouritesOnly);
+    });
+}
+
+// The three lists refuse what is damaged entry by entry; all that was refused is told in
+// one message, and the lists are stored again without it.
+void c_Q3Query::LoadSavedLists() {
+    std::vector<std::string> refused;
+    const auto load = [&refused](auto& list) {
+        const size_t before = refused.size();
+        list.Load(refused);
+        if (refused.size() != before)
+            list.Save();
+    };
+    load(favourites_);
+    load(recent_);
+    load(friends_);
+    if (refused.empty())
+        return;
+    std::string text = "Saved entries that were damaged have been left out:";
+    for (size_t i = 0; i < refused.size() && i < kShownRefusals; ++i)
+        text += "\r\n" + refused[i];
+    if (refused.size() > kShownRefusals)
+        text += "\r\n... and " + std::to_string(refused.size() - kShownRefusals) + " more.";
+    Dialogs::current().MessageBox(text, kTitle, MsgIcon::Exclamation);
 }
 
 c_Q3Query::~c_Q3Query() {
@@ -181,6 +225,8 @@ void c_Q3Query::RestoreState() {
     RunPendingEvents();
     c_PicList& servers = Q3Lists_->sList;
     servers.LoadList(appPath_ + "\\plist.txt");
+    // The rows were saved as they showed: with only favourites, the others are unknown.
+    Q3Lists_->RowsComplete(!FavouritesOnly);
     if (servers.LineCount() > 0)
         Q3Net_->LoadServerList();
     if (servers.LineCount() == 0 || Q3Net_->ServerCount() == 0) {
@@ -227,7 +273,9 @@ void c_Q3Query::UpdateCriteria() {
     Q3Lists_->sList.AddSubHeaderText(criteria_.SubHeaderText(), "Arial", 8, kSubHeaderForeColor,
                                      kSubHeaderBackColor);
     f_Criteria& dialog = *criteriaDialog_;
-    const auto put = [](QLineEdit* box, const std::string& text) { box->setText(toQString(text)); };
+    const auto put = [](QLineEdit* box, const std::string& value) {
+        box->setText(toQString(value));
+    };
     put(dialog.tGameType, criteria_.cGametype);
     put(dialog.tServerName, criteria_.cName);
     put(dialog.tMapName, criteria_.cMap);
@@ -304,6 +352,8 @@ void c_Q3Query::Q3Net_QueryingDone(int16_t Total) {
     SaveRows();
     Q3Lists_->sListChanged = true;
     Q3Lists_->CheckUpdates();
+    RenameFavourites();
+    NotifyFriends();
 }
 
 void c_Q3Query::Q3Net_MasterEntryRejected(const std::string& Entry) {
@@ -324,11 +374,171 @@ void c_Q3Query::Q3Net_ServerQueried(int16_t ServNum) {
             MsgResult::No)
             FindPName.clear();
     }
-    if (!found && !criteria_.Matches(net, ServNum))
+    if (!found && !criteria_.Matches(net, ServNum)) {
+        answered_.push_back(ServNum);
         return;
+    }
+    answered_.push_back(ServNum);
     c_PicList& servers = Q3Lists_->sList;
-    servers.AddItem(rowOf(net, ServNum), std::to_string(ServNum));
+    Q3Lists_->AddServerRow(ServNum, found);
     if (found)
         servers.LineSelectedNum(
             static_cast<int16_t>(std::min<int32_t>(servers.LineCount(), 32767)));
+}
+
+std::string c_Q3Query::ServerName(int16_t s) const {
+    const std::string name = StripQ3Chars(Q3Net_->ServerProp(s, Q3::pName));
+    return name.empty() ? Q3::AddressText(Q3Net_->ServerProp(s, Q3::pRecord)) : name;
+}
+
+void c_Q3Query::SetFavouritesOnly(bool only) {
+    FavouritesOnly = only;
+    window_->mnuCMDFavouritesOnly->setChecked(only);
+    WriteSetting(Setting::kFavouritesOnly, only ? "1" : "0");
+    // The other servers' rows were not kept: a refresh brings them back.
+    if (!Q3Lists_->ShowFavouritesOnly(only) && !Q3Buttons_->Refreshing())
+        Q3Buttons_->BAction.Click();
+}
+
+void c_Q3Query::RefreshStarting() {
+    if (Waiting())
+        StopWait();
+    answered_.clear();
+    Q3Net_->setExtraServers(favourites_.Records());
+}
+
+// A favourite that answered under a new name keeps that name.
+void c_Q3Query::RenameFavourites() {
+    bool renamed = false;
+    for (const int16_t s : answered_) {
+        const std::string& record = Q3Net_->ServerProp(s, Q3::pRecord);
+        if (favourites_.Contains(record))
+            renamed = favourites_.Rename(record, Q3Net_->ServerProp(s, Q3::pName)) || renamed;
+    }
+    if (renamed)
+        favourites_.Save();
+}
+
+// Each friend that appeared on a server since it last answered is told once.
+void c_Q3Query::NotifyFriends() {
+    for (const int16_t s : answered_) {
+        const std::vector<std::string> friends =
+            friends_.FriendsIn(Q3Net_->ServerProp(s, Q3::pPlayers));
+        for (const std::string& name :
+             friendWatch_.Seen(Q3Net_->ServerProp(s, Q3::pRecord), friends))
+            DesktopNotifications::current().Notify(StripQ3Chars(name) + " is playing on " +
+                                                       ServerName(s),
+                                                   "A friend of yours is on a server.");
+    }
+}
+
+void c_Q3Query::RefreshServer(int16_t s) {
+    if (!Q3Net_->QueryOne(s)) {
+        Q3Status_->Caption(ServerName(s) + " could not be queried.");
+        return;
+    }
+    refreshing_.insert(Q3Net_->ServerProp(s, Q3::pRecord));
+    Q3Status_->Caption("Querying " + ServerName(s) + ".");
+}
+
+void c_Q3Query::OpenRecent(const std::string& record) {
+    int16_t s = Q3Net_->FindServer(record);
+    if (s >= 0 && Q3Lists_->SelectServerRow(s))
+        return;
+    if (s < 0 && Q3Net_->AddServer(record))
+        s = Q3Net_->FindServer(record);
+    if (s < 0 || !Q3Net_->QueryOne(s)) {
+        Q3Status_->Caption(Q3::AddressText(record) + " could not be queried.");
+        return;
+    }
+    listing_.insert(record);
+    Q3Status_->Caption("Querying " + Q3::AddressText(record) + ".");
+}
+
+void c_Q3Query::RecordLaunch(int16_t s) {
+    recent_.Record(Q3Net_->ServerProp(s, Q3::pRecord), Q3Net_->ServerProp(s, Q3::pName),
+                   fromQString(QDateTime::currentDateTime().toString(
+                       QString::fromLatin1(RecentServers::kTimeFormat))));
+}
+
+void c_Q3Query::Q3Net_ServerAnswered(int16_t ServNum) {
+    const std::string& record = Q3Net_->ServerProp(ServNum, Q3::pRecord);
+    const bool listed = Q3Lists_->UpdateServerRow(ServNum);
+    if (listing_.erase(record)) {
+        if (!listed)
+            Q3Lists_->sList.AddItem(c_Q3QueryLists::ServerRow(*Q3Net_, ServNum),
+                                    std::to_string(ServNum));
+        Q3Lists_->SelectServerRow(ServNum);
+    }
+    if (refreshing_.erase(record) || listed)
+        Q3Status_->Caption(ServerName(ServNum) +
+                           " answered: " + Q3Net_->ServerProp(ServNum, Q3::pPlayerCount) + "/" +
+                           Q3Net_->ServerProp(ServNum, Q3::pPublicSlots) + " players.");
+}
+
+void c_Q3Query::Q3Net_ServerSilent(int16_t ServNum) {
+    const std::string& record = Q3Net_->ServerProp(ServNum, Q3::pRecord);
+    const bool asked = refreshing_.erase(record) + listing_.erase(record) > 0;
+    if (asked)
+        Q3Status_->Caption(ServerName(ServNum) + " did not answer.");
+}
+
+bool c_Q3Query::Waiting() const {
+    return wait_->Active();
+}
+
+int16_t c_Q3Query::WaitServer() const {
+    return wait_->Server();
+}
+
+// While a wait runs the action button reads "Stop", which ends it.
+void c_Q3Query::ShowWaiting(bool waiting) {
+    c_PicButton& action = Q3Buttons_->BAction;
+    action.SetColors(waiting ? c_Q3QueryButtons::kRed : c_Q3QueryButtons::kGreen, true);
+    action.Caption(waiting ? "Stop" : "Refresh");
+}
+
+void c_Q3Query::StartWait(int16_t s) {
+    if (Q3Buttons_->Refreshing())
+        Q3Buttons_->BAction.Click(); // stops the refresh, or a wait on another server
+    Q3Status_->Style(kLabelPlain);
+    Q3Status_->Caption("Waiting for a slot on " + ServerName(s) + " (" +
+                       Q3Net_->ServerProp(s, Q3::pPlayerCount) + "/" +
+                       Q3Net_->ServerProp(s, Q3::pPublicSlots) + ")");
+    ShowWaiting(true);
+    wait_->Start(s);
+}
+
+void c_Q3Query::StopWait() {
+    if (!Waiting())
+        return;
+    const int16_t s = wait_->Server();
+    wait_->Stop();
+    ShowWaiting(false);
+    Q3Status_->Caption("Stopped waiting for a slot on " + ServerName(s) + ".");
+}
+
+void c_Q3Query::Wait_Waiting(int16_t server, int players, int slots) {
+    Q3Status_->Caption("Waiting for a slot on " + ServerName(server) + " (" +
+                       std::to_string(players) + "/" + std::to_string(slots) + ")");
+}
+
+void c_Q3Query::Wait_SlotFree(int16_t server) {
+    ShowWaiting(false);
+    if (AllDone)
+        return;
+    Q3Status_->Caption("A slot is free on " + ServerName(server) + ".");
+    DesktopNotifications::current().Notify("A slot is free on " + ServerName(server),
+                                           "FragWatch is starting the game.");
+    Q3Buttons_->LaunchOn(server);
+}
+
+void c_Q3Query::Wait_Silent(int16_t server) {
+    ShowWaiting(false);
+    const std::string name = server >= 0 ? ServerName(server) : "the server";
+    Q3Status_->Caption("Stopped waiting for a slot on " + name + ".");
+    Dialogs::current().MessageBox(name + " has not answered for " +
+                                      std::to_string(SlotWait::kSilenceMs / 1000) +
+                                      " seconds; FragWatch stopped waiting for a slot on it.",
+                                  kTitle, MsgIcon::Information);
 }

@@ -2,20 +2,30 @@
 // The browser's application controller: owns the main window, the query object, the
 // lists, the buttons and the status line for the whole run, keeps the search criteria,
 // handles the query object's events and runs the main loop until AllDone is set.
+#include "Clock.h"
+#include "FavouriteServers.h"
+#include "FriendNames.h"
+#include "FriendWatch.h"
 #include "Q3Criteria.h"
+#include "RecentServers.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 class c_PicLabel;
 class c_Q3Net;
 class c_Q3QueryButtons;
 class c_Q3QueryLists;
+class ServerMenu;
+class SlotWait;
 class f_Criteria;
+class f_Friends;
 class f_Q3Find;
 class f_Q3Network;
 class f_Q3Query;
@@ -29,8 +39,8 @@ public:
     static constexpr const char* kTitle = "FragWatch";
 
     // appPath: the program's folder as a DOS path without a trailing backslash; every
-    // file of the browser lives there.
-    explicit c_Q3Query(const std::string& appPath);
+    // file of the browser lives there. Waits and query time-outs run on clock.
+    explicit c_Q3Query(const std::string& appPath, Clock& clock = Clock::Steady());
     ~c_Q3Query() override;
 
     c_Q3QueryLists& Q3Lists() { return *Q3Lists_; }
@@ -78,15 +88,54 @@ public:
     const Q3Criteria& Criteria() const { return criteria_; }
     int16_t MasterRetryCount() const { return masterRetryCount_; }
 
+    // The user's own lists, kept in the settings.
+    FavouriteServers& Favourites() { return favourites_; }
+    const FavouriteServers& Favourites() const { return favourites_; }
+    RecentServers& Recent() { return recent_; }
+    const FriendNames& Friends() const { return friends_; }
+    FriendNames& Friends() { return friends_; }
+    // Only the favourites' rows show (the criteria still apply).
+    bool FavouritesOnly = false;
+    void SetFavouritesOnly(bool only);
+    ServerMenu& Menu() { return *menu_; }
+    f_Friends& FriendsDialog() { return *friendsDialog_; }
+
+    // A refresh begins: a wait ends, the favourites are queried with the master's list.
+    void RefreshStarting();
+    // Queries server s alone; its row and the detail lists follow its answer.
+    void RefreshServer(int16_t s);
+    // Selects a recent server's row, or queries it and lists it when it answers.
+    void OpenRecent(const std::string& record);
+    // Records server s as played on now.
+    void RecordLaunch(int16_t s);
+
+    // Waiting for a free public slot on server s; the game is launched once there is one.
+    void StartWait(int16_t s);
+    // Ends the wait, if one runs, saying so in the status line.
+    void StopWait();
+    bool Waiting() const;
+    // The server waited on; -1 when none.
+    int16_t WaitServer() const;
+
 public Q_SLOTS:
     void Q3Net_QueryingMaster();
     void Q3Net_NoResponseFromMaster();
     void Q3Net_QueryingServer(int16_t ServNumber, int16_t OutOf);
     void Q3Net_QueryingDone(int16_t Total);
     void Q3Net_ServerQueried(int16_t ServNum);
+    void Q3Net_ServerAnswered(int16_t ServNum);
+    void Q3Net_ServerSilent(int16_t ServNum);
     void Q3Net_MasterEntryRejected(const std::string& Entry);
+    void Wait_Waiting(int16_t server, int players, int slots);
+    void Wait_SlotFree(int16_t server);
+    void Wait_Silent(int16_t server);
 
 private:
+    void LoadSavedLists();
+    void NotifyFriends();
+    void RenameFavourites();
+    std::string ServerName(int16_t s) const;
+    void ShowWaiting(bool waiting);
     // "&Exit" from outside the window: the state is saved at once, because whoever asked
     // may end the process right after.
     void EndRequested();
@@ -111,6 +160,17 @@ private:
     std::unique_ptr<f_Criteria> criteriaDialog_;
     std::unique_ptr<f_Q3Find> findDialog_;
     std::unique_ptr<f_Q3Network> networkDialog_;
+    std::unique_ptr<f_Friends> friendsDialog_;
+    Clock& clock_;
+    FavouriteServers favourites_;
+    RecentServers recent_;
+    FriendNames friends_;
+    FriendWatch friendWatch_;
+    std::unique_ptr<SlotWait> wait_;
+    std::unique_ptr<ServerMenu> menu_;
+    std::vector<int16_t> answered_;    // servers that answered the running refresh
+    std::set<std::string> refreshing_; // records queried alone for their rows
+    std::set<std::string> listing_;    // records queried alone to be listed
     std::unique_ptr<TerminationSignals> endSignals_;
     // The count of servers queried moves with every reply, thousands of times a second
     // on a fast network; the status label shows it at a pace the eye can follow.

@@ -46,6 +46,10 @@ bool c_Q3QueryButtons::Refreshing() const {
 
 void c_Q3QueryButtons::BAction_Clicked() {
     c_Q3Net& net = query_.Q3Net();
+    if (Refreshing() && query_.Waiting()) {
+        query_.StopWait();
+        return;
+    }
     if (Refreshing()) {
         window_.SetRefreshInterval(0);
         BAction.SetColors(kGreen, true);
@@ -67,6 +71,7 @@ void c_Q3QueryButtons::BAction_Clicked() {
     const double timeOut = settingValue(Setting::kQueryTimeOut);
     net.setqTimeOut(std::isfinite(timeOut) ? float(std::clamp(timeOut, -1e9, 1e9)) : 0.0f);
     net.setqAtATime(CriteriaNumber(ReadSetting(Setting::kQueriesAtATime)));
+    query_.RefreshStarting();
     bool force = query_.ForceFullRefresh;
     net.QueryServerList(force);
     query_.ForceFullRefresh = false;
@@ -91,30 +96,36 @@ void c_Q3QueryButtons::BFindPlayer_Clicked() {
 void c_Q3QueryButtons::BLaunch_Clicked() {
     if (!window_.isVisible())
         return;
+    c_PicList& servers = query_.Q3Lists().sList;
+    LaunchOn(servers.LineCount() == 0 ? int16_t(-1) : CriteriaNumber(servers.LineSelectedKey()));
+}
+
+void c_Q3QueryButtons::LaunchOn(int16_t s) {
     window_.hide();
-    if (!LaunchGame(query_.Q3Lists().sList.LineCount() == 0)) {
+    if (!LaunchGame(s)) {
         // The failure has been shown; the browser stays open.
         window_.show();
         return;
     }
+    if (s >= 0)
+        query_.RecordLaunch(s);
     query_.AllDone = true;
 }
 
-bool c_Q3QueryButtons::LaunchGame(bool NoServers) {
+bool c_Q3QueryButtons::LaunchGame(int16_t s) {
     LaunchRequest request;
     request.QuakePath = query_.QuakePath;
     request.PunkBuster = query_.PunkBuster;
     request.AppPath = query_.AppPath();
     request.ProgramName = OwnProgramName();
-    if (!NoServers) {
-        const int16_t number = CriteriaNumber(query_.Q3Lists().sList.LineSelectedKey());
+    if (s >= 0) {
         const c_Q3Net& net = query_.Q3Net();
         request.server =
-            LaunchServer{net.ServerProp(number, Q3::pAddress), net.ServerProp(number, Q3::pPort)};
-        if (net.NeedsPassword(number)) {
+            LaunchServer{net.ServerProp(s, Q3::pAddress), net.ServerProp(s, Q3::pPort)};
+        if (net.NeedsPassword(s)) {
             // Asked for each launch and never kept: it goes to the game and nowhere else.
             const std::optional<std::string> password = Dialogs::current().PasswordBox(
-                "Password for " + c_Q3Query::StripQ3Chars(net.ServerProp(number, Q3::pName)) + ":",
+                "Password for " + c_Q3Query::StripQ3Chars(net.ServerProp(s, Q3::pName)) + ":",
                 c_Q3Query::kTitle);
             if (!password)
                 return false;

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <cstdint>
+
 class c_Q3Query;
 class f_Q3Query;
 
@@ -24,8 +26,11 @@ public:
     c_PicButton BCriteria;
     c_PicButton BAction;
 
-    // A refresh runs while the action button reads "Stop".
+    // A refresh, or a wait for a slot, runs while the action button reads "Stop".
     bool Refreshing() const;
+    // Launches the game on server s as "Launch!" does on the selected one; -1 starts it
+    // without a server.
+    void LaunchOn(int16_t s);
 
 public Q_SLOTS:
     void BFindPlayer_Clicked();
@@ -34,8 +39,9 @@ public Q_SLOTS:
     void BAction_Clicked();
 
 private:
-    // Writes the game's files and starts them; false when it failed and nothing started.
-    bool LaunchGame(bool NoServers);
+    // Writes the game's files and starts them, on server s unless it is -1; false when it
+    // failed and nothing started.
+    bool LaunchGame(int16_t s);
 
     c_Q3Query& query_;
     f_Q3Query& window_;

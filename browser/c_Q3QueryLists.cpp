@@ -1,6 +1,9 @@
 #include "c_Q3QueryLists.h"
 
 #include "ApiDraw.h"
+#include "FavouriteServers.h"
+#include "FriendNames.h"
+#include "Q3Protocol.h"
 #include "TextCase.h"
 #include "TextNumber.h"
 #include "c_PicButton.h"
@@ -10,7 +13,9 @@
 #include "c_Q3QueryButtons.h"
 #include "f_Q3Query.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -22,6 +27,12 @@ constexpr float kDetailHeaderSize = 10;
 constexpr float kDetailListSize = 8;
 constexpr int kSortText = 0;
 constexpr int kSortNumber = 1;
+static_assert(c_Q3QueryLists::kFavouriteColor == RGB(255, 200, 0));
+static_assert(c_Q3QueryLists::kFriendColor == RGB(90, 200, 255));
+static_assert(c_Q3QueryLists::kBotColor == RGB(120, 120, 120));
+constexpr float kMarkRadius = 4;
+constexpr float kMarkStep = 12; // room of one mark at the right end of the name cell
+constexpr const char* kBotTag = "bot";
 
 c_PicList::ListColors detailColors(int selectedFore, int selectedBack, int hoverFore, int hoverBack,
                                    int grid) {
@@ -66,6 +77,8 @@ const SettingLine kSettings[] = {
     {"Allow Voting:", Q3::pAllowVote},
 };
 constexpr int kAlwaysShown = 2;
+// "Humans:" follows "Game Type:"; its keys come after the others'.
+constexpr int kHumansKey = 2 * int(std::size(kSettings));
 
 std::string firstColumn(const std::string& line) {
     return line.substr(0, line.find('\\'));
@@ -77,6 +90,20 @@ void printCell(std::string text, PictureBox* box, float maxWidth, float x, float
         text.pop_back();
     ApiDraw::PrintText(c_Q3Query::StripQ3Chars(text), x, y);
 }
+
+// A small filled shape around (x, y) in one colour, drawn as horizontal spans: a diamond
+// for a favourite, a disc for a friend.
+void drawMark(float x, float y, int color, bool round) {
+    ApiDraw::ChangePen(PenStyle::Solid, color, 1);
+    const auto r = int(kMarkRadius);
+    for (int dy = -r; dy <= r; ++dy) {
+        const double half =
+            round ? std::floor(std::sqrt(double(r * r - dy * dy)) + 0.5) : double(r - std::abs(dy));
+        ApiDraw::MovePen(x - half, y + dy);
+        ApiDraw::DrawLineTo(x + half + 1, y + dy);
+    }
+}
+
 } // namespace
 
 c_Q3QueryLists::c_Q3QueryLists(c_Q3Query& query, f_Q3Query& window)
@@ -109,6 +136,95 @@ c_Q3QueryLists::c_Q3QueryLists(c_Q3Query& query, f_Q3Query& window)
                                  RGB(60, 60, 60)));
 }
 
+std::string c_Q3QueryLists::ServerRow(const c_Q3Net& net, int16_t s) {
+    const auto prop = [&](int p) -> const std::string& { return net.ServerProp(s, p); };
+    return prop(Q3::pName) + '\\' + prop(Q3::pPing) + '\\' + prop(Q3::pPlayerCount) + '/' +
+           prop(Q3::pPublicSlots) + '\\' + prop(Q3::pMod) + '\\' + prop(Q3::pMap) + '\\';
+}
+
+bool c_Q3QueryLists::Shown(int16_t s) const {
+    return !query_.FavouritesOnly ||
+           query_.Favourites().Contains(query_.Q3Net().ServerProp(s, Q3::pRecord));
+}
+
+void c_Q3QueryLists::AddServerRow(int16_t s, bool found) {
+    if (found || Shown(s))
+        sList.AddItem(ServerRow(query_.Q3Net(), s), std::to_string(s));
+    else
+        hidden_.push_back(s);
+}
+
+int32_t c_Q3QueryLists::RowOfServer(int16_t s) const {
+    const std::string key = std::to_string(s);
+    for (int32_t i = 0; i < sList.LineCount(); ++i)
+        if (sList.LineKey(int16_t(i)) == key)
+            return i;
+    return -1;
+}
+
+int16_t c_Q3QueryLists::ServerOfLine(int32_t LineNum) const {
+    const std::string key = sList.LineKey(int16_t(std::clamp<int32_t>(LineNum, 0, 32767)));
+    const double number = Val(key);
+    if (key.empty() || !(number >= 0) || number >= query_.Q3Net().ServerCount())
+        return -1;
+    return static_cast<int16_t>(number);
+}
+
+bool c_Q3QueryLists::UpdateServerRow(int16_t s) {
+    const int32_t row = RowOfServer(s);
+    if (row < 0)
+        return false;
+    // The list replaces only the selected line's text: select, replace, select back.
+    const int16_t selected = sList.LineSelectedNum();
+    sList.LineSelectedNum(int16_t(row));
+    sList.LineSelectedText(ServerRow(query_.Q3Net(), s) + std::to_string(s));
+    sList.LineSelectedNum(selected);
+    sList.Refresh();
+    if (sList.LineSelectedNum() == row)
+        sListChanged = true;
+    return true;
+}
+
+bool c_Q3QueryLists::SelectServerRow(int16_t s) {
+    const int32_t row = RowOfServer(s);
+    if (row < 0)
+        return false;
+    sList.LineSelectedNum(int16_t(row));
+    sList.Refresh(); // lays out the rows, so their number in view is known
+    sList.ScrollerValue(int16_t(std::max(1, row + 1 - sList.VisibleRows() / 2)));
+    sList.Refresh();
+    sListChanged = true;
+    return true;
+}
+
+bool c_Q3QueryLists::ShowFavouritesOnly(bool only) {
+    if (!only && !rowsComplete_)
+        return false;
+    std::vector<int16_t> servers;
+    for (int32_t i = 0; i < sList.LineCount(); ++i)
+        if (const int16_t s = ServerOfLine(i); s >= 0)
+            servers.push_back(s);
+    servers.insert(servers.end(), hidden_.begin(), hidden_.end());
+    hidden_.clear();
+    RebuildRows(servers);
+    return true;
+}
+
+void c_Q3QueryLists::RebuildRows(const std::vector<int16_t>& servers) {
+    const int16_t selected = SelectedServer();
+    sList.ClearLines();
+    for (const int16_t s : servers)
+        AddServerRow(s);
+    if (sList.SelectedHeader() > 0)
+        sList_HeaderSelChanged(); // sorts as before, the selected row kept
+    if (!SelectServerRow(selected)) {
+        sList.LineSelectedNum(0);
+        sList.ScrollerValue(1);
+        sList.Refresh();
+        sListChanged = true;
+    }
+}
+
 int16_t c_Q3QueryLists::SelectedServer() {
     if (sList.LineCount() == 0)
         return -1;
@@ -133,12 +249,13 @@ void c_Q3QueryLists::CheckUpdates() {
 void c_Q3QueryLists::FillPlayers(int16_t server) {
     const std::string text = server < 0 ? "" : query_.Q3Net().ServerProp(server, Q3::pPlayers);
     pList.ClearLines();
+    playerBots_.clear();
     if (text.size() > 2) {
         const std::vector<Q3::PlayerLine> players = Q3::ParsePlayerLines(text);
         for (size_t i = 0; i < players.size(); ++i) {
             const std::string name = c_Q3Query::StripQ3Chars(players[i].name);
-            if (!name.empty())
-                pList.AddItem(name, std::to_string(i));
+            if (!name.empty() && pList.AddItem(name, std::to_string(i)))
+                playerBots_.push_back(players[i].IsBot());
         }
     }
     pList.Refresh();
@@ -156,12 +273,28 @@ void c_Q3QueryLists::FillSettings(int16_t server) {
                 oList.AddItem(" " + value, std::to_string(key + 1));
             }
             key += 2;
+            if (line.property == Q3::pGameType)
+                AddHumans(server);
         }
     }
     oList.Refresh();
 }
 
+// The players that are not bots, when the server's player lines are known.
+void c_Q3QueryLists::AddHumans(int16_t server) {
+    const std::string& lines = query_.Q3Net().ServerProp(server, Q3::pPlayers);
+    if (!Q3::HoldsOnlyPlayerLines(lines))
+        return;
+    const std::vector<Q3::PlayerLine> players = Q3::ParsePlayerLines(lines);
+    const auto humans = std::count_if(players.begin(), players.end(),
+                                      [](const Q3::PlayerLine& p) { return !p.IsBot(); });
+    oList.AddItem("Humans:", std::to_string(kHumansKey));
+    oList.AddItem(" " + std::to_string(humans), std::to_string(kHumansKey + 1));
+}
+
 void c_Q3QueryLists::ClearAll() {
+    hidden_.clear();
+    rowsComplete_ = true;
     for (c_PicList* list : {&sList, &pList, &oList})
         list->ClearLines();
     for (c_PicList* list : {&sList, &pList, &oList})
@@ -169,12 +302,43 @@ void c_Q3QueryLists::ClearAll() {
 }
 
 void c_Q3QueryLists::sList_LinePrint(const std::string& TXT, PictureBox* PicBox, float MaxWidth,
-                                     float X1, float Y1, int32_t) {
+                                     float X1, float Y1, int32_t LineNum) {
+    if (X1 == sList.ColLeft(0) + 2)
+        DrawMarks(ServerOfLine(LineNum), MaxWidth, X1, Y1);
     printCell(TXT, PicBox, MaxWidth, X1, Y1);
 }
 
+// The marks of a favourite and of a server with a friend on it, at the right end of the
+// name cell; the name gets the room left of them.
+void c_Q3QueryLists::DrawMarks(int16_t s, float& MaxWidth, float X1, float Y1) {
+    if (s < 0)
+        return;
+    const c_Q3Net& net = query_.Q3Net();
+    const bool favourite = query_.Favourites().Contains(net.ServerProp(s, Q3::pRecord));
+    const bool friendThere = !query_.Friends().FriendsIn(net.ServerProp(s, Q3::pPlayers)).empty();
+    // Whole pixels, so that each span of a mark lands on a row of its own.
+    const float y = std::floor(Y1 + sList.RowHeight() / 2);
+    float x = std::floor(X1 + MaxWidth - kMarkStep / 2 - 2);
+    for (const auto& [shown, color, round] :
+         {std::tuple{friendThere, c_Q3QueryLists::kFriendColor, true},
+          std::tuple{favourite, c_Q3QueryLists::kFavouriteColor, false}}) {
+        if (!shown)
+            continue;
+        drawMark(x, y, color, round);
+        x -= kMarkStep;
+        MaxWidth -= kMarkStep;
+    }
+}
+
 void c_Q3QueryLists::pList_LinePrint(const std::string& TXT, PictureBox* PicBox, float MaxWidth,
-                                     float X1, float Y1, int32_t) {
+                                     float X1, float Y1, int32_t LineNum) {
+    // Bots are greyed and tagged at the right end of the cell.
+    if (LineNum >= 0 && size_t(LineNum) < playerBots_.size() && playerBots_[size_t(LineNum)]) {
+        ApiDraw::DrawTextColor(c_Q3QueryLists::kBotColor);
+        const float tagWidth = PicBox ? PicBox->TextWidth(kBotTag) : 0;
+        ApiDraw::PrintText(kBotTag, X1 + MaxWidth - tagWidth - 4, Y1);
+        MaxWidth -= tagWidth + 6;
+    }
     printCell(TXT, PicBox, MaxWidth, X1, Y1);
 }
 

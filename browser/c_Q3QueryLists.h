@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class PictureBox;
+class c_Q3Net;
 class c_Q3Query;
 class f_Q3Query;
 
@@ -21,6 +23,10 @@ class c_Q3QueryLists final : public QObject {
 public:
     static constexpr const char* kServerHeader =
         "Server Name\\ Ping \\  In  \\ Game Mod \\  Map Name  ";
+    // The marks at the right end of a row's name, and the colour of a bot's name.
+    static constexpr int kFavouriteColor = 0x0000C8FF; // RGB(255, 200, 0)
+    static constexpr int kFriendColor = 0x00FFC85A;    // RGB(90, 200, 255)
+    static constexpr int kBotColor = 0x00787878;       // RGB(120, 120, 120)
 
     c_Q3QueryLists(c_Q3Query& query, f_Q3Query& window);
 
@@ -34,6 +40,23 @@ public:
     void ClearAll();
     // The server the selected line of the server list names; -1 when there is none.
     int16_t SelectedServer();
+
+    // A server-list row for server s: its cells, each followed by a backslash.
+    static std::string ServerRow(const c_Q3Net& net, int16_t s);
+    // Adds server s's row, or keeps it aside while only favourites are shown (a server
+    // found by the player search always shows).
+    void AddServerRow(int16_t s, bool found = false);
+    // The line of server s's row; -1 when it is not listed.
+    int32_t RowOfServer(int16_t s) const;
+    // Writes server s's row anew from its record; false when it is not listed.
+    bool UpdateServerRow(int16_t s);
+    // Selects server s's row and scrolls it into view; false when it is not listed.
+    bool SelectServerRow(int16_t s);
+    // Shows only the favourites' rows, or every row again; false when the rows left out
+    // are not known (a list restored while only favourites showed).
+    bool ShowFavouritesOnly(bool only);
+    // Whether the rows left out by the favourites filter are known.
+    void RowsComplete(bool complete) { rowsComplete_ = complete; }
 
 public Q_SLOTS:
     void sList_LinePrint(const std::string& TXT, PictureBox* PicBox, float MaxWidth, float X1,
@@ -53,6 +76,15 @@ public Q_SLOTS:
 private:
     void FillPlayers(int16_t server);
     void FillSettings(int16_t server);
+    void AddHumans(int16_t server);
+    int16_t ServerOfLine(int32_t LineNum) const;
+    bool Shown(int16_t s) const;
+    void RebuildRows(const std::vector<int16_t>& servers);
+    void DrawMarks(int16_t s, float& MaxWidth, float X1, float Y1);
+
+    std::vector<int16_t> hidden_; // rows kept aside while only favourites show
+    bool rowsComplete_ = true;
+    std::vector<bool> playerBots_; // per line of the players list
 
     c_Q3Query& query_;
     f_Q3Query& window_;

@@ -5,14 +5,19 @@
 #include "PictureBox.h"
 #include "PlatformError.h"
 #include "Processes.h"
+#include "Q3Protocol.h"
+#include "RecentServers.h"
+#include "Text.h"
 #include "TextCase.h"
 #include "TextNumber.h"
 #include "c_Q3Query.h"
 #include "c_Q3QueryButtons.h"
 #include "c_Q3QueryLists.h"
+#include "f_Friends.h"
 #include "f_Q3Network.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenuBar>
 
 #include <algorithm>
@@ -84,16 +89,24 @@ void f_Q3Query::buildMenus() {
     QMenu* commands = menuBar()->addMenu(QStringLiteral("&Commands"));
     mnuCMDGetServerList = commands->addAction(QStringLiteral("&Get New Server List"));
     mnuCMDCriteria = commands->addAction(QStringLiteral("&Set search criteria"));
+    mnuCMDFavouritesOnly = commands->addAction(QStringLiteral("Show &Favourites Only"));
+    mnuCMDFavouritesOnly->setCheckable(true);
+    mnuCMDRecent = commands->addMenu(QStringLiteral("&Recent Servers"));
     commands->addSeparator();
     mnuCMDExit = commands->addAction(QStringLiteral("&Exit"));
     QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
     mnuSetNetwork = settings->addAction(QStringLiteral("&Network"));
     mnuFindQ3 = settings->addAction(QStringLiteral("&Find Q3"));
+    mnuSetFriends = settings->addAction(QStringLiteral("&Friends"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addSeparator();
     mnuAbout = help->addAction(QStringLiteral("About FragWatch"));
     connect(mnuCMDGetServerList, &QAction::triggered, this, &f_Q3Query::mnuCMDGetServerList_Click);
     connect(mnuCMDCriteria, &QAction::triggered, this, &f_Q3Query::mnuCMDCriteria_Click);
+    connect(mnuCMDFavouritesOnly, &QAction::triggered, this,
+            &f_Q3Query::mnuCMDFavouritesOnly_Click);
+    connect(mnuCMDRecent, &QMenu::aboutToShow, this, &f_Q3Query::mnuCMDRecent_Show);
+    connect(mnuSetFriends, &QAction::triggered, this, &f_Q3Query::mnuSetFriends_Click);
     connect(mnuCMDExit, &QAction::triggered, this, &f_Q3Query::mnuCMDExit_Click);
     connect(mnuSetNetwork, &QAction::triggered, this, &f_Q3Query::mnuSetNetwork_Click);
     connect(mnuFindQ3, &QAction::triggered, this, &f_Q3Query::mnuFindQ3_Click);
@@ -236,9 +249,41 @@ void f_Q3Query::mnuCMDCriteria_Click() {
     query_.Q3Buttons().BCriteria.Click();
 }
 
+void f_Q3Query::mnuCMDFavouritesOnly_Click(bool checked) {
+    query_.SetFavouritesOnly(checked);
+}
+
+// The recent servers, newest first; choosing one selects or fetches its row.
+void f_Q3Query::mnuCMDRecent_Show() {
+    mnuCMDRecent->clear();
+    const auto& entries = query_.Recent().Entries();
+    if (entries.empty())
+        mnuCMDRecent->addAction(QStringLiteral("(none yet)"))->setEnabled(false);
+    for (const RecentServers::Entry& entry : entries) {
+        const std::string name = c_Q3Query::StripQ3Chars(entry.name);
+        const std::string text = (name.empty() ? Q3::AddressText(entry.record) : name) + "\t" +
+                                 Q3::AddressText(entry.record) + "  " + entry.time;
+        // A name's "&" is no access key.
+        QString caption = toQString(text);
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const std::string record = entry.record;
+        connect(mnuCMDRecent->addAction(caption), &QAction::triggered, this,
+                [this, record] { query_.OpenRecent(record); });
+    }
+}
+
 void f_Q3Query::mnuCMDExit_Click() {
     hide();
+    query_.StopWait();
     query_.AllDone = true;
+}
+
+void f_Q3Query::mnuSetFriends_Click() {
+    hide();
+    query_.FriendsDialog().Run();
+    show();
+    if (query_.HasLists())
+        query_.Q3Lists().sList.Refresh();
 }
 
 void f_Q3Query::mnuSetNetwork_Click() {
@@ -262,5 +307,15 @@ void f_Q3Query::closeEvent(QCloseEvent* event) {
     // The window is hidden, never destroyed; the controller's loop ends the program.
     event->accept();
     hide();
+    query_.StopWait();
     query_.AllDone = true;
+}
+
+void f_Q3Query::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey)
+        Q_EMIT MenuKey();
+    else
+        QMainWindow::keyPressEvent(event);
 }

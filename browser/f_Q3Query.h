@@ -12,6 +12,7 @@
 
 class PictureBox;
 class QAction;
+class QMenu;
 class c_Q3Query;
 
 class f_Q3Query final : public QMainWindow, public WheelTarget {
@@ -50,14 +51,19 @@ public:
 
     QAction* mnuCMDGetServerList;
     QAction* mnuCMDCriteria;
+    QAction* mnuCMDFavouritesOnly;
+    QMenu* mnuCMDRecent;
     QAction* mnuCMDExit;
     QAction* mnuSetNetwork;
     QAction* mnuFindQ3;
+    QAction* mnuSetFriends;
     QAction* mnuAbout;
 
 Q_SIGNALS:
     // Every tick of the refresh timer.
     void RefreshTimer();
+    // The menu key or Shift+F10 went down.
+    void MenuKey();
 
 public Q_SLOTS:
     void Form_Resize();
@@ -66,13 +72,17 @@ public Q_SLOTS:
     void RefreshTimer_Timer();
     void mnuCMDGetServerList_Click();
     void mnuCMDCriteria_Click();
+    void mnuCMDFavouritesOnly_Click(bool checked);
+    void mnuCMDRecent_Show();
     void mnuCMDExit_Click();
     void mnuSetNetwork_Click();
     void mnuFindQ3_Click();
+    void mnuSetFriends_Click();
     void mnuAbout_Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override; // Form_Unload
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     PictureBox* makeBox(int left, int top, int width, int height);

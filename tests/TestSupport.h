@@ -1,5 +1,6 @@
 #pragma once
 // Shared helpers of the test programs.
+#include "DesktopNotifications.h"
 #include "Dialogs.h"
 #include "SettingKeys.h"
 
@@ -40,6 +41,23 @@ public:
     std::vector<std::string> inputPrompts;
     std::vector<FileDialogRequest> fileRequests;
     std::vector<CustomColors> colorDialogsShown;
+};
+
+// Desktop notifications recorded instead of shown. Installs itself for its lifetime.
+class RecordingNotifications final : public DesktopNotifications {
+public:
+    struct Notice {
+        std::string summary;
+        std::string body;
+    };
+
+    RecordingNotifications() { DesktopNotifications::setCurrent(this); }
+    ~RecordingNotifications() override { DesktopNotifications::setCurrent(nullptr); }
+    void Notify(const std::string& summary, const std::string& body) override {
+        notices.push_back({summary, body});
+    }
+
+    std::vector<Notice> notices;
 };
 
 // A file of tests/fixtures.

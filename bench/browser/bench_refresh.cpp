@@ -456,7 +456,8 @@ int main(int argc, char** argv) {
     int silent = 0;
     fleetFigures(fleet.ready, totalWaitMs, silent);
     for (const int atATime : quick ? std::vector<int>{200} : std::vector<int>{20, 200}) {
-        const double ideal = double(totalWaitMs + (long long)silent * timeOutMs) / atATime / 1000;
+        const double ideal =
+            double(totalWaitMs + static_cast<long long>(silent) * timeOutMs) / atATime / 1000;
         std::printf("realistic 1000, %d at a time: ideal %.3f s, in-order bound %.3f s\n", atATime,
                     ideal, inOrderMakespanS(waits, atATime));
         compare("realistic 1000", fromFile, list, servers, servers - silent, atATime, 1);

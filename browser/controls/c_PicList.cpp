@@ -512,7 +512,7 @@ void c_PicList::DrawList() {
     scrollerMax_ = std::max(float(LineCount() - visibleRows_), 1.0f);
 }
 
-void c_PicList::DrawLine(int32_t LineNum, int RowState) {
+void c_PicList::DrawLine(int32_t LineNum, int state) {
     if (!pBox_ || LineNum > LineCount() - 1 || LineNum < 0)
         return;
     const float y = float(LineNum - scrollerValue_ + 1) * rowHeight_ + headerHeight_;
@@ -522,12 +522,12 @@ void c_PicList::DrawLine(int32_t LineNum, int RowState) {
     if (y < H()) {
         DrawSurface* surface = pBox_->hDC();
         const ListColors& k = colors_;
-        const int back = RowState == RowSelected ? k.ListSelectedBackColor
-                         : RowState == RowHover  ? k.ListHoverBackColor
-                                                 : k.ListBackColor;
-        const int fore = RowState == RowSelected ? k.ListSelectedForeColor
-                         : RowState == RowHover  ? k.ListHoverForeColor
-                                                 : k.ListForeColor;
+        const int back = state == RowSelected ? k.ListSelectedBackColor
+                         : state == RowHover  ? k.ListHoverBackColor
+                                              : k.ListBackColor;
+        const int fore = state == RowSelected ? k.ListSelectedForeColor
+                         : state == RowHover  ? k.ListHoverForeColor
+                                              : k.ListForeColor;
         const float right = W() - shownScrollerWidth_ - 1;
         BeginDraw(surface, PenStyle::Solid, k.ListGridColor, 1, back, BkMode::Opaque);
         Box3D(k.ListGridColor, k.ListGridColor, back, 0, y, right, y + rowHeight_);

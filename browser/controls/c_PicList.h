@@ -189,7 +189,7 @@ private:
     void LayoutHeader();
     void DrawHeader();
     void DrawList();
-    void DrawLine(int32_t LineNum, int RowState);
+    void DrawLine(int32_t LineNum, int state);
     void DrawScroller();
     void DrawThumb();
 

@@ -1,5 +1,6 @@
 #include "Q3Protocol.h"
 
+#include "HostPort.h"
 #include "PatternMatch.h"
 #include "TextCase.h"
 #include "TextNumber.h"
@@ -186,6 +187,26 @@ std::string MakeRecord(uint32_t address, uint16_t port) {
     return record;
 }
 
+std::string AddressText(std::string_view record) {
+    return RecordAddress(record) + ':' + RecordPort(record);
+}
+
+std::string AddressRecord(std::string_view text) {
+    const size_t colon = text.rfind(':');
+    // The port as written, without leading zeros, and no blanks around the text.
+    if (colon == std::string_view::npos || colon + 1 >= text.size() || text[colon + 1] == '0' ||
+        TrimBlanks(text).size() != text.size())
+        return {};
+    const HostPort address = ParseHostPort(text, 0);
+    if (!address.ok() || address.isIPv6())
+        return {};
+    std::string record = MakeRecord(address.host, address.port);
+    // MakeRecord takes the leading address only; the whole host must be one.
+    if (record.empty() || RecordAddress(record) != address.host || !IsServerRecord(record))
+        return {};
+    return record;
+}
+
 std::string MakeRecord(std::string_view dotted, uint16_t port) {
     uint32_t address = 0;
     int parts = 0;
@@ -265,6 +286,21 @@ std::vector<PlayerLine> ParsePlayerLines(std::string_view players) {
     for (const std::string_view line : SplitText(players, '\n', SplitMode::Ended))
         lines.push_back(ParsePlayerLine(line));
     return lines;
+}
+
+bool HoldsOnlyPlayerLines(std::string_view players) {
+    const auto whole = [](std::string_view word) {
+        if (!word.empty() && word.front() == '-')
+            word.remove_prefix(1);
+        return !word.empty() &&
+               std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::vector<std::string_view> lines = SplitText(players, '\n', SplitMode::Ended);
+    return !lines.empty() && std::all_of(lines.begin(), lines.end(), [&](std::string_view line) {
+        const PlayerLine player = ParsePlayerLine(line);
+        return line.find('"') != std::string_view::npos && whole(player.score) &&
+               whole(player.ping);
+    });
 }
 
 std::string StripColourCodes(std::string_view text) {

@@ -73,6 +73,11 @@ std::string RecordPort(std::string_view record);
 std::string MakeRecord(uint32_t address, uint16_t port);
 // The record of "a.b.c.d" and a port; empty when the text is no IPv4 address.
 std::string MakeRecord(std::string_view dottedAddress, uint16_t port);
+// "a.b.c.d:port" of a record, as the user sees a server's address and the settings keep it.
+std::string AddressText(std::string_view record);
+// The record of "a.b.c.d:port" (a decimal port from 1 to 65535, nothing around it); empty
+// when the text is no game server's address.
+std::string AddressRecord(std::string_view text);
 
 // Parses one status reply into record, updating it in place. Returns true when the
 // reply was taken whole (the caller then reports the server); false when it was
@@ -88,11 +93,16 @@ struct PlayerLine {
     std::string score;
     std::string ping;
     std::string name;
+    // The engine gives its bots a ping of 0.
+    bool IsBot() const { return ping == "0"; }
 };
 PlayerLine ParsePlayerLine(std::string_view line);
 // The player lines of a server (property 10), each ended by LF; a last line without its
 // LF counts.
 std::vector<PlayerLine> ParsePlayerLines(std::string_view players);
+// True when the text holds at least one line and each is a whole number for the score, one
+// for the ping and a quoted name, as the engine writes them.
+bool HoldsOnlyPlayerLines(std::string_view players);
 
 // A text without the game's colour codes: a "^" goes together with the character after
 // it. A "^" at the very end colours nothing and stays, as the game shows it.

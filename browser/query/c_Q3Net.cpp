@@ -7,6 +7,7 @@
 #include "PatternMatch.h"
 #include "PlatformError.h"
 #include "Q3Criteria.h"
+#include "Q3Protocol.h"
 #include "SettingKeys.h"
 #include "c_Sock.h"
 #include "f_Sock.h"
@@ -19,7 +20,8 @@
 namespace {
 const char* const kListUse = "Q3ServerList";
 const char* const kQueryUse = "Q3Query";
-constexpr int kListSkip = 10; // the player lines are never stored
+const char* const kOneUse = "Q3One"; // a server queried alone; its info is its address
+constexpr int kListSkip = 10;        // the player lines are never stored
 constexpr int kRetryProtocol = 66;
 constexpr int kNewestKnownProtocol = 68; // newer games are asked for their own protocol again
 constexpr int kGatherMs = 1000;          // a master reply gathers this long before it is read
@@ -106,6 +108,7 @@ void c_Q3Net::QueryServerList(bool& ForceRefresh) {
         ForceRefresh = true;
     }
     if (!ForceRefresh && ServerCount_ >= kKnownEnough) {
+        TakeExtraServers();
         QueryNext();
         return;
     }
@@ -113,8 +116,38 @@ void c_Q3Net::QueryServerList(bool& ForceRefresh) {
     qfModName_ = "*";
     ServerCount_ = 0;
     SeenAddresses.clear();
+    TakeExtraServers();
     const int64_t protocol = Q3::WholeNumber(qfProtocol_);
     AskMasters(static_cast<int>(std::clamp<int64_t>(protocol, INT32_MIN, INT32_MAX)));
+    // The extra servers need not wait for the masters.
+    if (ServerCount_ > 0)
+        QueryNext();
+}
+
+void c_Q3Net::setExtraServers(const std::vector<std::string>& records) {
+    extraServers_ = records;
+    extraSet_ = {records.begin(), records.end()};
+}
+
+void c_Q3Net::TakeExtraServers() {
+    if (extraServers_.empty())
+        return;
+    const auto& records = Servers.rows[Q3::pRecord];
+    const size_t count = std::min(size_t(ServerCount_), records.size());
+    const std::unordered_set<std::string> known(records.begin(),
+                                                records.begin() + ptrdiff_t(count));
+    for (const std::string& record : extraServers_)
+        if (!known.count(record))
+            TakeRecord(record);
+}
+
+int16_t c_Q3Net::FindServer(const std::string& record) const {
+    const auto& records = Servers.rows[Q3::pRecord];
+    const size_t count = std::min(size_t(ServerCount_), records.size());
+    for (size_t s = 0; s < count; ++s)
+        if (records[s] == record)
+            return static_cast<int16_t>(s);
+    return -1;
 }
 
 void c_Q3Net::AskMasters(int Protocol) {
@@ -193,6 +226,8 @@ void c_Q3Net::Sock_DataArrival(const std::string& SockUse, const std::string&, i
         });
     } else if (sameTag(SockUse, kQueryUse)) {
         ParseStatus(i);
+    } else if (sameTag(SockUse, kOneUse)) {
+        FinishQueryOne(i, true);
     }
 }
 
@@ -207,6 +242,8 @@ void c_Q3Net::Sock_TimeOut(const std::string& SockUse, const std::string&, int s
         if (InFlight_ > 0)
             --InFlight_;
         QueryNext();
+    } else if (sameTag(SockUse, kOneUse)) {
+        FinishQueryOne(i, false);
     }
 }
 
@@ -333,8 +370,9 @@ void c_Q3Net::QueryNext() {
             return;
         }
         const auto s = size_t(NextServer_);
-        if (PatternMatch(Servers.rows[Q3::pGameType][s], qfGameType_) &&
-            ModMatches(Servers.rows[Q3::pMod][s], qfModName_)) {
+        if (extraSet_.count(Servers.rows[Q3::pRecord][s]) ||
+            (PatternMatch(Servers.rows[Q3::pGameType][s], qfGameType_) &&
+             ModMatches(Servers.rows[Q3::pMod][s], qfModName_))) {
             std::string reason;
             const QueryStart start = QueryServer(NextServer_, timeOut, reason);
             if (start == QueryStart::Sent) {
@@ -393,26 +431,30 @@ c_Q3Net::QueryStart c_Q3Net::QueryServer(int16_t s, float timeOut, std::string& 
     return QueryStart::Sent;
 }
 
+bool c_Q3Net::TakeStatus(int16_t i, int64_t s) {
+    const std::string data = Sock_->GetData(i);
+    if (s < 0 || s >= ServerCount_ || size_t(s) >= Servers.rows[0].size())
+        return false;
+    Q3::ServerRecord record;
+    for (int p = 0; p < Q3::kPropertyCount; ++p)
+        record[size_t(p)] = std::move(Servers.rows[size_t(p)][size_t(s)]);
+    const bool taken = Q3::ParseStatusReply(
+        data, qfProtocol_, static_cast<int64_t>(std::floor(Sock_->Ping(i))), record);
+    for (int p = 0; p < Q3::kPropertyCount; ++p)
+        Servers.rows[size_t(p)][size_t(s)] = std::move(record[size_t(p)]);
+    if (taken) {
+        const std::string key = AddressOf(static_cast<int16_t>(s));
+        if (Q3::TextNumber(Q3::StatusInfoValue(data, "g_needpass")) == 1)
+            passwordServers_.insert(key);
+        else
+            passwordServers_.erase(key);
+    }
+    return taken;
+}
+
 void c_Q3Net::ParseStatus(int16_t i) {
     const int64_t s = Q3::WholeNumber(Sock_->Info(i));
-    const std::string data = Sock_->GetData(i);
-    bool taken = false;
-    if (s >= 0 && s < ServerCount_ && size_t(s) < Servers.rows[0].size()) {
-        Q3::ServerRecord record;
-        for (int p = 0; p < Q3::kPropertyCount; ++p)
-            record[size_t(p)] = std::move(Servers.rows[size_t(p)][size_t(s)]);
-        taken = Q3::ParseStatusReply(data, qfProtocol_,
-                                     static_cast<int64_t>(std::floor(Sock_->Ping(i))), record);
-        for (int p = 0; p < Q3::kPropertyCount; ++p)
-            Servers.rows[size_t(p)][size_t(s)] = std::move(record[size_t(p)]);
-        if (taken) {
-            const std::string key = AddressOf(static_cast<int16_t>(s));
-            if (Q3::TextNumber(Q3::StatusInfoValue(data, "g_needpass")) == 1)
-                passwordServers_.insert(key);
-            else
-                passwordServers_.erase(key);
-        }
-    }
+    const bool taken = TakeStatus(i, s);
     // The socket is done with before anyone hears of the reply, so a second datagram
     // on it cannot finish the same query twice.
     Sock_->Free(i);
@@ -421,6 +463,48 @@ void c_Q3Net::ParseStatus(int16_t i) {
     if (taken)
         Q_EMIT ServerQueried(static_cast<int16_t>(s));
     QueryNext();
+}
+
+bool c_Q3Net::QueryOne(int16_t s) {
+    if (s < 0 || s >= ServerCount_)
+        return false;
+    const std::string record = Servers.rows[Q3::pRecord][size_t(s)];
+    const std::string address = Servers.rows[Q3::pAddress][size_t(s)];
+    const int64_t port = Q3::WholeNumber(Servers.rows[Q3::pPort][size_t(s)]);
+    if (!Q3::IsServerRecord(record) || port <= 0 || port > 65535)
+        return false;
+    int16_t idx = -1;
+    try {
+        idx = Sock_->Create(kOneUse, Q3::AddressText(record), 0, static_cast<int32_t>(port), false,
+                            c_Sock::kDatagram, address);
+    } catch (const PlatformError&) {
+        return false;
+    }
+    if (Sock_->State(idx) != f_Sock::sckOpen) {
+        Sock_->Free(idx);
+        return false;
+    }
+    const std::string challenge = Q3::NewChallenge();
+    Sock_->SetDatagramFilter(idx, [challenge](std::string_view datagram) {
+        return Q3::StatusChallenge(datagram) == challenge;
+    });
+    const float timeOut = std::nearbyint(qTimeOut_) >= 1 ? qTimeOut_ : 1000.0f;
+    Sock_->SendData(idx, Q3::StatusRequest(challenge), timeOut);
+    return true;
+}
+
+void c_Q3Net::FinishQueryOne(int16_t i, bool answered) {
+    // The table may have been filled anew since the query left: the record finds the
+    // server's number now, if it is still known.
+    const int16_t s = FindServer(Q3::AddressRecord(Sock_->Info(i)));
+    answered = answered && s >= 0 && TakeStatus(i, s);
+    Sock_->Free(i);
+    if (s < 0)
+        return;
+    if (answered)
+        Q_EMIT ServerAnswered(s);
+    else
+        Q_EMIT ServerSilent(s);
 }
 
 void c_Q3Net::FinishRefresh() {

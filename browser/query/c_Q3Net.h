@@ -72,6 +72,16 @@ public:
     // Adds a known server as if the master had listed it; false when the table is full
     // or it is known already.
     bool AddServer(const std::string& record);
+    // The number of the server with this 6-byte address record; -1 when it is not known.
+    int16_t FindServer(const std::string& record) const;
+
+    // Servers (6-byte address records) that every refresh queries besides the master's
+    // list, whatever the master says and also while it is silent; their game type and
+    // mod are not filtered. A refresh that asks the master ends only once its list came.
+    void setExtraServers(const std::vector<std::string>& records);
+    // Queries server s alone, beside any refresh, on a socket of its own: ServerAnswered
+    // or ServerSilent follows. False, and no event, when no query could be sent.
+    bool QueryOne(int16_t s);
     // Queries the servers of the table without asking the master.
     void QueryKnownServers();
 
@@ -97,6 +107,10 @@ Q_SIGNALS:
     // No socket could be opened while InFlight queries run: the next query waits for
     // one of them to end.
     void QueryWindowHeld(int16_t InFlight, const std::string& Reason);
+    // The end of a QueryOne: the reply was taken into the server's record, or the server
+    // did not answer in time or sent nothing usable.
+    void ServerAnswered(int16_t ServNum);
+    void ServerSilent(int16_t ServNum);
 
 private Q_SLOTS:
     void Sock_DataArrival(const std::string& SockUse, const std::string& SockInfo, int sHandle);
@@ -124,6 +138,10 @@ private:
     bool RetryQuery(int16_t i);
     void QueryNext();
     void ParseStatus(int16_t i);
+    // Parses the socket's reply into the record of server s; true when it was taken.
+    bool TakeStatus(int16_t i, int64_t s);
+    void FinishQueryOne(int16_t i, bool answered);
+    void TakeExtraServers();
     void FinishRefresh();
     void FreeQueries();
     // Makes room for columns 0 to upper (at least), keeping what they hold.
@@ -170,4 +188,6 @@ private:
     std::unique_ptr<ClockTimer> retryTimer_;  // the pause after a master time-out
     bool finishing_ = false;
     std::set<int16_t> listWaits_; // master sockets whose reply is gathering
+    std::vector<std::string> extraServers_;
+    std::unordered_set<std::string> extraSet_;
 };

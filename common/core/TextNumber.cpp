@@ -29,8 +29,8 @@ bool tooLarge(const std::string& mantissa, const std::string& exponent) {
     const size_t first = mantissa.find_first_of("123456789");
     if (first == std::string::npos)
         return false;
-    const long long leading =
-        first < point ? (long long)(point - first) - 1 : -(long long)(first - point);
+    const long long leading = first < point ? static_cast<long long>(point - first) - 1
+                                            : -static_cast<long long>(first - point);
     return leading + power > 0;
 }
 

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-ScriptedPeer::ScriptedPeer(const QString& address, Script script)
-    : script(std::move(script))
+ScriptedPeer::ScriptedPeer(const QString& address, Script answer)
+    : script(std::move(answer))
     , address_(address) {
     server_.listen(QHostAddress(address), 0);
     connect(&server_, &QTcpServer::newConnection, this, &ScriptedPeer::accept);

@@ -27,7 +27,7 @@ public:
     // The request's first line ("GET /updates/x HTTP/1.0") gives the reply.
     using Script = std::function<Reply(const std::string& requestLine)>;
 
-    explicit ScriptedPeer(const QString& address, Script script = {});
+    explicit ScriptedPeer(const QString& address, Script answer = {});
     ~ScriptedPeer() override;
 
     // "address:port" for the download.

@@ -13,7 +13,7 @@ const std::string kInfoResponse = "\xFF\xFF\xFF\xFFinfoResponse\n";
 
 std::string recordOf(const QHostAddress& address, quint16 port) {
     const uint32_t a = address.toIPv4Address();
-    return std::string{char(a >> 24), char(a >> 16), char(a >> 8),
+    return std::string{char(a >> 24), char(a >> 16),   char(a >> 8),
                        char(a),       char(port >> 8), char(port & 255)};
 }
 

@@ -17,3 +17,11 @@ std::string ReadSetting(const SettingFamily& family, const std::string& key) {
 void WriteSetting(const SettingFamily& family, const std::string& key, const std::string& value) {
     WriteSetting(family.application, family.section, key, value);
 }
+
+SettingsSection ReadSection(const SettingFamily& family) {
+    return ReadSection(family.application, family.section);
+}
+
+void WriteSection(const SettingFamily& family, const SettingsSection& values) {
+    WriteSection(family.application, family.section, values);
+}

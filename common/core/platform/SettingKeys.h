@@ -5,6 +5,8 @@
 // through these names only, so a default lives in one place.
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct SettingKey {
     const char* application;
@@ -41,6 +43,12 @@ inline constexpr SettingKey kMaster{
     "master.quake3arena.com:27950;directory.ioquake3.org:27950;master.maverickservers.com:27950"};
 inline constexpr SettingKey kSelectedLine{"FragWatch", "State", "lSel", "0"};
 inline constexpr SettingKey kScrollerValue{"FragWatch", "State", "sValue", "1"};
+inline constexpr SettingKey kFavouritesOnly{"FragWatch", "State", "FavouritesOnly", "0"};
+// The user's lists, one entry a numbered key from "1": favourite servers
+// ("address:port\name"), the servers last played on ("address:port\time\name"), friends.
+inline constexpr SettingFamily kFavourites{"FragWatch", "Favourites", ""};
+inline constexpr SettingFamily kRecentServers{"FragWatch", "Recent", ""};
+inline constexpr SettingFamily kFriends{"FragWatch", "Friends", ""};
 
 // The colour dialog's sixteen custom colours, keys "0" to "15".
 inline constexpr SettingFamily kCustomColors{"Temp", "CustomColors", "0"};
@@ -64,14 +72,20 @@ inline constexpr SettingKey kListSerial{"Updater", "Settings", "ListSerial", "0"
 inline constexpr SettingKey kMaxDownloadMB{"Updater", "Settings", "MaxDownloadMB", ""};
 
 inline constexpr std::array kAllKeys{
-    &kCriteria,       &kQuakePath,       &kPunkBuster,     &kQueryTimeOut,  &kQueriesAtATime,
-    &kProtocol,       &kMaster,          &kSelectedLine,   &kScrollerValue, &kDetect,
-    &kBrowserVersion, &kLauncherVersion, &kUpdaterVersion, &kLoopCount,     &kUpdateServer,
-    &kListSerial,     &kMaxDownloadMB};
-inline constexpr std::array kAllFamilies{&kCustomColors, &kPrompts, &kFileVersions};
+    &kCriteria,     &kQuakePath,      &kPunkBuster,      &kQueryTimeOut,   &kQueriesAtATime,
+    &kProtocol,     &kMaster,         &kSelectedLine,    &kScrollerValue,  &kFavouritesOnly,
+    &kDetect,       &kBrowserVersion, &kLauncherVersion, &kUpdaterVersion, &kLoopCount,
+    &kUpdateServer, &kListSerial,     &kMaxDownloadMB};
+inline constexpr std::array kAllFamilies{&kCustomColors, &kPrompts,       &kFileVersions,
+                                         &kFavourites,   &kRecentServers, &kFriends};
 } // namespace Setting
 
 std::string ReadSetting(const SettingKey& setting);
 void WriteSetting(const SettingKey& setting, const std::string& value);
 std::string ReadSetting(const SettingFamily& family, const std::string& key);
 void WriteSetting(const SettingFamily& family, const std::string& key, const std::string& value);
+// A family's keys with their values, read at once; and the family replaced by these in one
+// write (the same type as the store's own).
+using SettingsSection = std::vector<std::pair<std::string, std::string>>;
+SettingsSection ReadSection(const SettingFamily& family);
+void WriteSection(const SettingFamily& family, const SettingsSection& values);

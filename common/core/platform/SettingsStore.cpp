@@ -20,6 +20,24 @@ QString escapeName(const std::string& name) {
     return out;
 }
 
+std::string unescapeName(const QString& name) {
+    QString out;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QStringView code = QStringView(name).mid(i + 1, 2);
+        if (name[i] == QLatin1Char('%') && code.size() == 2) {
+            bool ok = false;
+            const int value = code.toInt(&ok, 16);
+            if (ok && (value == '%' || value == '/' || value == '\\')) {
+                out += QChar(value);
+                i += 2;
+                continue;
+            }
+        }
+        out += name[i];
+    }
+    return fromQString(out);
+}
+
 QString settingPath(const std::string& section, const std::string& key) {
     return escapeName(section) + QLatin1Char('/') + escapeName(key);
 }
@@ -73,5 +91,25 @@ void WriteSetting(const std::string& application, const std::string& section,
                   const std::string& key, const std::string& value) {
     const std::unique_ptr<QSettings> store = openStore(application);
     store->setValue(settingPath(section, key), toQString(value));
+    store->sync();
+}
+
+SettingsSection ReadSection(const std::string& application, const std::string& section) {
+    const std::unique_ptr<QSettings> store = openStore(application);
+    store->beginGroup(escapeName(section));
+    SettingsSection values;
+    for (const QString& key : store->childKeys())
+        values.emplace_back(unescapeName(key), fromQString(store->value(key).toString()));
+    return values;
+}
+
+void WriteSection(const std::string& application, const std::string& section,
+                  const SettingsSection& values) {
+    const std::unique_ptr<QSettings> store = openStore(application);
+    store->remove(escapeName(section));
+    store->beginGroup(escapeName(section));
+    for (const auto& [key, value] : values)
+        store->setValue(escapeName(key), toQString(value));
+    store->endGroup();
     store->sync();
 }

@@ -6,8 +6,19 @@
 // The programs address their settings through the names of SettingKeys.h; these take
 // any name, for the store's own tests and tools.
 #include <string>
+#include <utility>
+#include <vector>
 
 std::string ReadSetting(const std::string& application, const std::string& section,
                         const std::string& key, const std::string& defaultValue = {});
 void WriteSetting(const std::string& application, const std::string& section,
                   const std::string& key, const std::string& value);
+
+// A section read or written as a whole, for lists kept under numbered keys: one look at
+// the file for all its keys.
+using SettingsSection = std::vector<std::pair<std::string, std::string>>;
+// Every key of the section with its value, in the file's order of keys.
+SettingsSection ReadSection(const std::string& application, const std::string& section);
+// Replaces the section with exactly these keys and values, in one write.
+void WriteSection(const std::string& application, const std::string& section,
+                  const SettingsSection& values);

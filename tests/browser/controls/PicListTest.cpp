@@ -312,9 +312,9 @@ TEST_F(ListWindow, SubHeaderCellsAreEditedByTyping) {
 
     // The cell the text does not supply is drawn empty: only its sunken frame and fill.
     const int l4 = int(list.ColLeft(4));
-    const int top = int(list.HeaderHeight() - list.SubHeaderHeight());
+    const int subTop = int(list.HeaderHeight() - list.SubHeaderHeight());
     for (int x = l4 + 3; x < int(list.ColLeft(4) + list.ColWidth(4)) - 3; ++x)
-        ASSERT_EQ(s().Pixel(x, top + 6), RGB(80, 0, 80)) << x;
+        ASSERT_EQ(s().Pixel(x, subTop + 6), RGB(80, 0, 80)) << x;
 
     // Enter after nothing changed reports nothing.
     click(subPoint(0));

@@ -91,9 +91,9 @@ protected:
     // Runs this test again in the private namespaces as user 1000: a user namespace whose
     // root bind-mounts the hosts file and brings loopback up, then one more without root.
     void RunInside() {
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString hosts = dir.filePath(QStringLiteral("hosts"));
+        QTemporaryDir scratchDir;
+        ASSERT_TRUE(scratchDir.isValid());
+        const QString hosts = scratchDir.filePath(QStringLiteral("hosts"));
         writeBytes(hosts, std::string("127.0.0.1 localhost\n") + kMasterAddress +
                               " dpmaster.deathmask.net\n");
         const QString script = QStringLiteral(

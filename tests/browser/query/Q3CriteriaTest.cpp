@@ -126,9 +126,9 @@ TEST(CriteriaMatch, BaseFolderCountsAsNoMod) {
         bool meets;
     };
     const Case cases[] = {
-        {"None", "baseoa", true},  {"None", "BaseOA", true},  {"None", "q3ut4", true},
-        {"None", "osp", false},    {"baseoa", "baseoa", true}, {"baseoa", "None", false},
-        {"No*", "baseoa", true},   {"OSP", "baseoa", false},  {"Any", "cpma", true},
+        {"None", "baseoa", true}, {"None", "BaseOA", true},   {"None", "q3ut4", true},
+        {"None", "osp", false},   {"baseoa", "baseoa", true}, {"baseoa", "None", false},
+        {"No*", "baseoa", true},  {"OSP", "baseoa", false},   {"Any", "cpma", true},
     };
     Q3Criteria c;
     for (const Case& k : cases) {

@@ -385,8 +385,8 @@ TEST_F(Q3NetTest, OnlyTheMastersAddressAnswersForIt) {
 TEST_F(Q3NetTest, MasterAddressesFromTheSettings) {
     const auto texts = [this] {
         std::vector<std::string> result;
-        for (const MasterServer& master : net->MasterAddresses())
-            result.push_back(master.Text());
+        for (const MasterServer& entry : net->MasterAddresses())
+            result.push_back(entry.Text());
         return result;
     };
     const std::vector<std::string> quake3 = {"master.quake3arena.com:27950",
@@ -429,7 +429,7 @@ TEST_F(Q3NetTest, SeveralMastersMergedWhateverEachDoes) {
                      [&](const std::string& entry) { rejected.push_back(entry); });
     QObject::connect(
         net.get(), &c_Q3Net::MasterFailed,
-        [&](const std::string& master, const std::string&) { failed.push_back(master); });
+        [&](const std::string& which, const std::string&) { failed.push_back(which); });
     net->setMasterTiming(1500, 0.2f);
     net->setMasterAddress("127.0.33.2;127.0.33.4;nowhere.invalid:27950;127.0.33.3:27950;"
                           "127.0.33.5:0;127.0.33.2:27950");
@@ -438,8 +438,8 @@ TEST_F(Q3NetTest, SeveralMastersMergedWhateverEachDoes) {
     net->QueryServerList(force);
     ASSERT_TRUE(refreshEnds());
     const std::string request = "\xFF\xFF\xFF\xFFgetservers 71 empty full \r\n";
-    for (const TestMaster* master : {&first, &second, &silent})
-        EXPECT_EQ(master->requests(), std::vector<std::string>{request});
+    for (const TestMaster* each : {&first, &second, &silent})
+        EXPECT_EQ(each->requests(), std::vector<std::string>{request});
     EXPECT_EQ(askingMaster, 1);
     EXPECT_EQ(noResponse, 0);
     EXPECT_EQ(net->ServerCount(), 6);
@@ -684,8 +684,8 @@ INSTANTIATE_TEST_SUITE_P(
                                       true,
                                       0,
                                       37}),
-    [](const ::testing::TestParamInfo<MasterReplyCase>& info) {
-        std::string name = info.param.name;
+    [](const ::testing::TestParamInfo<MasterReplyCase>& tc) {
+        std::string name = tc.param.name;
         for (char& ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch)))
                 ch = '_';

@@ -422,7 +422,7 @@ TEST_F(LaunchInterop, TheGameJoinsTheChosenServerAndFragWatchComesBack) {
     Screenshot(QStringLiteral("launch-joined.png"));
 
     CloseGame();
-    window = WaitForWindow(QStringLiteral("Frag Watch"), 60);
+    window = WaitForWindow(QStringLiteral("Frag Watch"));
     ASSERT_FALSE(window.empty()) << "FragWatch did not start again after the game";
     EndFragWatch(window);
 }
@@ -443,7 +443,7 @@ TEST_F(LaunchInterop, APasswordServerTakesTheRightPasswordAndRefusesAWrongOne) {
     CloseGame();
 
     // Back in FragWatch: a wrong password reaches the server, which turns the player away.
-    window = WaitForWindow(QStringLiteral("Frag Watch"), 60);
+    window = WaitForWindow(QStringLiteral("Frag Watch"));
     ASSERT_FALSE(window.empty()) << "FragWatch did not start again after the game";
     Refresh(window);
     ClickMain(window, kLaunch);
@@ -453,7 +453,13 @@ TEST_F(LaunchInterop, APasswordServerTakesTheRightPasswordAndRefusesAWrongOne) {
     const std::string log = readBytes(serverLog(kLocked));
     EXPECT_EQ(log.find(kJoined), log.rfind(kJoined)) << "joined once only";
     CloseGame();
-    window = WaitForWindow(QStringLiteral("Frag Watch"), 60);
-    ASSERT_FALSE(window.empty());
+    window = WaitForWindow(QStringLiteral("Frag Watch"));
+    if (window.empty())
+        run(QStringLiteral("import"),
+            {QStringLiteral("-display"), displayName, QStringLiteral("-window"),
+             QStringLiteral("root"),
+             QStringLiteral(SUITE_BUILD_DIR "/render/relaunch-failed.png")});
+    ASSERT_FALSE(window.empty()) << "FragWatch did not start again after the game\n"
+                                 << readBytes(path("suite/Q3Launch.log"));
     EndFragWatch(window);
 }

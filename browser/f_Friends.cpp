@@ -1,0 +1,75 @@
+#include "f_Friends.h"
+
+#include "Dialogs.h"
+#include "FriendNames.h"
+#include "ModelessRun.h"
+#include "Text.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+f_Friends::f_Friends(FriendNames& friends, QWidget* parent)
+    : QDialog(parent)
+    , lFriends(new QListWidget(this))
+    , tName(new QLineEdit(this))
+    , cmdAdd(new QPushButton(QStringLiteral("&Add"), this))
+    , cmdRemove(new QPushButton(QStringLiteral("&Remove"), this))
+    , cmdDone(new QPushButton(QStringLiteral("&Done"), this))
+    , friends_(friends) {
+    setWindowTitle(QStringLiteral("FragWatch Friends"));
+    setFixedSize(300, 264);
+    auto* note = new QLabel(QStringLiteral("Rows of servers where a friend plays are marked, "
+                                           "and the desktop tells you when one appears."),
+                            this);
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setGeometry(12, 8, 276, 36);
+    lFriends->setGeometry(12, 48, 190, 170);
+    cmdRemove->setGeometry(210, 48, 78, 26);
+    tName->setGeometry(12, 226, 190, 26);
+    tName->setMaxLength(int(FriendNames::kMaxLength));
+    cmdAdd->setGeometry(210, 226, 78, 26);
+    cmdDone->setGeometry(210, 192, 78, 26);
+    cmdAdd->setDefault(true);
+    connect(cmdAdd, &QPushButton::clicked, this, &f_Friends::cmdAdd_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &f_Friends::cmdRemove_Click);
+    connect(cmdDone, &QPushButton::clicked, this, &f_Friends::cmdDone_Click);
+}
+
+void f_Friends::Run() {
+    Fill();
+    tName->clear();
+    tName->setFocus();
+    ShowUntilHidden(*this);
+}
+
+void f_Friends::Fill() {
+    lFriends->clear();
+    for (const std::string& name : friends_.Names())
+        lFriends->addItem(toQString(name));
+}
+
+void f_Friends::cmdAdd_Click() {
+    const std::string problem = friends_.Add(fromQString(tName->text()));
+    if (!problem.empty()) {
+        Dialogs::current().MessageBox(problem, "FragWatch", MsgIcon::Information);
+        return;
+    }
+    Fill();
+    lFriends->setCurrentRow(lFriends->count() - 1);
+    tName->clear();
+}
+
+void f_Friends::cmdRemove_Click() {
+    const QListWidgetItem* item = lFriends->currentItem();
+    if (!item)
+        return;
+    friends_.Remove(fromQString(item->text()));
+    Fill();
+}
+
+void f_Friends::cmdDone_Click() {
+    hide();
+}
