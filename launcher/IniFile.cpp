@@ -60,7 +60,15 @@ IniFile IniFile::Load(const std::string& dosPath) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw PlatformError(ErrNo::PermissionDenied);
-    const QByteArray bytes = file.read(static_cast<qint64>(MaxFileSize) + 1);
+    // In pieces: a buffer of the whole limit for every read of a small file cost more than
+    // the reading, and the file may have grown since it was measured.
+    QByteArray bytes;
+    while (static_cast<size_t>(bytes.size()) <= MaxFileSize) {
+        const QByteArray piece = file.read(64 * 1024);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (static_cast<size_t>(bytes.size()) > MaxFileSize)
         throw PlatformError(ErrNo::PathFileAccessError, "File too large");
     return Parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));

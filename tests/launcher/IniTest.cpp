@@ -1,5 +1,6 @@
 #include "IniFile.h"
 #include "LauncherFixture.h"
+#include "PlatformError.h"
 #include "c_ini.h"
 
 #include <QFileInfo>
@@ -107,6 +108,17 @@ TEST_F(IniTest, WritingReplacesTheFileInOneStep) {
     EXPECT_EQ(before.readAll().toStdString(), kSample);
     EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files),
               QStringList{QStringLiteral("test.ini")});
+}
+
+// A file read in pieces comes back whole up to the limit, and one past it is refused.
+TEST_F(IniTest, FilesUpToTheLimitAreReadWholeAndLargerOnesRefused) {
+    std::string large = "[Big]\r\n";
+    large += "k=" + std::string(IniFile::MaxFileSize - large.size() - 4, 'v') + "\r\n";
+    ASSERT_EQ(large.size(), IniFile::MaxFileSize);
+    folder.write("test.ini", large);
+    EXPECT_EQ(IniFile::Load(file).Bytes(), large);
+    folder.write("test.ini", large + "x");
+    EXPECT_THROW(IniFile::Load(file), PlatformError);
 }
 
 TEST_F(IniTest, SectionWriteAndDelete) {
