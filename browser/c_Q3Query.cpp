@@ -108,6 +108,8 @@ c_Q3Query::c_Q3Query(const std::string& appPath, Clock& clock)
         UpdateCriteria();
     });
     step([this] { QuakePath = ReadSetting(Setting::kQuakePath); });
+    // The game read the last launch's password file as it started; the browser is back.
+    step([this] { ForgetGamePassword(QuakePath); });
     step([this] { PunkBuster = ReadSetting(Setting::kPunkBuster) == "1"; });
     step([this] { CheckQuakePath(QuakePath, [this] { FindQ3(); }); });
     step([this] { networkDialog_->LoadSettings(); });

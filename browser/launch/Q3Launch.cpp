@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "DosPath.h"
 #include "EventWait.h"
+#include "InstalledGames.h"
 #include "PlatformError.h"
 #include "Processes.h"
 #include "Q3Paths.h"
@@ -95,6 +96,20 @@ bool writeFile(const std::string& path, const std::string& text) {
            written.readAll() == QByteArray::fromStdString(text);
 }
 
+// The password in a file only its user may read and write, made so before the password is
+// in it.
+bool writePasswordFile(const QString& folder, const std::string& password) {
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile file(folder + QLatin1Char('/') + QLatin1String(kPasswordFileName));
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) ||
+        !file.setPermissions(ownerOnly))
+        return false;
+    const QByteArray text = QByteArray::fromStdString("set password \"" + password + "\"\n");
+    return file.write(text) == text.size() && file.flush();
+}
+
 // What the request cannot be launched with, or "".
 std::string refusal(const LaunchRequest& request) {
     for (const std::string* text : {&request.QuakePath, &request.AppPath, &request.ProgramName})
@@ -146,6 +161,19 @@ std::string outputTail(const QString& log) {
 }
 } // namespace
 
+const char* const kPasswordFileName = "FragWatch-password.cfg";
+
+std::string PasswordFolder(const std::string& QuakePath) {
+    const FoundGame game = IdentifyProgram(QuakePath);
+    return game.game && !game.IsWindows() ? fromQString(game.userFolder) : std::string();
+}
+
+void ForgetGamePassword(const std::string& QuakePath) {
+    const std::string folder = PasswordFolder(QuakePath);
+    if (!folder.empty())
+        QFile::remove(toQString(folder) + QLatin1Char('/') + QLatin1String(kPasswordFileName));
+}
+
 const char* const kPasswordMarks = "! # $ ' ( ) * , - . : = ? @ [ ] _ ` { } ~";
 
 bool IsUsablePassword(const std::string& password) {
@@ -176,7 +204,8 @@ std::string LaunchBatchText(const LaunchRequest& request, const LaunchStyle& sty
     std::string arguments;
     if (request.server) {
         if (!request.password.empty())
-            arguments += " +set password " + request.password;
+            arguments += style.passwordFile ? " +exec " + std::string(kPasswordFileName)
+                                            : " +set password " + request.password;
         arguments += style.startFile
                          ? " +exec " + kConfigName
                          : " +connect " + request.server->ip + ":" + request.server->port;
@@ -198,7 +227,12 @@ bool LaunchGame(const LaunchRequest& request) {
         report(why);
         return false;
     }
-    const LaunchStyle style = LaunchStyleOf(request.QuakePath);
+    LaunchStyle style = LaunchStyleOf(request.QuakePath);
+    if (request.server && !request.password.empty() && !style.startFile) {
+        const std::string folder = PasswordFolder(request.QuakePath);
+        style.passwordFile =
+            !folder.empty() && writePasswordFile(toQString(folder), request.password);
+    }
     if (request.server && style.startFile &&
         !writeFile(gameFolder(request.QuakePath) + style.dataFolder + "\\" + kConfigName,
                    GameConfigText(request.PunkBuster, *request.server)))

@@ -25,6 +25,9 @@ struct LaunchRequest {
 struct LaunchStyle {
     bool startFile = true;
     std::string dataFolder = "BaseQ3"; // found without regard to case, never created
+    // A password goes in a file only its user may read, in the engine's per-user data
+    // folder ("+exec"), so that the process list never shows it; else "+set password".
+    bool passwordFile = false;
 };
 // A start file for a Windows program image, the command line for every other program.
 LaunchStyle LaunchStyleOf(const std::string& QuakePath);
@@ -36,7 +39,16 @@ std::string OwnProgramName();
 std::string GameConfigText(bool PunkBuster, const LaunchServer& server);
 std::string LaunchBatchText(const LaunchRequest& request, const LaunchStyle& style);
 
-// A password reaches the game as "+set password" on its command line, which the engine
+// The file a native engine reads the password from, in its per-user data folder.
+extern const char* const kPasswordFileName;
+// The folder of that file for the game of QuakePath: the per-user data folder of a native
+// game the suite knows; empty for any other.
+std::string PasswordFolder(const std::string& QuakePath);
+// Removes the password file of a launch, once the game has read it (the browser is back).
+void ForgetGamePassword(const std::string& QuakePath);
+
+// A password reaches the game as "set password" in that file or as "+set password" on its
+// command line, which the engine
 // splits at blanks and "+", ends at ";" and cuts at "//", and the batch file would read
 // "%", "^", "&", "|", "<", ">" and quotes: so it may hold letters, digits and the marks
 // below, nothing else. (The game sends it in its user info, which takes no ";", "\" or

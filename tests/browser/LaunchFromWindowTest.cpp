@@ -195,8 +195,11 @@ TEST_F(LaunchFromWindow, APasswordServerAsksForThePassword) {
     EXPECT_TRUE(query->AllDone);
     const std::string address = fleet.addressOf(0) + ":" + std::to_string(fleet.portOf(0));
     ASSERT_EQ(processes.calls.size(), 1u);
+    // The engine reads it from a file only its user may read: no process list shows it.
     EXPECT_EQ(processes.calls[0].contents,
-              BatchFor(game, " +set password Open-Sesame +connect " + address));
+              BatchFor(game, " +exec FragWatch-password.cfg +connect " + address));
+    EXPECT_EQ(readBytes(QDir::homePath() + QStringLiteral("/.q3a/baseq3/FragWatch-password.cfg")),
+              "set password \"Open-Sesame\"\n");
     EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("Q3Launch.bat"))),
               BatchFor(game, " +connect " + address));
     query->SaveState();

@@ -5,8 +5,10 @@
 
 #include "BatchRunner.h"
 #include "DosPath.h"
+#include "Text.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -77,7 +79,8 @@ TEST_F(GameLaunchRecorded, EachKindOfGameIsToldTheServerItsOwnWay) {
         {"native engine", QStringLiteral("openarena"), "exit 0\n", true, true, "",
          "Start /w openarena +connect 127.0.0.1:27960", ""},
         {"native engine, a password", QStringLiteral("ioquake3.x86_64"), "exit 0\n", true, true,
-         "a.b-C_9", "Start /w ioquake3.x86_64 +set password a.b-C_9 +connect 127.0.0.1:27960", ""},
+         "a.b-C_9",
+         "Start /w ioquake3.x86_64 +exec FragWatch-password.cfg +connect 127.0.0.1:27960", ""},
         {"native engine, no server", QStringLiteral("openarena"), "exit 0\n", false, true, "",
          "Start /w openarena", ""},
     };
@@ -97,8 +100,11 @@ TEST_F(GameLaunchRecorded, EachKindOfGameIsToldTheServerItsOwnWay) {
                   (RecordingProcesses::Call{RecordingProcesses::Kind::Batch, batch, expected}));
         // The password was there for the runner only.
         std::string left = expected;
-        if (!c.password.empty())
-            left.erase(left.find(" +set password "), 15 + c.password.size());
+        if (const size_t at = left.find(" +set password "); at != std::string::npos)
+            left.erase(at, 15 + c.password.size());
+        else if (const size_t file = left.find(" +exec FragWatch-password.cfg");
+                 file != std::string::npos)
+            left.erase(file, 29);
         EXPECT_EQ(readBytes(NativePath(batch)), left);
         const QString config = native(folder + QStringLiteral("/baseq3/FragWatch.cfg"));
         EXPECT_EQ(readBytes(config), c.config);
@@ -109,6 +115,27 @@ TEST_F(GameLaunchRecorded, EachKindOfGameIsToldTheServerItsOwnWay) {
         EXPECT_EQ(QDir::currentPath(), native(folder));
     }
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A native engine the suite knows reads the password from a file in its per-user data
+// folder that only its user may read, so no process list shows it; the browser's return
+// removes the file.
+TEST_F(GameLaunchRecorded, ANativeGamesPasswordIsInAFileOnlyItsUserReads) {
+    gameFolder(QStringLiteral("ioq3"), QStringLiteral("ioquake3.x86_64"), "exit 0\n");
+    const LaunchRequest launch =
+        request(QStringLiteral("ioq3/ioquake3.x86_64"), kServer, true, "Open-Sesame");
+    ASSERT_EQ(PasswordFolder(launch.QuakePath), fromQString(QDir::homePath()) + "/.q3a/baseq3");
+    ASSERT_TRUE(LaunchGame(launch));
+    const QString file = QDir::homePath() + QStringLiteral("/.q3a/baseq3/FragWatch-password.cfg");
+    EXPECT_EQ(readBytes(file), "set password \"Open-Sesame\"\n");
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFile::permissions(file) & others);
+    ASSERT_EQ(processes.calls.size(), 1u);
+    EXPECT_EQ(processes.calls[0].contents.find("Open-Sesame"), std::string::npos);
+    ForgetGamePassword(launch.QuakePath);
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST_F(GameLaunchRecorded, AFailureIsReportedAndNothingIsStarted) {
