@@ -19,6 +19,8 @@ const QString kAddress = QStringLiteral("127.0.61.4");
 constexpr int kFiles = 3;
 constexpr size_t kFileSize = 768 * 1024;
 constexpr size_t kPiece = 32 * 1024;
+// A delay that means: the moment a download's temporary file is there.
+constexpr int kWhenDownloading = -1;
 
 std::string contents(const std::string& tag, size_t size) {
     std::string bytes(size, '\0');
@@ -53,7 +55,8 @@ protected:
     }
 
     // Starts the Updater and lets events run (the server is in this process) until it
-    // ends, sending signal after delayMs when one is given.
+    // ends, sending signal after delayMs when one is given (kWhenDownloading: once a
+    // download has begun).
     QProcess::ExitStatus run(int signal = 0, int delayMs = 0) {
         QProcess updater;
         updater.setProgram(QStringLiteral(UPDATER_DRIVER));
@@ -67,7 +70,9 @@ protected:
         bool sent = signal == 0;
         while (updater.state() != QProcess::NotRunning && !limit.hasExpired()) {
             Wait(0.001f);
-            if (!sent && kill.hasExpired()) {
+            const bool due =
+                delayMs == kWhenDownloading ? !leftovers().isEmpty() : kill.hasExpired();
+            if (!sent && due) {
                 sendSignal(updater, signal);
                 sent = true;
             }
@@ -145,12 +150,13 @@ TEST_F(InterruptedRunTest, StoppedAtAnyMomentEveryFileStaysWhole) {
     std::printf("%d of 24 rounds stopped in the middle of an install (a run: %d ms)\n", midway,
                 whole);
 
-    // A killed run leaves the temporary file of its download...
-    for (int attempt = 0; attempt < 40 && leftovers().isEmpty(); ++attempt) {
+    // A run killed in a download leaves its temporary file (one of the rounds above may
+    // have left one already; a busy machine makes their timing a matter of luck)...
+    if (leftovers().isEmpty()) {
         putOldFiles();
-        run(SIGKILL, random.bounded(whole + 1));
+        run(SIGKILL, kWhenDownloading);
     }
-    ASSERT_FALSE(leftovers().isEmpty()) << "no kill landed in a download";
+    ASSERT_FALSE(leftovers().isEmpty()) << "the run ended before a download began";
     // ...which the next run removes, even one that has nothing to fetch.
     std::string current;
     for (int i = 0; i < kFiles; ++i) {

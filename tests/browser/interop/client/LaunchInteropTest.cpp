@@ -324,6 +324,28 @@ protected:
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     }
 
+    // Every process of this test's namespace with what it waits in, for a failure's
+    // message: a game or a FragWatch that stalls says where.
+    static std::string processReport() {
+        std::string report = "\nprocesses (pid, name, wait channel):";
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            entry.toInt(&number);
+            if (!number)
+                continue;
+            for (const QString& task : QDir(QStringLiteral("/proc/%1/task").arg(entry))
+                                           .entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                const QString base = QStringLiteral("/proc/%1/task/%2/").arg(entry, task);
+                std::string name = readBytes(base + QStringLiteral("comm"));
+                if (!name.empty())
+                    name.pop_back();
+                report += "\n  " + entry.toStdString() + "/" + task.toStdString() + " " + name +
+                          " " + readBytes(base + QStringLiteral("wchan"));
+            }
+        }
+        return report;
+    }
+
     // The running game's processes: this test's namespace holds nothing else.
     static std::vector<pid_t> gameProcesses() {
         std::vector<pid_t> found;
@@ -416,14 +438,15 @@ TEST_F(LaunchInterop, TheGameJoinsTheChosenServerAndFragWatchComesBack) {
     ASSERT_TRUE(fragWatch->waitForFinished(30000)) << "FragWatch stays after the launch";
 
     ASSERT_TRUE(eventually([&] { return serverSaid(kPlain, kJoined); }, 300))
-        << readBytes(serverLog(kPlain)) << readBytes(path("suite/Q3Launch.log"));
+        << readBytes(serverLog(kPlain)) << readBytes(path("suite/Q3Launch.log")) << processReport();
     EXPECT_FALSE(serverSaid(kLocked, kPlayer));
     Wait(4);
     Screenshot(QStringLiteral("launch-joined.png"));
 
     CloseGame();
     window = WaitForWindow(QStringLiteral("Frag Watch"));
-    ASSERT_FALSE(window.empty()) << "FragWatch did not start again after the game";
+    ASSERT_FALSE(window.empty()) << "FragWatch did not start again after the game"
+                                 << processReport();
     EndFragWatch(window);
 }
 
@@ -438,18 +461,21 @@ TEST_F(LaunchInterop, APasswordServerTakesTheRightPasswordAndRefusesAWrongOne) {
     AnswerPassword(kPassword);
     ASSERT_TRUE(fragWatch->waitForFinished(30000)) << "FragWatch stays after the launch";
     ASSERT_TRUE(eventually([&] { return serverSaid(kLocked, kJoined); }, 300))
-        << readBytes(serverLog(kLocked)) << readBytes(path("suite/Q3Launch.log"));
+        << readBytes(serverLog(kLocked)) << readBytes(path("suite/Q3Launch.log"))
+        << processReport();
     EXPECT_EQ(readBytes(path("suite/Q3Launch.bat")).find(kPassword), std::string::npos);
     CloseGame();
 
     // Back in FragWatch: a wrong password reaches the server, which turns the player away.
     window = WaitForWindow(QStringLiteral("Frag Watch"));
-    ASSERT_FALSE(window.empty()) << "FragWatch did not start again after the game";
+    ASSERT_FALSE(window.empty()) << "FragWatch did not start again after the game"
+                                 << processReport();
     Refresh(window);
     ClickMain(window, kLaunch);
     AnswerPassword("Wrong-Word");
     ASSERT_TRUE(eventually([&] { return serverSaid(kLocked, "Invalid password"); }, 300))
-        << readBytes(serverLog(kLocked)) << readBytes(path("suite/Q3Launch.log"));
+        << readBytes(serverLog(kLocked)) << readBytes(path("suite/Q3Launch.log"))
+        << processReport();
     const std::string log = readBytes(serverLog(kLocked));
     EXPECT_EQ(log.find(kJoined), log.rfind(kJoined)) << "joined once only";
     CloseGame();
@@ -460,6 +486,6 @@ TEST_F(LaunchInterop, APasswordServerTakesTheRightPasswordAndRefusesAWrongOne) {
              QStringLiteral("root"),
              QStringLiteral(SUITE_BUILD_DIR "/render/relaunch-failed.png")});
     ASSERT_FALSE(window.empty()) << "FragWatch did not start again after the game\n"
-                                 << readBytes(path("suite/Q3Launch.log"));
+                                 << readBytes(path("suite/Q3Launch.log")) << processReport();
     EndFragWatch(window);
 }
