@@ -30,13 +30,8 @@ std::string FavouriteServers::Problem(const std::string& value) {
 void FavouriteServers::Load(std::vector<std::string>& refused) {
     entries_.clear();
     records_.clear();
-    std::unordered_set<std::string> seen;
-    const auto check = [&seen](const std::string& value) {
-        std::string problem = Problem(value);
-        if (problem.empty() && !seen.insert(parse(value).record).second)
-            problem = "is there twice";
-        return problem;
-    };
+    const auto check =
+        SavedList::Once(&Problem, [](const std::string& v) { return parse(v).record; });
     for (const std::string& value : SavedList::Read(Setting::kFavourites, kMax, check, refused)) {
         entries_.push_back(parse(value));
         records_.insert(entries_.back().record);
@@ -44,10 +39,8 @@ void FavouriteServers::Load(std::vector<std::string>& refused) {
 }
 
 void FavouriteServers::Save() const {
-    std::vector<std::string> values;
-    values.reserve(entries_.size());
-    for (const Entry& entry : entries_)
-        values.push_back(Value(entry));
+    std::vector<std::string> values(entries_.size());
+    std::transform(entries_.begin(), entries_.end(), values.begin(), &Value);
     SavedList::Write(Setting::kFavourites, values);
 }
 

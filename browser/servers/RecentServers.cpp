@@ -8,7 +8,6 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace {
 RecentServers::Entry parse(const std::string& value) {
@@ -48,22 +47,15 @@ std::string RecentServers::Problem(const std::string& value) {
 
 void RecentServers::Load(std::vector<std::string>& refused) {
     entries_.clear();
-    std::unordered_set<std::string> seen;
-    const auto check = [&seen](const std::string& value) {
-        std::string problem = Problem(value);
-        if (problem.empty() && !seen.insert(parse(value).record).second)
-            problem = "is there twice";
-        return problem;
-    };
+    const auto check =
+        SavedList::Once(&Problem, [](const std::string& v) { return parse(v).record; });
     for (const std::string& value : SavedList::Read(Setting::kRecentServers, kMax, check, refused))
         entries_.push_back(parse(value));
 }
 
 void RecentServers::Save() const {
-    std::vector<std::string> values;
-    values.reserve(entries_.size());
-    for (const Entry& entry : entries_)
-        values.push_back(Value(entry));
+    std::vector<std::string> values(entries_.size());
+    std::transform(entries_.begin(), entries_.end(), values.begin(), &Value);
     SavedList::Write(Setting::kRecentServers, values);
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
+#include <unordered_set>
 
 namespace SavedList {
 namespace {
@@ -28,6 +30,16 @@ bool isControl(char c) {
     return byte < 0x20 || byte == 0x7F;
 }
 } // namespace
+
+Check Once(Check check, std::function<std::string(const std::string& value)> keyOf) {
+    auto seen = std::make_shared<std::unordered_set<std::string>>();
+    return [check = std::move(check), keyOf = std::move(keyOf), seen](const std::string& value) {
+        std::string problem = check(value);
+        if (problem.empty() && !seen->insert(keyOf(value)).second)
+            problem = "is there twice";
+        return problem;
+    };
+}
 
 std::vector<std::string> Read(const SettingFamily& list, size_t limit, const Check& check,
                               std::vector<std::string>& refused) {

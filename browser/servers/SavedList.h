@@ -17,6 +17,8 @@ using Check = std::function<std::string(const std::string& value)>;
 // them. Every refusal adds one line to refused, which names the list's section.
 std::vector<std::string> Read(const SettingFamily& list, size_t limit, const Check& check,
                               std::vector<std::string>& refused);
+// check, and beside it a refusal of every value whose key (keyOf) an earlier one had.
+Check Once(Check check, std::function<std::string(const std::string& value)> keyOf);
 // Replaces the list with values, numbered from 1.
 void Write(const SettingFamily& list, const std::vector<std::string>& values);
 
