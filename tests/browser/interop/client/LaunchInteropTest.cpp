@@ -327,7 +327,7 @@ protected:
     // Every process of this test's namespace with what it waits in, for a failure's
     // message: a game or a FragWatch that stalls says where.
     static std::string processReport() {
-        std::string report = "\nprocesses (pid, name, wait channel):";
+        std::string report = "\nprocesses (pid, name, state, wait channel):";
         for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
             bool number = false;
             entry.toInt(&number);
@@ -339,8 +339,12 @@ protected:
                 std::string name = readBytes(base + QStringLiteral("comm"));
                 if (!name.empty())
                     name.pop_back();
+                const std::string stat = readBytes(base + QStringLiteral("stat"));
+                const size_t close = stat.rfind(") ");
+                const std::string state =
+                    close == std::string::npos ? "?" : stat.substr(close + 2, 1);
                 report += "\n  " + entry.toStdString() + "/" + task.toStdString() + " " + name +
-                          " " + readBytes(base + QStringLiteral("wchan"));
+                          " " + state + " " + readBytes(base + QStringLiteral("wchan"));
             }
         }
         return report;
@@ -352,7 +356,11 @@ protected:
         for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
             bool number = false;
             const pid_t pid = entry.toInt(&number);
-            if (number && readBytes(QStringLiteral("/proc/%1/comm").arg(pid)) == "ioquake3\n")
+            // A zombie has ended: a game whose batch shell is gone is left to this test,
+            // the namespace's first process, which reaps only its own children.
+            if (number && readBytes(QStringLiteral("/proc/%1/comm").arg(pid)) == "ioquake3\n" &&
+                readBytes(QStringLiteral("/proc/%1/stat").arg(pid)).find(") Z ") ==
+                    std::string::npos)
                 found.push_back(pid);
         }
         return found;
