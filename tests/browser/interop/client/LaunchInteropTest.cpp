@@ -70,7 +70,9 @@ std::string missing() {
 
 // Runs this one test again inside new network, mount and process namespaces (as root, or
 // mapped to root in a user namespace of its own): loopback only, and every process it
-// starts ends with it.
+// starts ends with it. The X server's socket folder is the namespace's own: an X server of
+// another namespace, whose lock names a process this one cannot see, would otherwise take
+// the same display number and its socket.
 void runInsideNamespaces(const std::string& test) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -82,8 +84,9 @@ void runInsideNamespaces(const std::string& test) {
     if (geteuid() != 0)
         args << QStringLiteral("--map-root-user");
     args << QStringLiteral("--") << QStringLiteral("sh") << QStringLiteral("-c")
-         << QStringLiteral("ip link set lo up && exec \"$@\"") << QStringLiteral("sh")
-         << QCoreApplication::applicationFilePath()
+         << QStringLiteral("mkdir -p /tmp/.X11-unix && mount -t tmpfs -o mode=1777 tmpfs "
+                           "/tmp/.X11-unix && ip link set lo up && exec \"$@\"")
+         << QStringLiteral("sh") << QCoreApplication::applicationFilePath()
          << QStringLiteral("--gtest_filter=") + QString::fromStdString(test);
     child.start(QStringLiteral("unshare"), args);
     ASSERT_TRUE(child.waitForStarted(10000));
@@ -179,7 +182,7 @@ protected:
                        {QStringLiteral("-displayfd"), QStringLiteral("1"),
                         QStringLiteral("-screen"), QStringLiteral("0"),
                         QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-ac")});
+                        QStringLiteral("tcp"), QStringLiteral("-ac"), QStringLiteral("-nolock")});
         ASSERT_TRUE(display->waitForStarted(10000));
         ASSERT_TRUE(eventually([&] { return display->canReadLine(); }, 30));
         displayName = QLatin1Char(':') + QString::fromLatin1(display->readLine().trimmed());
@@ -454,7 +457,8 @@ TEST_F(LaunchInterop, TheGameJoinsTheChosenServerAndFragWatchComesBack) {
     CloseGame();
     window = WaitForWindow(QStringLiteral("Frag Watch"));
     ASSERT_FALSE(window.empty()) << "FragWatch did not start again after the game"
-                                 << processReport();
+                                 << processReport() << "\nFragWatch said:\n"
+                                 << readBytes(path("fragwatch.log"));
     EndFragWatch(window);
 }
 
@@ -477,7 +481,8 @@ TEST_F(LaunchInterop, APasswordServerTakesTheRightPasswordAndRefusesAWrongOne) {
     // Back in FragWatch: a wrong password reaches the server, which turns the player away.
     window = WaitForWindow(QStringLiteral("Frag Watch"));
     ASSERT_FALSE(window.empty()) << "FragWatch did not start again after the game"
-                                 << processReport();
+                                 << processReport() << "\nFragWatch said:\n"
+                                 << readBytes(path("fragwatch.log"));
     Refresh(window);
     ClickMain(window, kLaunch);
     AnswerPassword("Wrong-Word");
@@ -494,6 +499,8 @@ TEST_F(LaunchInterop, APasswordServerTakesTheRightPasswordAndRefusesAWrongOne) {
              QStringLiteral("root"),
              QStringLiteral(SUITE_BUILD_DIR "/render/relaunch-failed.png")});
     ASSERT_FALSE(window.empty()) << "FragWatch did not start again after the game\n"
-                                 << readBytes(path("suite/Q3Launch.log")) << processReport();
+                                 << readBytes(path("suite/Q3Launch.log")) << processReport()
+                                 << "\nFragWatch said:\n"
+                                 << readBytes(path("fragwatch.log"));
     EndFragWatch(window);
 }
