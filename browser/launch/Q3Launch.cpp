@@ -238,16 +238,20 @@ bool LaunchGame(const LaunchRequest& request) {
                    GameConfigText(request.PunkBuster, *request.server)))
         return false;
     const std::string batch = request.AppPath + kBatchName;
-    if (!writeFile(batch, LaunchBatchText(request, style)))
-        return false;
-    RunPendingEvents();
-    const bool started = runBatch(batch);
-    if (!request.password.empty()) {
-        // The runner has read the file in full: the password is not left on disk.
-        LaunchRequest withoutPassword = request;
-        withoutPassword.password.clear();
-        writeFile(batch, LaunchBatchText(withoutPassword, style));
+    bool started = writeFile(batch, LaunchBatchText(request, style));
+    if (started) {
+        RunPendingEvents();
+        started = runBatch(batch);
+        if (!request.password.empty()) {
+            // The runner has read the file in full: the password is not left on disk.
+            LaunchRequest withoutPassword = request;
+            withoutPassword.password.clear();
+            writeFile(batch, LaunchBatchText(withoutPassword, style));
+        }
     }
+    // A game that never started reads no password file.
+    if (!started && style.passwordFile)
+        ForgetGamePassword(request.QuakePath);
     return started;
 }
 

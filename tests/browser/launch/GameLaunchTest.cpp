@@ -5,6 +5,7 @@
 
 #include "BatchRunner.h"
 #include "DosPath.h"
+#include "PlatformError.h"
 #include "Text.h"
 
 #include <QDir>
@@ -135,6 +136,11 @@ TEST_F(GameLaunchRecorded, ANativeGamesPasswordIsInAFileOnlyItsUserReads) {
     ASSERT_EQ(processes.calls.size(), 1u);
     EXPECT_EQ(processes.calls[0].contents.find("Open-Sesame"), std::string::npos);
     ForgetGamePassword(launch.QuakePath);
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    // A launch that fails leaves no password behind.
+    processes.failures.push_back(PlatformError(ErrNo::NeedsWine, "needs wine"));
+    EXPECT_FALSE(LaunchGame(launch));
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
