@@ -176,13 +176,16 @@ protected:
         process.waitForFinished(5000);
     }
 
+    // No reset: between the game's end and FragWatch's return the display has no
+    // client, and a reset then would turn the returning FragWatch away.
     void StartDisplay() {
         display = std::make_unique<QProcess>();
         display->start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"),
                         QStringLiteral("-screen"), QStringLiteral("0"),
                         QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-ac"), QStringLiteral("-nolock")});
+                        QStringLiteral("tcp"), QStringLiteral("-ac"), QStringLiteral("-nolock"),
+                        QStringLiteral("-noreset")});
         ASSERT_TRUE(display->waitForStarted(10000));
         ASSERT_TRUE(eventually([&] { return display->canReadLine(); }, 30));
         displayName = QLatin1Char(':') + QString::fromLatin1(display->readLine().trimmed());
