@@ -18,9 +18,11 @@ protected:
     QString native(const QString& name) const { return root.path() + QLatin1Char('/') + name; }
 
     // A stand-in that writes its working folder and arguments, one a line, to "name.txt"
-    // beside itself.
+    // beside itself. The file appears whole (renamed into place), so a test that sees it
+    // never reads it half written.
     void standIn(const QString& path) {
-        writeScript(path, "printf '%s\\n' \"$PWD\" \"$@\" > \"$0.txt\"\n");
+        writeScript(path, "printf '%s\\n' \"$PWD\" \"$@\" > \"$0.part\"\n"
+                          "mv \"$0.part\" \"$0.txt\"\n");
     }
 
     QTemporaryDir root;
