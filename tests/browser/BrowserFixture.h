@@ -83,25 +83,36 @@ protected:
         WriteSetting(Setting::kCriteria, "GameType=CTF,Name=*,Ping<1500,In>0,Mod=baseoa,Map=*");
     }
 
-    // count servers on address:firstPort..., each answering with its reply.
-    void StartNetwork(const std::string& address, const std::vector<std::string>& replies,
-                      int delayMs = 0) {
+    // Servers on address:31000..., each answering with its reply, and no master; the
+    // settings point at a master on address.
+    void StartFleet(const std::string& address, const std::vector<std::string>& replies,
+                    int delayMs = 0) {
         FleetOptions options;
         options.address = address;
         options.firstPort = 31000;
         options.count = int(replies.size());
         std::string error;
         ASSERT_TRUE(fleet.start(options, &error)) << error;
-        MasterOptions masterOptions;
-        masterOptions.address = address;
-        masterOptions.port = 27950;
         for (int i = 0; i < fleet.count(); ++i) {
             fleet.setReply(i, replies[size_t(i)]);
             fleet.setDelay(i, delayMs);
-            masterOptions.records.push_back(Q3::MakeRecord(fleet.addressOf(i), fleet.portOf(i)));
         }
-        ASSERT_TRUE(master.start(masterOptions, &error)) << error;
         WriteSetting(Setting::kMaster, address + ":27950");
+    }
+
+    // The fleet and a master on address:27950 that lists it.
+    void StartNetwork(const std::string& address, const std::vector<std::string>& replies,
+                      int delayMs = 0) {
+        StartFleet(address, replies, delayMs);
+        if (HasFatalFailure())
+            return;
+        MasterOptions masterOptions;
+        masterOptions.address = address;
+        masterOptions.port = 27950;
+        for (int i = 0; i < fleet.count(); ++i)
+            masterOptions.records.push_back(Q3::MakeRecord(fleet.addressOf(i), fleet.portOf(i)));
+        std::string error;
+        ASSERT_TRUE(master.start(masterOptions, &error)) << error;
     }
 
     void Open() {

@@ -109,19 +109,6 @@ protected:
         return count;
     }
 
-    // The fleet alone, with no master; the settings point at a master on address.
-    void StartFleet(const std::string& address, const std::vector<std::string>& replies) {
-        FleetOptions options;
-        options.address = address;
-        options.firstPort = 31000;
-        options.count = int(replies.size());
-        std::string error;
-        ASSERT_TRUE(fleet.start(options, &error)) << error;
-        for (int i = 0; i < fleet.count(); ++i)
-            fleet.setReply(i, replies[size_t(i)]);
-        WriteSetting(Setting::kMaster, address + ":27950");
-    }
-
     std::string AddressOf(int i) {
         return fleet.addressOf(i) + ":" + std::to_string(fleet.portOf(i));
     }
