@@ -3,6 +3,7 @@
 
 #include "SettingKeys.h"
 #include "TestSupport.h"
+#include "TextCase.h"
 #include "f_Criteria.h"
 
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <charconv>
 
 using namespace browsertest;
 
@@ -49,11 +51,16 @@ TEST_F(BrowserTest, RefreshListsTheServersThatMeetTheCriteria) {
     EXPECT_EQ(listed, (std::vector<std::string>{"Big", "^1Red^7 Four"}));
     const int16_t big =
         int16_t(std::stoi(servers().LineKey(listed[0] == names(servers())[0] ? 0 : 1)));
-    // The ping of a loopback server is a few milliseconds at most; a slow build makes it 1.
+    // A loopback ping is a few milliseconds, more on a loaded or sanitized build: the
+    // column holds a number the criteria let through.
     std::string line = servers().LineTextByKey(std::to_string(big));
-    ASSERT_GT(line.size(), 5u);
-    EXPECT_TRUE(line[4] == '0' || line[4] == '1') << line;
-    line[4] = '0';
+    const std::string_view ping = SplitText(line, '\\').at(1);
+    int pingMs = -1;
+    const auto parsed = std::from_chars(ping.data(), ping.data() + ping.size(), pingMs);
+    EXPECT_TRUE(parsed.ec == std::errc() && parsed.ptr == ping.data() + ping.size() &&
+                pingMs < 1500)
+        << line;
+    line.replace(size_t(ping.data() - line.data()), ping.size(), "0");
     EXPECT_EQ(line, "Big\\0\\5/16\\baseoa\\oa_ctf2\\\\" + std::to_string(big));
 
     // Sorting by the name column (the colour code's "^" sorts before letters), then
