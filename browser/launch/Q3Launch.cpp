@@ -159,6 +159,21 @@ std::string outputTail(const QString& log) {
         tail += lines[i] + "\n";
     return tail;
 }
+
+bool writeAndRunBatch(const LaunchRequest& request, const LaunchStyle& style) {
+    const std::string batch = request.AppPath + kBatchName;
+    if (!writeFile(batch, LaunchBatchText(request, style)))
+        return false;
+    RunPendingEvents();
+    const bool started = runBatch(batch);
+    if (!request.password.empty()) {
+        // The runner has read the file in full: the password is not left on disk.
+        LaunchRequest withoutPassword = request;
+        withoutPassword.password.clear();
+        writeFile(batch, LaunchBatchText(withoutPassword, style));
+    }
+    return started;
+}
 } // namespace
 
 const char* const kPasswordFileName = "FragWatch-password.cfg";
@@ -237,18 +252,7 @@ bool LaunchGame(const LaunchRequest& request) {
         !writeFile(gameFolder(request.QuakePath) + style.dataFolder + "\\" + kConfigName,
                    GameConfigText(request.PunkBuster, *request.server)))
         return false;
-    const std::string batch = request.AppPath + kBatchName;
-    bool started = writeFile(batch, LaunchBatchText(request, style));
-    if (started) {
-        RunPendingEvents();
-        started = runBatch(batch);
-        if (!request.password.empty()) {
-            // The runner has read the file in full: the password is not left on disk.
-            LaunchRequest withoutPassword = request;
-            withoutPassword.password.clear();
-            writeFile(batch, LaunchBatchText(withoutPassword, style));
-        }
-    }
+    const bool started = writeAndRunBatch(request, style);
     // A game that never started reads no password file.
     if (!started && style.passwordFile)
         ForgetGamePassword(request.QuakePath);

@@ -330,6 +330,13 @@ protected:
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     }
 
+    // Why FragWatch did not come back: the batch file's log, the processes, its own output.
+    std::string notBack() const {
+        return "FragWatch did not start again after the game\n" +
+               readBytes(path("suite/Q3Launch.log")) + processReport() + "\nFragWatch said:\n" +
+               readBytes(path("fragwatch.log"));
+    }
+
     // Every process of this test's namespace with what it waits in, for a failure's
     // message: a game or a FragWatch that stalls says where.
     static std::string processReport() {
@@ -459,9 +466,7 @@ TEST_F(LaunchInterop, TheGameJoinsTheChosenServerAndFragWatchComesBack) {
 
     CloseGame();
     window = WaitForWindow(QStringLiteral("Frag Watch"));
-    ASSERT_FALSE(window.empty()) << "FragWatch did not start again after the game"
-                                 << processReport() << "\nFragWatch said:\n"
-                                 << readBytes(path("fragwatch.log"));
+    ASSERT_FALSE(window.empty()) << notBack();
     EndFragWatch(window);
 }
 
@@ -483,9 +488,7 @@ TEST_F(LaunchInterop, APasswordServerTakesTheRightPasswordAndRefusesAWrongOne) {
 
     // Back in FragWatch: a wrong password reaches the server, which turns the player away.
     window = WaitForWindow(QStringLiteral("Frag Watch"));
-    ASSERT_FALSE(window.empty()) << "FragWatch did not start again after the game"
-                                 << processReport() << "\nFragWatch said:\n"
-                                 << readBytes(path("fragwatch.log"));
+    ASSERT_FALSE(window.empty()) << notBack();
     Refresh(window);
     ClickMain(window, kLaunch);
     AnswerPassword("Wrong-Word");
@@ -501,9 +504,6 @@ TEST_F(LaunchInterop, APasswordServerTakesTheRightPasswordAndRefusesAWrongOne) {
             {QStringLiteral("-display"), displayName, QStringLiteral("-window"),
              QStringLiteral("root"),
              QStringLiteral(SUITE_BUILD_DIR "/render/relaunch-failed.png")});
-    ASSERT_FALSE(window.empty()) << "FragWatch did not start again after the game\n"
-                                 << readBytes(path("suite/Q3Launch.log")) << processReport()
-                                 << "\nFragWatch said:\n"
-                                 << readBytes(path("fragwatch.log"));
+    ASSERT_FALSE(window.empty()) << notBack();
     EndFragWatch(window);
 }
