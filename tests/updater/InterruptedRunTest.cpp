@@ -29,9 +29,12 @@ std::string contents(const std::string& tag, size_t size) {
     return tag + bytes.substr(tag.size());
 }
 
-// The answer in pieces with a pause between them, so that a run takes a while.
-ScriptedPeer::Script slowly(const std::map<std::string, std::string>& files) {
-    return [files](const std::string& line) {
+// The answer in pieces with a pause between them, so that a run takes a while. With
+// holdDownloads, a file (not the list or its signature) stops after its first piece and
+// the connection stays open: its download lasts until the run is stopped.
+ScriptedPeer::Script slowly(const std::map<std::string, std::string>& files,
+                            bool holdDownloads = false) {
+    return [files, holdDownloads](const std::string& line) {
         const size_t start = line.find(' ') + 1;
         const auto it = files.find(line.substr(start, line.rfind(' ') - start));
         if (it == files.end())
@@ -40,6 +43,10 @@ ScriptedPeer::Script slowly(const std::map<std::string, std::string>& files) {
         ScriptedPeer::Reply reply;
         for (size_t at = 0; at < answer.size(); at += kPiece)
             reply.steps.push_back({2, answer.substr(at, kPiece)});
+        if (holdDownloads && !it->first.starts_with("/updates/updates.txt")) {
+            reply.steps.resize(1);
+            reply.close = false;
+        }
         return reply;
     };
 }
@@ -150,10 +157,12 @@ TEST_F(InterruptedRunTest, StoppedAtAnyMomentEveryFileStaysWhole) {
     std::printf("%d of 24 rounds stopped in the middle of an install (a run: %d ms)\n", midway,
                 whole);
 
-    // A run killed in a download leaves its temporary file (one of the rounds above may
-    // have left one already; a busy machine makes their timing a matter of luck)...
+    // A run killed in a download leaves its temporary file. One of the rounds above may
+    // have left one already; otherwise a run is killed in a download the server holds
+    // open, since on a busy machine a whole download may pass between two looks.
     if (leftovers().isEmpty()) {
         putOldFiles();
+        peer.script = slowly(served(list, files), true);
         run(SIGKILL, kWhenDownloading);
     }
     ASSERT_FALSE(leftovers().isEmpty()) << "the run ended before a download began";
