@@ -67,3 +67,9 @@ std::string StoredSetting(const SettingFamily& family, const std::string& key,
                           const std::string& absent) {
     return ReadSetting(family.application, family.section, key, absent);
 }
+
+void ForgetSetting(const SettingKey& setting) {
+    SettingsSection kept = ReadSection(setting.application, setting.section);
+    std::erase_if(kept, [&](const auto& entry) { return entry.first == setting.key; });
+    WriteSection(setting.application, setting.section, kept);
+}

@@ -71,3 +71,5 @@ void writeBytes(const QString& path, const std::string& bytes);
 std::string StoredSetting(const SettingKey& setting, const std::string& absent = {});
 std::string StoredSetting(const SettingFamily& family, const std::string& key,
                           const std::string& absent = {});
+// Removes a setting from the store, as if it had never been written.
+void ForgetSetting(const SettingKey& setting);

@@ -52,9 +52,9 @@ class GameLocation : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
-        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("FragSuite"),
-                  QStringLiteral("FragWatch"))
-            .clear();
+        QFile::remove(QSettings(QSettings::IniFormat, QSettings::UserScope,
+                                QStringLiteral("FragSuite"), QStringLiteral("FragWatch"))
+                          .fileName());
     }
 
     QString native(const QString& name) const { return root.path() + QLatin1Char('/') + name; }

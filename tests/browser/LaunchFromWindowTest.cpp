@@ -97,9 +97,7 @@ TEST_F(LaunchFromWindow, StartUpChecksTheStoredGamePath) {
     };
     for (const Case& c : cases) {
         ClearSettings();
-        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("FragSuite"),
-                  QStringLiteral("FragWatch"))
-            .remove(QStringLiteral("Paths/Quake3"));
+        ForgetSetting(Setting::kQuakePath);
         if (c.stored != "<none>")
             WriteSetting(Setting::kQuakePath, c.stored);
         dialogs.messages.clear();

@@ -5,19 +5,15 @@
 #include "SettingKeys.h"
 
 #include <QDir>
-#include <QSettings>
 
 #include <gtest/gtest.h>
 
 using namespace std::string_literals;
 
 namespace {
-// Forgets the stored custom colours, as on a first use (the store's own file for "Temp").
+// Forgets the stored custom colours, as on a first use.
 void forgetCustomColors() {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("FragSuite"),
-                    QStringLiteral("Temp"));
-    store.remove(QStringLiteral("CustomColors"));
-    store.sync();
+    WriteSection(Setting::kCustomColors, {});
 }
 
 CustomColors storedColors() {

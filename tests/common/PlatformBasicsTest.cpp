@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -150,6 +151,37 @@ TEST(SettingsStore, SharedBetweenProcesses) {
         tool({"write", "Updater", "Settings", "LoopCount", QString::number(i)});
         EXPECT_EQ(ReadSetting(Setting::kLoopCount), std::to_string(i));
     }
+}
+
+TEST(SettingsStore, AReaderSeesTheLastWriteOfAnotherProcess) {
+    // Another process makes two quick writes, the second of the first's size, while this
+    // one reads all along, as a test or a program watching a starting launcher does. A
+    // read that overlapped a write must not keep its old value once the writes are done.
+    // A file system in memory has the coarse clock and speed that make this likely.
+    QTemporaryDir config(QDir(QStringLiteral("/dev/shm")).exists()
+                             ? QStringLiteral("/dev/shm/settings-test-XXXXXX")
+                             : QDir::tempPath() + QStringLiteral("/settings-test-XXXXXX"));
+    ASSERT_TRUE(config.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    for (int round = 1; round <= 40; ++round) {
+        WriteSetting("Watched", "Settings", "LoopCount", "1");
+        QProcess writer;
+        writer.setProcessEnvironment(env);
+        writer.start(QStringLiteral(SETTINGS_TOOL),
+                     {QStringLiteral("write"), QStringLiteral("Watched"),
+                      QStringLiteral("Settings"), QStringLiteral("Version"),
+                      QString(round, QLatin1Char('v')), QStringLiteral("LoopCount"),
+                      QStringLiteral("2")});
+        ASSERT_TRUE(writer.waitForStarted(10000));
+        while (!writer.waitForFinished(0))
+            ReadSetting("Watched", "Settings", "LoopCount");
+        ASSERT_EQ(writer.exitCode(), 0);
+        ASSERT_EQ(ReadSetting("Watched", "Settings", "LoopCount"), "2") << "round " << round;
+    }
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 class DosPathTest : public ::testing::Test {

@@ -369,9 +369,7 @@ TEST_F(UpdateRunTest, WithoutAKeyOrAServerItSaysWhyOnStandardErrorAndGoesOn) {
         dialogs.messages.clear();
         QFile::remove(marker());
         installLauncher();
-        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("FragSuite"),
-                  QStringLiteral("Updater"))
-            .remove(QStringLiteral("Settings/Server"));
+        ForgetSetting(Setting::kUpdateServer);
         if (c.stored)
             WriteSetting(Setting::kUpdateServer, c.stored);
         UpdateOptions opts = options(c.builtIn);

@@ -1,12 +1,20 @@
 #include "SettingsStore.h"
 
+#include "AtomicFile.h"
 #include "Dialogs.h"
+#include "PlatformError.h"
 #include "Text.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
+#include <QTemporaryFile>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 const QString kOrganization = QStringLiteral("FragSuite");
@@ -42,23 +50,75 @@ QString settingPath(const std::string& section, const std::string& key) {
     return escapeName(section) + QLatin1Char('/') + escapeName(key);
 }
 
+// A store that cannot be written keeps its old values; the programs go on without it.
+bool replace(const QString& file, const std::optional<QByteArray>& text) {
+    if (!text)
+        return false;
+    try {
+        AtomicFile out(file);
+        out.Write(std::string_view(text->constData(), size_t(text->size())));
+        out.Commit();
+        return true;
+    } catch (const PlatformError&) {
+        return false;
+    }
+}
+
+QByteArray readWhole(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// Where Qt keeps this application's settings; a test may move the folder at any time.
+QString storeFile(const std::string& application) {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, kOrganization,
+                     escapeName(application))
+        .fileName();
+}
+
+// One version of a store file, parsed and written by Qt's INI format in a private copy.
+// Qt's own objects keep what they read of a file and trust its size and time to tell a
+// later change, and a read that overlaps another process's write can pair the old text
+// with the new time and keep it for good. A copy of the bytes read in one go is always
+// one whole version, so every read and write starts from what is on the disk now.
+class Snapshot {
+public:
+    explicit Snapshot(const QString& file) {
+        copy_.setFileTemplate(QDir::tempPath() + QStringLiteral("/settings-XXXXXX.ini"));
+        const QByteArray bytes = readWhole(file);
+        copied_ = copy_.open() && copy_.write(bytes) == bytes.size() && copy_.flush();
+        copy_.close();
+        settings_ = std::make_unique<QSettings>(copy_.fileName(), QSettings::IniFormat);
+    }
+    QSettings& settings() { return *settings_; }
+    bool damaged() const { return settings_->status() == QSettings::FormatError; }
+    // The whole new text, or nothing when the copy could not be made or written.
+    std::optional<QByteArray> text() {
+        if (!copied_)
+            return std::nullopt;
+        settings_->sync();
+        if (settings_->status() != QSettings::NoError)
+            return std::nullopt;
+        return readWhole(copy_.fileName());
+    }
+
+private:
+    QTemporaryFile copy_;
+    bool copied_ = false;
+    std::unique_ptr<QSettings> settings_; // goes before the copy it reads
+};
+
 // A file that another program or a crash damaged is reported once and set right: what
 // could be read stays, the damaged file is kept beside it as "<file>.damaged".
-void repair(QSettings& damaged) {
-    const QString file = damaged.fileName();
-    QVariantMap values;
-    for (const QString& key : damaged.allKeys())
-        values.insert(key, damaged.value(key));
+void repair(const QString& file, Snapshot& damaged) {
+    Snapshot fresh(QString{});
+    for (const QString& key : damaged.settings().allKeys())
+        fresh.settings().setValue(key, damaged.settings().value(key));
+    const std::optional<QByteArray> text = fresh.text();
     const QString keptAs = file + QStringLiteral(".damaged");
     QFile::remove(keptAs);
-    if (!QFile::rename(file, keptAs))
+    if (!text || !QFile::copy(file, keptAs) || !replace(file, text))
         return;
-    {
-        QSettings fresh(file, QSettings::IniFormat);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            fresh.setValue(it.key(), it.value());
-        fresh.sync();
-    }
     Dialogs::current().MessageBox("The settings file " + fromQString(file) +
                                       " was damaged. The settings that could be read were "
                                       "kept; the damaged file was saved as " +
@@ -66,22 +126,32 @@ void repair(QSettings& damaged) {
                                   AppTitle(), MsgIcon::Exclamation);
 }
 
-// A fresh object each time, so a change by another process is read from the disk.
-std::unique_ptr<QSettings> openStore(const std::string& application) {
-    auto store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             kOrganization, escapeName(application));
-    if (store->status() != QSettings::FormatError)
+// The store file as it is now, set right first if it was damaged.
+std::unique_ptr<Snapshot> openStore(const QString& file) {
+    auto store = std::make_unique<Snapshot>(file);
+    if (!store->damaged())
         return store;
-    repair(*store);
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kOrganization,
-                                       escapeName(application));
+    repair(file, *store);
+    return std::make_unique<Snapshot>(file);
+}
+
+// Changes the store under the lock every writer of it takes, so no write is lost to
+// another's; the file is replaced in one step.
+void change(const std::string& application, const std::function<void(QSettings&)>& edit) {
+    const QString file = storeFile(application);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QLockFile lock(file + QStringLiteral(".lock"));
+    lock.lock();
+    const std::unique_ptr<Snapshot> store = openStore(file);
+    edit(store->settings());
+    replace(file, store->text());
 }
 } // namespace
 
 std::string ReadSetting(const std::string& application, const std::string& section,
                         const std::string& key, const std::string& defaultValue) {
-    const std::unique_ptr<QSettings> store = openStore(application);
-    const QVariant value = store->value(settingPath(section, key));
+    const std::unique_ptr<Snapshot> store = openStore(storeFile(application));
+    const QVariant value = store->settings().value(settingPath(section, key));
     if (!value.isValid())
         return defaultValue;
     return fromQString(value.toString());
@@ -89,27 +159,27 @@ std::string ReadSetting(const std::string& application, const std::string& secti
 
 void WriteSetting(const std::string& application, const std::string& section,
                   const std::string& key, const std::string& value) {
-    const std::unique_ptr<QSettings> store = openStore(application);
-    store->setValue(settingPath(section, key), toQString(value));
-    store->sync();
+    change(application,
+           [&](QSettings& store) { store.setValue(settingPath(section, key), toQString(value)); });
 }
 
 SettingsSection ReadSection(const std::string& application, const std::string& section) {
-    const std::unique_ptr<QSettings> store = openStore(application);
-    store->beginGroup(escapeName(section));
+    const std::unique_ptr<Snapshot> snapshot = openStore(storeFile(application));
+    QSettings& store = snapshot->settings();
+    store.beginGroup(escapeName(section));
     SettingsSection values;
-    for (const QString& key : store->childKeys())
-        values.emplace_back(unescapeName(key), fromQString(store->value(key).toString()));
+    for (const QString& key : store.childKeys())
+        values.emplace_back(unescapeName(key), fromQString(store.value(key).toString()));
     return values;
 }
 
 void WriteSection(const std::string& application, const std::string& section,
                   const SettingsSection& values) {
-    const std::unique_ptr<QSettings> store = openStore(application);
-    store->remove(escapeName(section));
-    store->beginGroup(escapeName(section));
-    for (const auto& [key, value] : values)
-        store->setValue(escapeName(key), toQString(value));
-    store->endGroup();
-    store->sync();
+    change(application, [&](QSettings& store) {
+        store.remove(escapeName(section));
+        store.beginGroup(escapeName(section));
+        for (const auto& [key, value] : values)
+            store.setValue(escapeName(key), toQString(value));
+        store.endGroup();
+    });
 }

@@ -1,4 +1,5 @@
-// settings_tool read APP SECTION KEY DEFAULT | write APP SECTION KEY VALUE
+// settings_tool read APP SECTION KEY DEFAULT | write APP SECTION KEY VALUE [KEY VALUE...]
+//               (one write for each pair, in turn)
 //             | loop APP KEYS: writes "Loop"/"K0".."K<KEYS-1>" = the round, forever;
 //               prints "ready" after the first round (the crash test kills it)
 #include "SettingsStore.h"
@@ -16,8 +17,9 @@ int main(int argc, char** argv) {
         std::fputs(ReadSetting(argv[2], argv[3], argv[4], argv[5]).c_str(), stdout);
         return 0;
     }
-    if (argc == 6 && std::strcmp(argv[1], "write") == 0) {
-        WriteSetting(argv[2], argv[3], argv[4], argv[5]);
+    if (argc >= 6 && argc % 2 == 0 && std::strcmp(argv[1], "write") == 0) {
+        for (int i = 4; i < argc; i += 2)
+            WriteSetting(argv[2], argv[3], argv[i], argv[i + 1]);
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "loop") == 0) {
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::fputs("usage: settings_tool read|write APP SECTION KEY VALUE | loop APP KEYS\n", stderr);
+    std::fputs(
+        "usage: settings_tool read|write APP SECTION KEY VALUE [KEY VALUE...] | loop APP KEYS\n",
+        stderr);
     return 2;
 }
