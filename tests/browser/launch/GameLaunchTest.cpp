@@ -197,13 +197,15 @@ TEST_F(GameLaunchRecorded, ABatchTheRunnerRefusesIsReportedWithItsReason) {
     gameFolder(QStringLiteral("game"), QStringLiteral("quake3.exe"), kImage);
     processes.failures.push_back(PlatformError(
         ErrNo::NeedsWine, "This Windows program needs wine, which is not installed: /g"));
-    EXPECT_FALSE(LaunchGame(request(QStringLiteral("game/quake3.exe"), kServer, true, "pw")));
+    // A password no scratch folder's random name can hold.
+    EXPECT_FALSE(LaunchGame(request(QStringLiteral("game/quake3.exe"), kServer, true, "Sesame!")));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "The game could not be started: This Windows program "
                                         "needs wine, which is not installed: /g:48");
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Critical);
     // Not started, and the password is gone from the disk all the same.
-    EXPECT_EQ(readBytes(native(QStringLiteral("app/Q3Launch.bat"))).find("pw"), std::string::npos);
+    EXPECT_EQ(readBytes(native(QStringLiteral("app/Q3Launch.bat"))).find("Sesame!"),
+              std::string::npos);
 }
 
 TEST_F(GameLaunch, PasswordsTheGameTakesAsTyped) {
