@@ -69,11 +69,14 @@ QByteArray readWhole(const QString& file) {
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
-// Where Qt keeps this application's settings; a test may move the folder at any time.
+// Where Qt keeps this application's settings ("<folder>/FragSuite/<application>.ini"); a
+// test may move the folder at any time. Asking for the organization's own file, which is
+// never written, finds the folder without reading the application's file.
 QString storeFile(const std::string& application) {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, kOrganization,
-                     escapeName(application))
-        .fileName();
+    const QString organizationFile =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, kOrganization).fileName();
+    return QFileInfo(organizationFile).absolutePath() + QLatin1Char('/') + kOrganization +
+           QLatin1Char('/') + escapeName(application) + QStringLiteral(".ini");
 }
 
 // One version of a store file, parsed and written by Qt's INI format in a private copy.
