@@ -5,12 +5,15 @@
 #include "FuzzSupport.h"
 #include "SettingsText.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
-void check(bool holds) {
-    if (!holds)
-        std::abort();
+void check(bool holds, const char* what) {
+    if (holds)
+        return;
+    std::fprintf(stderr, "broken: %s\n", what);
+    std::abort();
 }
 } // namespace
 
@@ -28,18 +31,19 @@ int FuzzOne(const uint8_t* bytes, size_t size) {
     const SettingsText read = text;
     if (!text.SetValue(section, key, value)) {
         check(section.isEmpty() || key.isEmpty() || section.size() > SettingsText::kMaxKey ||
-              key.size() > SettingsText::kMaxKey || value.size() >= SettingsText::kMaxValue);
+                  key.size() > SettingsText::kMaxKey || value.size() >= SettingsText::kMaxValue,
+              "a write refused without cause");
         return 0;
     }
     const QByteArray written = text.Bytes();
     const SettingsText again = SettingsText::Parse(written);
-    check(again.Faults().empty());
-    check(again.Value(section, key) == value);
+    check(again.Faults().empty(), "what was written reads with a fault");
+    check(again.Value(section, key) == value, "the value written is not read back");
     for (const QString& s : read.SectionNames())
         for (const QString& k : read.Keys(s))
             if (s != section || k != key)
-                check(again.Value(s, k) == read.Value(s, k));
-    check(again.Bytes() == written);
+                check(again.Value(s, k) == read.Value(s, k), "a value read is lost");
+    check(again.Bytes() == written, "what was read back writes otherwise");
     return 0;
 }
 

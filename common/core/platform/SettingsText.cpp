@@ -1,5 +1,7 @@
 #include "SettingsText.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace {
@@ -38,6 +40,8 @@ std::string quoted(QByteArrayView text) {
 // Names are written with "%XX" and "%UXXXX" for everything but letters, digits, "_", "-"
 // and "."; "/" becomes "\".
 QString unescapeName(QByteArrayView text) {
+    if (!text.contains('%') && !text.contains('\\'))
+        return QString::fromLatin1(text);
     QString name;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -83,6 +87,44 @@ void escapeName(const QString& name, QByteArray& out) {
     }
 }
 
+QString decodeUtf8(QByteArrayView bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+        return QString::fromLatin1(bytes);
+    // A zero-width no-break space inside a value is no byte order mark: it stays.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(bytes);
+}
+
+void appendHex(QByteArray& out, char16_t c) {
+    out += "\\x";
+    bool started = false;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        const int digit = (c >> shift) & 0xF;
+        if (digit != 0 || started || shift == 0) {
+            out += "0123456789abcdef"[digit];
+            started = true;
+        }
+    }
+}
+
+void appendUtf8(QByteArray& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
 // A value: quotes keep blanks and ";" in, backslash escapes as in C ("\xHH..." and octal
 // taking every digit that follows), an unquoted ";" starts a comment, and unquoted blanks
 // at the end go. A comma is text like any other. Nothing when a quote is not closed.
@@ -92,7 +134,7 @@ std::optional<QString> unescapeValue(QByteArrayView text) {
     qsizetype keep = 0; // blanks before this are not trimmed: escaped or quoted
     bool inQuotes = false;
     auto flush = [&] {
-        value += QString::fromUtf8(run);
+        value += decodeUtf8(run);
         run.clear();
     };
     auto keepAll = [&] {
@@ -100,6 +142,9 @@ std::optional<QString> unescapeValue(QByteArrayView text) {
         keep = value.size();
     };
     text = trimmed(text);
+    if (std::none_of(text.begin(), text.end(),
+                     [](char c) { return c == '"' || c == ';' || c == '\\' || (c & 0x80) != 0; }))
+        return QString::fromLatin1(text);
     qsizetype i = 0;
     while (i < text.size()) {
         const char c = text[i++];
@@ -148,29 +193,33 @@ std::optional<QString> unescapeValue(QByteArrayView text) {
 void escapeValue(const QString& value, QByteArray& out) {
     const qsizetype start = out.size();
     bool needsQuotes = false;
-    bool escapeDigit = false; // a hex digit after "\x.." or "\0" would extend that escape
-    for (const QChar qc : value) {
-        const char16_t c = qc.unicode();
+    bool escapeDigit = false; // a hex digit after "\\x.." or "\\0" would extend that escape
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value[i].unicode();
         needsQuotes = needsQuotes || c == ';' || c == ',' || c == '=';
         if (escapeDigit && c < 0x80 && hexValue(char(c)) >= 0) {
-            out += "\\x" + QByteArray::number(c, 16);
+            appendHex(out, c);
             continue;
         }
         escapeDigit = false;
         static const char kCodes[] = "\aa\bb\ff\nn\rr\tt\vv\"\"\\\\";
         const char* code = c < 0x80 ? std::find(kCodes, kCodes + sizeof(kCodes) - 1, char(c))
                                     : kCodes + sizeof(kCodes) - 1;
+        const bool pair =
+            QChar::isHighSurrogate(c) && i + 1 < value.size() && value[i + 1].isLowSurrogate();
         if (c == 0) {
             out += "\\0";
             escapeDigit = true;
         } else if (code < kCodes + sizeof(kCodes) - 1 && (code - kCodes) % 2 == 0) {
             out += '\\';
             out += code[1];
+        } else if (pair) {
+            appendUtf8(out, QChar::surrogateToUcs4(c, value[++i].unicode()));
         } else if (c < 0x20 || c == 0x7F || QChar::isSurrogate(c)) {
-            out += "\\x" + QByteArray::number(c, 16);
+            appendHex(out, c);
             escapeDigit = true;
         } else {
-            out += QString(qc).toUtf8();
+            appendUtf8(out, c);
         }
     }
     if (needsQuotes ||
