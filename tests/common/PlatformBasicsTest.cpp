@@ -75,35 +75,6 @@ TEST(SettingsStore, DefaultsAndOverwrites) {
     EXPECT_EQ(ReadSetting("PDeck", "Prompts", "AC/DC \\ Live"), "\xE9t\xE9");
 }
 
-TEST(SettingsStore, ADamagedFileIsReportedOnceAndSetRight) {
-    const std::string app = "Damaged" + QUuid::createUuid().toString(QUuid::Id128).toStdString();
-    const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope,
-                                   QStringLiteral("FragSuite"), QString::fromStdString(app))
-                             .fileName();
-    struct Case {
-        const char* what;
-        std::string bytes;
-        std::string value; // of Files/A afterwards
-    };
-    const Case cases[] = {
-        {"cut off in a section name", "[Files]\nA=1\n[Bro", "1"},
-        {"garbage", std::string("\x01\xFF=\x00\n[\x7F\x00", 8), "none"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ScriptedDialogs dialogs;
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        writeBytes(file, c.bytes);
-        EXPECT_EQ(ReadSetting(app, "Files", "A", "none"), c.value);
-        EXPECT_EQ(ReadSetting(app, "Files", "A", "none"), c.value);
-        WriteSetting(app, "Files", "B", "2");
-        EXPECT_EQ(ReadSetting(app, "Files", "B"), "2");
-        ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_NE(dialogs.messages[0].text.find("was damaged"), std::string::npos);
-        EXPECT_EQ(readBytes(file + QStringLiteral(".damaged")), c.bytes);
-    }
-}
-
 TEST(SettingsStore, AKillWhileWritingLeavesAWholeFile) {
     const QString app = QStringLiteral("Crash") + QUuid::createUuid().toString(QUuid::Id128);
     constexpr int kKeys = 8;

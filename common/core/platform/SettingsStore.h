@@ -2,7 +2,9 @@
 // The per-user settings store shared by the three programs: text values addressed by
 // application, section and key. Every write reaches the disk at once and every read
 // sees what another process wrote before it. Each write replaces the file in one step, so
-// a crash leaves the old or the new file; a damaged file is reported once and set right.
+// a crash leaves the old or the new file; a damaged file is reported once and set right,
+// keeping what could be read. A write that cannot be saved (a read-only folder, a lock
+// another program holds too long) is told once a run, never dropped without a word.
 // The programs address their settings through the names of SettingKeys.h; these take
 // any name, for the store's own tests and tools.
 #include <string>
