@@ -18,9 +18,7 @@
 #include <vector>
 
 namespace {
-// Said in a message box and on standard error, for a start from a terminal.
 int Refuse(const std::string& text, int status) {
-    std::fprintf(stderr, "FragWatch: %s\n", text.c_str());
     Dialogs::current().MessageBox(text, c_Q3Query::kTitle, MsgIcon::Critical);
     return status;
 }

@@ -104,11 +104,30 @@ void JoinQuestion::Query(const std::string& record) {
     query_.Q3Status().Caption("Querying " + shown_ + ".");
 }
 
+// The questions wait until the query object has finished with the reply: they let events
+// run, and a launch may follow.
 void JoinQuestion::Q3Net_ServerAnswered(int16_t ServNum) {
-    c_Q3Net& net = query_.Q3Net();
-    if (record_.empty() || net.ServerProp(ServNum, Q3::pRecord) != record_)
+    if (record_.empty() || query_.Q3Net().ServerProp(ServNum, Q3::pRecord) != record_)
+        return;
+    const std::string record = record_;
+    record_.clear();
+    QTimer::singleShot(0, this, [this, record] { AskToJoin(record); });
+}
+
+void JoinQuestion::Q3Net_ServerSilent(int16_t ServNum) {
+    const std::string record = record_;
+    if (record.empty() || query_.Q3Net().ServerProp(ServNum, Q3::pRecord) != record)
         return;
     record_.clear();
+    QTimer::singleShot(0, this, [this, record] { AskToRetry(record); });
+}
+
+// The server is found by its address again after each wait: a refresh renumbers them.
+void JoinQuestion::AskToJoin(const std::string& record) {
+    c_Q3Net& net = query_.Q3Net();
+    const int16_t ServNum = net.FindServer(record);
+    if (ServNum < 0)
+        return Finish();
     std::string name = c_Q3Query::StripQ3Chars(net.ServerProp(ServNum, Q3::pName));
     if (name.empty())
         name = shown_;
@@ -119,16 +138,13 @@ void JoinQuestion::Q3Net_ServerAnswered(int16_t ServNum) {
     const MsgResult answer = Dialogs::current().MessageBox(question, c_Q3Query::kTitle,
                                                            MsgIcon::Question, MsgButtons::YesNo);
     busy_ = false;
-    if (answer == MsgResult::Yes && !query_.AllDone)
-        query_.Q3Buttons().LaunchOn(ServNum);
+    const int16_t s = net.FindServer(record);
+    if (answer == MsgResult::Yes && s >= 0 && !query_.AllDone)
+        query_.Q3Buttons().LaunchOn(s);
     Next();
 }
 
-void JoinQuestion::Q3Net_ServerSilent(int16_t ServNum) {
-    const std::string record = record_;
-    if (record.empty() || query_.Q3Net().ServerProp(ServNum, Q3::pRecord) != record)
-        return;
-    record_.clear();
+void JoinQuestion::AskToRetry(const std::string& record) {
     query_.Q3Status().Caption(shown_ + " did not answer.");
     if (Dialogs::current().MessageBox(shown_ + " did not answer.\r\nTry once more?",
                                       c_Q3Query::kTitle, MsgIcon::Exclamation,

@@ -38,6 +38,8 @@ private:
     void Start(const std::string& text);
     void Resolved(const QHostInfo& info);
     void Query(const std::string& record);
+    void AskToJoin(const std::string& record);
+    void AskToRetry(const std::string& record);
     void Finish();
     void Tell(const std::string& text);
 
