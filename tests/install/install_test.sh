@@ -42,7 +42,7 @@ said="$(bash "$source/scripts/link-handler" register "$prefix")"
 grep -q "^x-scheme-handler/quake3=.*fragwatch.desktop" "$prefix/share/applications/mimeinfo.cache" ||
   fail "the desktop's cache does not know FragWatch for quake3:// links"
 if command -v gio >/dev/null; then
-  gio mime x-scheme-handler/quake3 | grep -q "fragwatch.desktop" ||
+  [[ "$(gio mime x-scheme-handler/quake3)" == *"fragwatch.desktop"* ]] ||
     fail "the desktop does not offer FragWatch for quake3:// links"
 fi
 mkdir -p "$XDG_CONFIG_HOME"

@@ -27,9 +27,11 @@ scratch="$(mktemp -d)"
 pids=()
 cleanup() {
   local pid
+  # The programs this test started, and what they started from the scratch folder.
   for pid in "${pids[@]}" $(pgrep -f "^$scratch/" || true); do
     kill "$pid" 2>/dev/null || true
   done
+  timeout 10 bash -c "while pgrep -f '^$scratch/' >/dev/null; do sleep 0.2; done" || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -60,8 +62,8 @@ pids+=($!)
 read -r -t 20 display <&"$screen" || skip "Xvfb did not start"
 export DISPLAY=":$display"
 
-program="$prefix/lib/fragwatch-suite/FragWatch.exe"
-running() { pgrep -f -c "^$program" || true; }
+# The start command runs it as .../bin/../lib/fragwatch-suite/FragWatch.exe.
+running() { pgrep -f -c "^$prefix/.*/FragWatch.exe" || true; }
 # Waits for the question and answers it with a key: Return is "Yes", Escape "No".
 answer() {
   local box
