@@ -116,6 +116,12 @@ TEST_F(JoinFromLink, ASilentServerIsSaidAndMayBeTriedOnceMore) {
     EXPECT_EQ(dialogs.messages[2].text, AddressOf(0) + " did not answer.\r\nTry once more?");
     Wait(0.3f);
     EXPECT_EQ(fleet.requests(), 3u);
+
+    // A host name is looked up first (the machine's own, without asking the network).
+    dialogs.messageAnswers = {MsgResult::No};
+    join->Request("quake3://connect/localhost:31999");
+    ASSERT_TRUE(Asked(4));
+    EXPECT_EQ(dialogs.messages[3].text, "localhost:31999 did not answer.\r\nTry once more?");
     EXPECT_TRUE(processes.calls.empty());
     EXPECT_FALSE(query->AllDone);
 }
