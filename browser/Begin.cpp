@@ -1,15 +1,28 @@
 // FragWatch: registers its version, fixes its folder and hands over to the controller,
-// whose Run ends the process.
+// whose Run ends the process. One runs per user: a later start hands its link to it.
 #include "BrowserStartup.h"
 #include "DesktopProcesses.h"
+#include "Dialogs.h"
 #include "DosPath.h"
 #include "FreedesktopNotifications.h"
+#include "InstanceChannel.h"
+#include "JoinLink.h"
+#include "JoinQuestion.h"
 #include "QtDialogs.h"
 #include "c_Q3Query.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+int Refuse(const std::string& text, int status) {
+    Dialogs::current().MessageBox(text, c_Q3Query::kTitle, MsgIcon::Critical);
+    return status;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     if (!DisplayAvailable()) {
@@ -22,10 +35,38 @@ int main(int argc, char** argv) {
     // The window is hidden while dialogs are open; only the controller ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QtDialogs::chooseForDisplay();
+    const StartRequest request = ReadStartArguments(StartArguments());
+    if (!request.refusal.empty())
+        return Refuse(request.refusal, 2);
+    if (const std::string refusal = LinkRefusalText(request.link);
+        !request.link.empty() && !refusal.empty())
+        return Refuse(refusal, 2);
+    InstanceChannel channel;
+    switch (channel.Open("FragWatch", request.link)) {
+    case InstanceChannel::Start::HandedOver:
+        return 0;
+    case InstanceChannel::Start::NoAnswer:
+        return Refuse("FragWatch is running already but does not answer.", 1);
+    case InstanceChannel::Start::First:
+        break;
+    }
+    // Requests that come while the controller is made (its first dialogs) wait for it.
+    std::vector<std::string> early;
+    if (!request.link.empty())
+        early.push_back(request.link);
+    const auto keep =
+        QObject::connect(&channel, &InstanceChannel::Received,
+                         [&early](const std::string& text) { early.push_back(text); });
     DesktopProcesses::install();
     FreedesktopNotifications notifications("FragWatch");
     DesktopNotifications::setProgramNotifications(&notifications);
     RegisterVersion();
     c_Q3Query query(BrowserAppPath(AppPath()));
+    JoinQuestion join(query);
+    QObject::disconnect(keep);
+    QObject::connect(&channel, &InstanceChannel::Received, &join, &JoinQuestion::Request);
+    channel.SetAccepting([&query] { return !query.AllDone; });
+    for (const std::string& text : early)
+        join.Request(text);
     query.Run();
 }

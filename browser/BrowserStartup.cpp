@@ -2,6 +2,8 @@
 
 #include "SettingKeys.h"
 
+#include <QCoreApplication>
+#include <QStringList>
 #include <QtGlobal>
 
 void RegisterVersion() {
@@ -22,4 +24,12 @@ bool DisplayAvailable() {
 #else
     return true;
 #endif
+}
+
+std::vector<std::string> StartArguments() {
+    QStringList arguments = QCoreApplication::arguments();
+    std::vector<std::string> read;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        read.push_back(arguments[i].toStdString());
+    return read;
 }

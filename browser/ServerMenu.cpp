@@ -1,5 +1,6 @@
 #include "ServerMenu.h"
 
+#include "JoinLink.h"
 #include "PictureBox.h"
 #include "Q3Protocol.h"
 #include "Text.h"
@@ -22,10 +23,12 @@ ServerMenu::ServerMenu(c_Q3Query& query, f_Q3Query& window)
     , menu_(&window) {
     mnuSrvRefresh = menu_.addAction(QStringLiteral("Refresh This Server"));
     mnuSrvCopy = menu_.addAction(QStringLiteral("Copy Address"));
+    mnuSrvCopyLink = menu_.addAction(QStringLiteral("Copy Link"));
     mnuSrvFavourite = menu_.addAction(QStringLiteral("Add to Favourites"));
     mnuSrvJoin = menu_.addAction(QStringLiteral("Join When a Slot Frees"));
     connect(mnuSrvRefresh, &QAction::triggered, this, &ServerMenu::mnuSrvRefresh_Click);
     connect(mnuSrvCopy, &QAction::triggered, this, &ServerMenu::mnuSrvCopy_Click);
+    connect(mnuSrvCopyLink, &QAction::triggered, this, &ServerMenu::mnuSrvCopyLink_Click);
     connect(mnuSrvFavourite, &QAction::triggered, this, &ServerMenu::mnuSrvFavourite_Click);
     connect(mnuSrvJoin, &QAction::triggered, this, &ServerMenu::mnuSrvJoin_Click);
     connect(&query_.Q3Lists().sList, &c_PicList::LineRightClicked, this,
@@ -72,6 +75,11 @@ void ServerMenu::mnuSrvRefresh_Click() {
 void ServerMenu::mnuSrvCopy_Click() {
     QGuiApplication::clipboard()->setText(
         toQString(Q3::AddressText(query_.Q3Net().ServerProp(server_, Q3::pRecord))));
+}
+
+void ServerMenu::mnuSrvCopyLink_Click() {
+    QGuiApplication::clipboard()->setText(
+        toQString(JoinLinkOf(Q3::AddressText(query_.Q3Net().ServerProp(server_, Q3::pRecord)))));
 }
 
 void ServerMenu::mnuSrvFavourite_Click() {

@@ -1,7 +1,7 @@
 #pragma once
 // The menu of one server of the list: a right click on its row opens it, and so do the
 // menu key and Shift+F10 for the selected row. Refreshes the server alone, copies its
-// address, keeps it as a favourite, or waits for a free slot on it.
+// address or a link that joins it, keeps it as a favourite, or waits for a free slot on it.
 #include <QMenu>
 #include <QObject>
 
@@ -28,6 +28,7 @@ public:
 
     QAction* mnuSrvRefresh;
     QAction* mnuSrvCopy;
+    QAction* mnuSrvCopyLink;
     QAction* mnuSrvFavourite;
     QAction* mnuSrvJoin;
 
@@ -37,6 +38,7 @@ public Q_SLOTS:
     void fQuery_MenuKey();
     void mnuSrvRefresh_Click();
     void mnuSrvCopy_Click();
+    void mnuSrvCopyLink_Click();
     void mnuSrvFavourite_Click();
     void mnuSrvJoin_Click();
 

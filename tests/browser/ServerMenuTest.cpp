@@ -157,11 +157,15 @@ TEST_F(ServerMenuTest, RightClickOpensTheMenuOfTheRowAndItsItemsAct) {
     QStringList items;
     for (QAction* action : menu->actions())
         items << action->text();
-    EXPECT_EQ(items, QStringList({"Refresh This Server", "Copy Address", "Add to Favourites",
-                                  "Join When a Slot Frees"}));
+    EXPECT_EQ(items, QStringList({"Refresh This Server", "Copy Address", "Copy Link",
+                                  "Add to Favourites", "Join When a Slot Frees"}));
     Choose(menu, QStringLiteral("Copy Address"));
     EXPECT_FALSE(shownMenu());
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), AddressOf(1));
+    RightClickRow(bravo);
+    Choose(shownMenu(), QStringLiteral("Copy Link"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              "quake3://connect/" + AddressOf(1));
 
     RightClickRow(bravo);
     Choose(shownMenu(), QStringLiteral("Add to Favourites"));

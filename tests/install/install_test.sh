@@ -24,12 +24,34 @@ for program in FragWatch Playdeck; do
   fi
 done
 [[ ! -e "$build/suite/Games.ini" || -e "$suite/Games.ini" ]] || fail "missing Games.ini"
-grep -qx "Exec=$prefix/bin/fragwatch" "$prefix/share/applications/fragwatch.desktop" ||
+grep -qx "Exec=$prefix/bin/fragwatch %u" "$prefix/share/applications/fragwatch.desktop" ||
   fail "the FragWatch entry does not start the installed command"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix"/share/applications/*.desktop | grep -v ': hint: ' &&
     fail "desktop-file-validate found errors"
 fi
+
+# quake3:// links: registered for the desktop, and a handler the user chose before is kept
+# and named.
+desktop="$(mktemp -d)"
+trap 'rm -rf "$prefix" "$desktop"' EXIT
+export XDG_CONFIG_HOME="$desktop/config" XDG_CONFIG_DIRS="$desktop/none"
+export XDG_DATA_HOME="$prefix/share" XDG_DATA_DIRS="$desktop/none"
+said="$(bash "$source/scripts/link-handler" register "$prefix")"
+[[ "$said" == "FragWatch opens quake3:// links" ]] || fail "registering said: $said"
+grep -q "^x-scheme-handler/quake3=.*fragwatch.desktop" "$prefix/share/applications/mimeinfo.cache" ||
+  fail "the desktop's cache does not know FragWatch for quake3:// links"
+if command -v gio >/dev/null; then
+  [[ "$(gio mime x-scheme-handler/quake3)" == *"fragwatch.desktop"* ]] ||
+    fail "the desktop does not offer FragWatch for quake3:// links"
+fi
+mkdir -p "$XDG_CONFIG_HOME"
+printf '[Default Applications]\nx-scheme-handler/quake3=other-game.desktop;\n' \
+  >"$XDG_CONFIG_HOME/mimeapps.list"
+said="$(bash "$source/scripts/link-handler" register "$prefix")"
+[[ "$said" == *"stay with other-game.desktop"*"xdg-mime default fragwatch.desktop"* ]] ||
+  fail "a handler chosen before is not named: $said"
+grep -q "other-game.desktop" "$XDG_CONFIG_HOME/mimeapps.list" || fail "the chosen handler was changed"
 
 "$prefix/bin/fwquery" --help | grep -q -i usage || fail "fwquery --help"
 if [[ -x "$suite/FragWatch.exe" ]]; then

@@ -17,3 +17,6 @@ public:
 private:
     std::unique_ptr<QLockFile> lock_;
 };
+
+// The user's runtime folder, where the locks live; made when it is not there.
+QString RuntimeFolder();
