@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     JoinQuestion join(query);
     QObject::disconnect(keep);
     QObject::connect(&channel, &InstanceChannel::Received, &join, &JoinQuestion::Request);
-    channel.SetAccepting([&query] { return !query.AllDone; });
+    channel.SetAccepting([&query] { return !query.AllDone(); });
     for (const std::string& text : early)
         join.Request(text);
     query.Run();

@@ -39,7 +39,7 @@ bool JoinQuestion::eventFilter(QObject* watched, QEvent* event) {
 
 void JoinQuestion::Next() {
     f_Q3Query& window = query_.MainWindow();
-    if (busy_ || held_.empty() || !window.isVisible() || query_.AllDone)
+    if (busy_ || held_.empty() || !window.isVisible() || query_.AllDone())
         return;
     const std::string text = held_.front();
     held_.pop_front();
@@ -139,7 +139,7 @@ void JoinQuestion::AskToJoin(const std::string& record) {
                                                            MsgIcon::Question, MsgButtons::YesNo);
     busy_ = false;
     const int16_t s = net.FindServer(record);
-    if (answer == MsgResult::Yes && s >= 0 && !query_.AllDone)
+    if (answer == MsgResult::Yes && s >= 0 && !query_.AllDone())
         query_.Q3Buttons().LaunchOn(s);
     Next();
 }

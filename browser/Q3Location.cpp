@@ -10,7 +10,6 @@
 #include "f_Q3Find.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -46,25 +45,6 @@ std::string InstalledQuakePath(const c_Reg& reg) {
 
 std::string ProtocolGuess(const c_Reg& reg) {
     return PointReleaseProtocol(reg);
-}
-
-bool IsOrdinaryFile(const std::string& dosPath) {
-    if (dosPath.empty())
-        return false;
-    return QFileInfo(NativePath(dosPath)).isFile();
-}
-
-bool IsNativeProgram(const std::string& dosPath) {
-#ifdef Q_OS_WIN
-    Q_UNUSED(dosPath);
-    return false;
-#else
-    const size_t slash = dosPath.rfind('\\');
-    if (slash == std::string::npos || dosPath.find('.', slash) != std::string::npos ||
-        !IsOrdinaryFile(dosPath))
-        return false;
-    return QFileInfo(NativePath(dosPath)).isExecutable();
-#endif
 }
 
 void FindQ3(f_Q3Find& dialog, std::string& QuakePath, bool& PunkBuster,

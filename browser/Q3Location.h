@@ -15,12 +15,6 @@ std::string InstalledQuakePath(const c_Reg& reg);
 // The protocol of the newest registered point release; "68" when none is.
 std::string ProtocolGuess(const c_Reg& reg);
 
-// Whether an ordinary file (not a folder) has exactly this DOS path.
-bool IsOrdinaryFile(const std::string& dosPath);
-// A native program of this platform: an executable file whose name has no "." (POSIX
-// programs carry no ".exe"). Never true on Windows.
-bool IsNativeProgram(const std::string& dosPath);
-
 // Runs the location dialog on the first installed game found in places, else on the
 // registry's guess. After "&OK" the path, the protocol and the PunkBuster switch are taken
 // and stored, and the master list follows a game the table knows unless the user wrote

@@ -1,15 +1,15 @@
 #include "ServerMenu.h"
 
+#include "FavouriteServers.h"
 #include "JoinLink.h"
 #include "PictureBox.h"
 #include "Q3Protocol.h"
+#include "QueryActions.h"
 #include "Text.h"
 #include "c_PicLabel.h"
 #include "c_PicList.h"
 #include "c_Q3Net.h"
-#include "c_Q3Query.h"
 #include "c_Q3QueryLists.h"
-#include "f_Q3Query.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -17,9 +17,13 @@
 
 #include <algorithm>
 
-ServerMenu::ServerMenu(c_Q3Query& query, f_Q3Query& window)
-    : query_(query)
-    , window_(window)
+ServerMenu::ServerMenu(QueryActions& actions, const c_Q3Net& net, c_Q3QueryLists& lists,
+                       FavouriteServers& favourites, c_PicLabel& status, QWidget& window)
+    : actions_(actions)
+    , net_(net)
+    , lists_(lists)
+    , favourites_(favourites)
+    , status_(status)
     , menu_(&window) {
     mnuSrvRefresh = menu_.addAction(QStringLiteral("Refresh This Server"));
     mnuSrvCopy = menu_.addAction(QStringLiteral("Copy Address"));
@@ -31,26 +35,23 @@ ServerMenu::ServerMenu(c_Q3Query& query, f_Q3Query& window)
     connect(mnuSrvCopyLink, &QAction::triggered, this, &ServerMenu::mnuSrvCopyLink_Click);
     connect(mnuSrvFavourite, &QAction::triggered, this, &ServerMenu::mnuSrvFavourite_Click);
     connect(mnuSrvJoin, &QAction::triggered, this, &ServerMenu::mnuSrvJoin_Click);
-    connect(&query_.Q3Lists().sList, &c_PicList::LineRightClicked, this,
-            &ServerMenu::sList_LineRightClicked);
-    connect(&window_, &f_Q3Query::MenuKey, this, &ServerMenu::fQuery_MenuKey);
+    connect(&lists_.sList, &c_PicList::LineRightClicked, this, &ServerMenu::sList_LineRightClicked);
 }
 
 ServerMenu::~ServerMenu() = default;
 
 void ServerMenu::Open(const QPoint& at) {
-    server_ = query_.Q3Lists().SelectedServer();
+    server_ = lists_.SelectedServer();
     if (server_ < 0)
         return;
-    const bool favourite =
-        query_.Favourites().Contains(query_.Q3Net().ServerProp(server_, Q3::pRecord));
+    const bool favourite = favourites_.Contains(net_.ServerProp(server_, Q3::pRecord));
     mnuSrvFavourite->setText(favourite ? QStringLiteral("Remove from Favourites")
                                        : QStringLiteral("Add to Favourites"));
-    const bool waitingHere = query_.Waiting() && query_.WaitServer() == server_;
+    const bool waitingHere = actions_.Waiting() && actions_.WaitServer() == server_;
     mnuSrvJoin->setText(waitingHere ? QStringLiteral("Stop Waiting")
                                     : QStringLiteral("Join When a Slot Frees"));
     // The list holds the mouse while a button is down; the menu needs it now.
-    window_.pServs->ReleaseCapture();
+    lists_.sList.PicBox()->ReleaseCapture();
     menu_.popup(at);
 }
 
@@ -61,46 +62,46 @@ void ServerMenu::sList_LineRightClicked() {
 }
 
 void ServerMenu::fQuery_MenuKey() {
-    c_PicList& list = query_.Q3Lists().sList;
+    c_PicList& list = lists_.sList;
     const int32_t row = list.LineSelectedNum() - (list.ScrollerValue() - 1);
-    const bool inView = row >= 0 && row <= list.VisibleRows();
-    const float y = list.HeaderHeight() + list.RowHeight() * float(inView ? row + 1 : 0);
-    Open(window_.pServs->mapToGlobal(QPoint(int(list.ColLeft(0)) + 20, int(y))));
+    const bool inView = row >= 0 && row <= list.Geometry().VisibleRows;
+    const float y =
+        list.Geometry().HeaderHeight + list.Geometry().RowHeight * float(inView ? row + 1 : 0);
+    Open(lists_.sList.PicBox()->mapToGlobal(QPoint(int(list.Geometry().ColLeft(0)) + 20, int(y))));
 }
 
 void ServerMenu::mnuSrvRefresh_Click() {
-    query_.RefreshServer(server_);
+    actions_.RefreshServer(server_);
 }
 
 void ServerMenu::mnuSrvCopy_Click() {
     QGuiApplication::clipboard()->setText(
-        toQString(Q3::AddressText(query_.Q3Net().ServerProp(server_, Q3::pRecord))));
+        toQString(Q3::AddressText(net_.ServerProp(server_, Q3::pRecord))));
 }
 
 void ServerMenu::mnuSrvCopyLink_Click() {
     QGuiApplication::clipboard()->setText(
-        toQString(JoinLinkOf(Q3::AddressText(query_.Q3Net().ServerProp(server_, Q3::pRecord)))));
+        toQString(JoinLinkOf(Q3::AddressText(net_.ServerProp(server_, Q3::pRecord)))));
 }
 
 void ServerMenu::mnuSrvFavourite_Click() {
-    const c_Q3Net& net = query_.Q3Net();
+    const c_Q3Net& net = net_;
     const std::string& record = net.ServerProp(server_, Q3::pRecord);
-    FavouriteServers& favourites = query_.Favourites();
-    if (favourites.Contains(record)) {
-        favourites.Remove(record);
-        if (query_.FavouritesOnly)
-            query_.Q3Lists().ShowFavouritesOnly(true);
-    } else if (!favourites.Add(record, net.ServerProp(server_, Q3::pName))) {
-        query_.Q3Status().Caption(
-            "The favourites are full: " + std::to_string(FavouriteServers::kMax) + " servers.");
+    if (favourites_.Contains(record)) {
+        favourites_.Remove(record);
+        if (lists_.FavouritesOnly())
+            lists_.ShowFavouritesOnly(true);
+    } else if (!favourites_.Add(record, net.ServerProp(server_, Q3::pName))) {
+        status_.Caption("The favourites are full: " + std::to_string(FavouriteServers::kMax) +
+                        " servers.");
         return;
     }
-    query_.Q3Lists().sList.Refresh();
+    lists_.sList.Refresh();
 }
 
 void ServerMenu::mnuSrvJoin_Click() {
-    if (query_.Waiting() && query_.WaitServer() == server_)
-        query_.StopWait();
+    if (actions_.Waiting() && actions_.WaitServer() == server_)
+        actions_.StopWait();
     else
-        query_.StartWait(server_);
+        actions_.StartWait(server_);
 }

@@ -7,17 +7,23 @@
 
 #include <cstdint>
 
+class FavouriteServers;
 class QAction;
 class QPoint;
-class c_Q3Query;
-class f_Q3Query;
+class QWidget;
+class QueryActions;
+class c_PicLabel;
+class c_Q3Net;
+class c_Q3QueryLists;
 
 class ServerMenu final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ServerMenu)
 
 public:
-    ServerMenu(c_Q3Query& query, f_Q3Query& window);
+    // The menu of the server list's rows in lists; window is the menu's parent.
+    ServerMenu(QueryActions& actions, const c_Q3Net& net, c_Q3QueryLists& lists,
+               FavouriteServers& favourites, c_PicLabel& status, QWidget& window);
     ~ServerMenu() override;
 
     QMenu* Menu() { return &menu_; }
@@ -43,8 +49,11 @@ public Q_SLOTS:
     void mnuSrvJoin_Click();
 
 private:
-    c_Q3Query& query_;
-    f_Q3Query& window_;
+    QueryActions& actions_;
+    const c_Q3Net& net_;
+    c_Q3QueryLists& lists_;
+    FavouriteServers& favourites_;
+    c_PicLabel& status_;
     QMenu menu_;
     int16_t server_ = -1;
 };

@@ -7,7 +7,6 @@
 #include "PlatformError.h"
 #include "Q3Launch.h"
 #include "Q3Location.h"
-#include "Q3Paths.h"
 #include "Q3Protocol.h"
 #include "ServerMenu.h"
 #include "SettingKeys.h"
@@ -38,8 +37,6 @@
 #include <vector>
 
 namespace {
-constexpr int kSubHeaderForeColor = 0x00E6E68C; // RGB(140, 230, 230)
-constexpr int kSubHeaderBackColor = 0x00500050; // RGB(80, 0, 80)
 constexpr int16_t kRetryCountLimit = 32000;
 constexpr int kLabelPlain = 0;
 constexpr int kLabelRaised = 1;
@@ -60,7 +57,7 @@ int16_t settingNumber(const SettingKey& setting) {
 c_Q3Query::c_Q3Query(const std::string& appPath, Clock& clock)
     : appPath_(appPath)
     , clock_(clock) {
-    window_ = std::make_unique<f_Q3Query>(*this, appPath_);
+    window_ = std::make_unique<f_Q3Query>(criteria_, recent_, appPath_);
     Q3Net_ = std::make_unique<c_Q3Net>(nullptr, clock_);
     Q3Net_->setListFile(appPath_ + "\\slist.txt");
     connect(Q3Net_.get(), &c_Q3Net::QueryingMaster, this, &c_Q3Query::Q3Net_QueryingMaster);
@@ -86,16 +83,7 @@ c_Q3Query::c_Q3Query(const std::string& appPath, Clock& clock)
         if (progressCaption_ != progressShown_ && Q3Status_->Caption() == progressShown_)
             ShowQueryProgress();
     });
-    Q3Lists_ = std::make_unique<c_Q3QueryLists>(*this, *window_);
-    Q3Buttons_ = std::make_unique<c_Q3QueryButtons>(*this, *window_);
-    Q3Status_ = std::make_unique<c_PicLabel>();
-    Q3Status_->Create(window_->pStatus, "Welcome to FragWatch" + demoNote_, kLabelPlain, true,
-                      true);
-    criteriaDialog_ = std::make_unique<f_Criteria>(*window_);
-    findDialog_ = std::make_unique<f_Q3Find>();
-    networkDialog_ = std::make_unique<f_Q3Network>();
-    friendsDialog_ = std::make_unique<f_Friends>(friends_);
-    menu_ = std::make_unique<ServerMenu>(*this, *window_);
+    CreateParts();
     // From here on a failing step is passed over.
     const auto step = [](const auto& work) {
         try {
@@ -107,17 +95,80 @@ c_Q3Query::c_Q3Query(const std::string& appPath, Clock& clock)
         window_->tCriteria = ReadSetting(Setting::kCriteria);
         UpdateCriteria();
     });
-    step([this] { QuakePath = ReadSetting(Setting::kQuakePath); });
+    step([this] { quakePath_ = ReadSetting(Setting::kQuakePath); });
     // The game read the last launch's password file as it started; the browser is back.
-    step([this] { ForgetGamePassword(QuakePath); });
-    step([this] { PunkBuster = ReadSetting(Setting::kPunkBuster) == "1"; });
-    step([this] { CheckQuakePath(QuakePath, [this] { FindQ3(); }); });
+    step([this] { ForgetGamePassword(quakePath_); });
+    step([this] { punkBuster_ = ReadSetting(Setting::kPunkBuster) == "1"; });
+    step([this] { CheckQuakePath(quakePath_, [this] { FindQ3(); }); });
     step([this] { networkDialog_->LoadSettings(); });
     step([this] { LoadSavedLists(); });
     step([this] {
-        FavouritesOnly = ReadSetting(Setting::kFavouritesOnly) == "1";
-        window_->mnuCMDFavouritesOnly->setChecked(FavouritesOnly);
+        const bool only = ReadSetting(Setting::kFavouritesOnly) == "1";
+        Q3Lists_->FavouritesOnly(only);
+        window_->mnuCMDFavouritesOnly->setChecked(only);
     });
+}
+
+// The lists, the buttons and the status line in the window's boxes, and the dialogs; each
+// part gets what it works on.
+void c_Q3Query::CreateParts() {
+    f_Q3Query& window = *window_;
+    Q3Status_ = std::make_unique<c_PicLabel>();
+    Q3Lists_ = std::make_unique<c_Q3QueryLists>(
+        *Q3Net_, *Q3Status_, favourites_, friends_,
+        c_Q3QueryLists::Boxes{window.pServs, window.pPlayers, window.pOther});
+    window.ServerList(&Q3Lists_->sList);
+    connect(&window, &f_Q3Query::RefreshTimer, Q3Lists_.get(),
+            &c_Q3QueryLists::fQuery_RefreshTimer);
+    connect(Q3Lists_.get(), &c_Q3QueryLists::SubHeaderEdited, this, &c_Q3Query::SubHeaderEdited);
+    Q3Buttons_ = std::make_unique<c_Q3QueryButtons>(
+        *this, *Q3Net_, *Q3Lists_, *Q3Status_, window,
+        c_Q3QueryButtons::Boxes{window.pCriteria, window.pAction, window.pFindPlayer,
+                                window.pLaunch});
+    Q3Status_->Create(window.pStatus, "Welcome to FragWatch" + demoNote_, kLabelPlain, true, true);
+    criteriaDialog_ = std::make_unique<f_Criteria>();
+    connect(criteriaDialog_.get(), &f_Criteria::CriteriaWritten, this,
+            [this](const std::string& text) { window_->tCriteria = text; });
+    findDialog_ = std::make_unique<f_Q3Find>();
+    networkDialog_ = std::make_unique<f_Q3Network>();
+    friendsDialog_ = std::make_unique<f_Friends>(friends_);
+    menu_ =
+        std::make_unique<ServerMenu>(*this, *Q3Net_, *Q3Lists_, favourites_, *Q3Status_, window);
+    connect(&window, &f_Q3Query::MenuKey, menu_.get(), &ServerMenu::fQuery_MenuKey);
+    ConnectWindow();
+}
+
+// The window's menu choices and its logo.
+void c_Q3Query::ConnectWindow() {
+    f_Q3Query* window = window_.get();
+    connect(window, &f_Q3Query::GetServerListChosen, this, &c_Q3Query::GetNewServerList);
+    connect(window, &f_Q3Query::CriteriaChosen, this, [this] { Q3Buttons_->BCriteria.Click(); });
+    connect(window, &f_Q3Query::FavouritesOnlyChosen, this, &c_Q3Query::SetFavouritesOnly);
+    connect(window, &f_Q3Query::RecentChosen, this, &c_Q3Query::OpenRecent);
+    connect(window, &f_Q3Query::NetworkChosen, this, [this] { networkDialog_->Run(); });
+    connect(window, &f_Q3Query::FindQ3Chosen, this, &c_Q3Query::FindQ3);
+    connect(window, &f_Q3Query::FriendsChosen, this, [this] { friendsDialog_->Run(); });
+    connect(window, &f_Q3Query::ExitChosen, this, [this] {
+        StopWait();
+        allDone_ = true;
+    });
+    connect(window, &f_Q3Query::PlaydeckStarted, this, [this] { allDone_ = true; });
+}
+
+void c_Q3Query::GetNewServerList() {
+    c_Q3QueryButtons& buttons = *Q3Buttons_;
+    if (buttons.Refreshing())
+        buttons.BAction.Click();
+    const bool remembered = forceFullRefresh_;
+    forceFullRefresh_ = true;
+    buttons.BAction.Click();
+    forceFullRefresh_ = remembered;
+}
+
+void c_Q3Query::SubHeaderEdited(const std::string& subHeader) {
+    window_->tCriteria = Q3Criteria::FromSubHeader(criteria_.cGametype, subHeader);
+    UpdateCriteria();
+    Q3Buttons_->BAction.Click();
 }
 
 // The three lists refuse what is damaged entry by entry; all that was refused is told in
@@ -176,7 +227,7 @@ void c_Q3Query::RunLoop() {
     if (const std::optional<std::string> message = QuickEndMessage(appPath_))
         Dialogs::current().MessageBox(*message, kTitle, MsgIcon::Critical, MsgButtons::Ok);
     try {
-        while (!AllDone) {
+        while (!allDone_) {
             // Sleeps until something happens; the detail lists follow every batch.
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             Q3Lists_->CheckUpdates();
@@ -191,7 +242,7 @@ void c_Q3Query::RunLoop() {
 
 void c_Q3Query::EndRequested() {
     window_->hide();
-    AllDone = true;
+    allDone_ = true;
     // Before the state is restored there is nothing new to keep.
     if (!running_)
         return;
@@ -228,7 +279,7 @@ void c_Q3Query::RestoreState() {
     c_PicList& servers = Q3Lists_->sList;
     servers.LoadList(appPath_ + "\\plist.txt");
     // The rows were saved as they showed: with only favourites, the others are unknown.
-    Q3Lists_->RowsComplete(!FavouritesOnly);
+    Q3Lists_->RowsComplete(!Q3Lists_->FavouritesOnly());
     if (servers.LineCount() > 0)
         Q3Net_->LoadServerList();
     if (servers.LineCount() == 0 || Q3Net_->ServerCount() == 0) {
@@ -272,8 +323,7 @@ void c_Q3Query::UpdateCriteria() {
     const std::string text = window_->tCriteria;
     WriteSetting(Setting::kCriteria, text);
     criteria_.Parse(text);
-    Q3Lists_->sList.AddSubHeaderText(criteria_.SubHeaderText(), "Arial", 8, kSubHeaderForeColor,
-                                     kSubHeaderBackColor);
+    Q3Lists_->ShowCriteria(criteria_.SubHeaderText());
     f_Criteria& dialog = *criteriaDialog_;
     const auto put = [](QLineEdit* box, const std::string& value) {
         box->setText(toQString(value));
@@ -291,28 +341,7 @@ std::string c_Q3Query::StripQ3Chars(const std::string& text) {
 }
 
 void c_Q3Query::FindQ3() {
-    ::FindQ3(*findDialog_, QuakePath, PunkBuster);
-}
-
-std::string c_Q3Query::Quotes(const std::string& text) {
-    return ::Quotes(text);
-}
-
-std::string c_Q3Query::GetDriveLetter(const std::string& FromPath) {
-    return ::GetDriveLetter(FromPath);
-}
-
-std::string c_Q3Query::GetFileNameOnly(const std::string& FromPath, const std::string& sExtension) {
-    return ::GetFileNameOnly(FromPath, sExtension);
-}
-
-std::string c_Q3Query::GetPathOnly(const std::string& FromPath) {
-    return ::GetPathOnly(FromPath);
-}
-
-std::string c_Q3Query::FQP(const std::string& sDriveLetter, const std::string& sToPath,
-                           const std::string& sfName) {
-    return ::FQP(sDriveLetter, sToPath, sfName);
+    ::FindQ3(*findDialog_, quakePath_, punkBuster_);
 }
 
 void c_Q3Query::Q3Net_QueryingMaster() {
@@ -342,9 +371,7 @@ void c_Q3Query::ShowQueryProgress() {
 
 void c_Q3Query::Q3Net_QueryingDone(int16_t Total) {
     window_->SetRefreshInterval(0);
-    c_PicButton& action = Q3Buttons_->BAction;
-    action.SetColors(c_Q3QueryButtons::kGreen, true);
-    action.Caption("Refresh");
+    Q3Buttons_->ShowRefreshing(false);
     c_PicList& servers = Q3Lists_->sList;
     servers.Refresh();
     Q3Status_->Style(kLabelPlain);
@@ -368,13 +395,13 @@ void c_Q3Query::Q3Net_MasterEntryRejected(const std::string& Entry) {
 void c_Q3Query::Q3Net_ServerQueried(int16_t ServNum) {
     const c_Q3Net& net = *Q3Net_;
     bool found = false;
-    if (HasPlayer(net.ServerProp(ServNum, Q3::pPlayers), FindPName)) {
+    if (HasPlayer(net.ServerProp(ServNum, Q3::pPlayers), findPName_)) {
         found = true;
-        const std::string text = "Player " + FindPName + " found on server " +
+        const std::string text = "Player " + findPName_ + " found on server " +
                                  net.ServerProp(ServNum, Q3::pName) + ".\r\nContinue searching?";
         if (Dialogs::current().MessageBox(text, kTitle, MsgIcon::None, MsgButtons::YesNo) ==
             MsgResult::No)
-            FindPName.clear();
+            findPName_.clear();
     }
     if (!found && !criteria_.Matches(net, ServNum)) {
         answered_.push_back(ServNum);
@@ -394,7 +421,6 @@ std::string c_Q3Query::ServerName(int16_t s) const {
 }
 
 void c_Q3Query::SetFavouritesOnly(bool only) {
-    FavouritesOnly = only;
     window_->mnuCMDFavouritesOnly->setChecked(only);
     WriteSetting(Setting::kFavouritesOnly, only ? "1" : "0");
     // The other servers' rows were not kept: a refresh brings them back.
@@ -495,9 +521,7 @@ int16_t c_Q3Query::WaitServer() const {
 
 // While a wait runs the action button reads "Stop", which ends it.
 void c_Q3Query::ShowWaiting(bool waiting) {
-    c_PicButton& action = Q3Buttons_->BAction;
-    action.SetColors(waiting ? c_Q3QueryButtons::kRed : c_Q3QueryButtons::kGreen, true);
-    action.Caption(waiting ? "Stop" : "Refresh");
+    Q3Buttons_->ShowRefreshing(waiting);
 }
 
 void c_Q3Query::StartWait(int16_t s) {
@@ -527,7 +551,7 @@ void c_Q3Query::Wait_Waiting(int16_t server, int players, int slots) {
 
 void c_Q3Query::Wait_SlotFree(int16_t server) {
     ShowWaiting(false);
-    if (AllDone)
+    if (allDone_)
         return;
     Q3Status_->Caption("A slot is free on " + ServerName(server) + ".");
     DesktopNotifications::current().Notify("A slot is free on " + ServerName(server),
@@ -543,4 +567,29 @@ void c_Q3Query::Wait_Silent(int16_t server) {
                                       std::to_string(SlotWait::kSilenceMs / 1000) +
                                       " seconds; FragWatch stopped waiting for a slot on it.",
                                   kTitle, MsgIcon::Information);
+}
+
+void c_Q3Query::SetRefreshInterval(int ms) {
+    window_->SetRefreshInterval(ms);
+}
+
+void c_Q3Query::EditCriteria() {
+    UpdateCriteria();
+    criteriaDialog_->Run();
+    UpdateCriteria();
+}
+
+LaunchRequest c_Q3Query::GameLaunch() const {
+    LaunchRequest request;
+    request.QuakePath = quakePath_;
+    request.PunkBuster = punkBuster_;
+    request.AppPath = appPath_;
+    request.ProgramName = OwnProgramName();
+    return request;
+}
+
+void c_Q3Query::GameStarted(int16_t s) {
+    if (s >= 0)
+        RecordLaunch(s);
+    allDone_ = true;
 }

@@ -7,6 +7,7 @@
 #include "FriendNames.h"
 #include "FriendWatch.h"
 #include "Q3Criteria.h"
+#include "QueryActions.h"
 #include "RecentServers.h"
 
 #include <QObject>
@@ -31,12 +32,12 @@ class f_Q3Network;
 class f_Q3Query;
 class TerminationSignals;
 
-class c_Q3Query final : public QObject {
+class c_Q3Query final : public QObject, public QueryActions {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(c_Q3Query)
 
 public:
-    static constexpr const char* kTitle = "FragWatch";
+    static constexpr const char* kTitle = QueryActions::kTitle;
 
     // appPath: the program's folder as a DOS path without a trailing backslash; every
     // file of the browser lives there. Waits and query time-outs run on clock.
@@ -44,14 +45,17 @@ public:
     ~c_Q3Query() override;
 
     c_Q3QueryLists& Q3Lists() { return *Q3Lists_; }
-    bool HasLists() const { return Q3Lists_ != nullptr; }
     c_Q3QueryButtons& Q3Buttons() { return *Q3Buttons_; }
     c_PicLabel& Q3Status() { return *Q3Status_; }
-    bool AllDone = false;
-    std::string QuakePath;
-    bool PunkBuster = false;
-    bool ForceFullRefresh = false;
-    std::string FindPName;
+    // Set to end the program after the current pass of the main loop.
+    bool AllDone() const { return allDone_; }
+    void AllDone(bool done) { allDone_ = done; }
+    const std::string& QuakePath() const { return quakePath_; }
+    bool PunkBuster() const { return punkBuster_; }
+    bool ForceFullRefresh() const override { return forceFullRefresh_; }
+    void ForceFullRefresh(bool force) override { forceFullRefresh_ = force; }
+    const std::string& FindPName() const { return findPName_; }
+    void FindPName(const std::string& name) override { findPName_ = name; }
     const std::string& cGametype() const { return criteria_.cGametype; }
     void cGametype(const std::string& value) { criteria_.cGametype = value; }
     const std::string& cMod() const { return criteria_.cMod; }
@@ -73,19 +77,13 @@ public:
     static std::string StripQ3Chars(const std::string& text);
     // Locates the game with the user's help and stores what the user confirmed.
     void FindQ3();
-    static std::string Quotes(const std::string& text);
-    static std::string GetDriveLetter(const std::string& FromPath);
-    static std::string GetFileNameOnly(const std::string& FromPath, const std::string& sExtension);
-    static std::string GetPathOnly(const std::string& FromPath);
-    static std::string FQP(const std::string& sDriveLetter, const std::string& sToPath,
-                           const std::string& sfName);
 
     const std::string& AppPath() const { return appPath_; }
     f_Q3Query& MainWindow() { return *window_; }
     f_Criteria& CriteriaDialog() { return *criteriaDialog_; }
     f_Q3Find& FindDialog() { return *findDialog_; }
     f_Q3Network& NetworkDialog() { return *networkDialog_; }
-    const Q3Criteria& Criteria() const { return criteria_; }
+    const Q3Criteria& Criteria() const override { return criteria_; }
     int16_t MasterRetryCount() const { return masterRetryCount_; }
 
     // The user's own lists, kept in the settings.
@@ -94,28 +92,27 @@ public:
     RecentServers& Recent() { return recent_; }
     const FriendNames& Friends() const { return friends_; }
     FriendNames& Friends() { return friends_; }
-    // Only the favourites' rows show (the criteria still apply).
-    bool FavouritesOnly = false;
+    // Only the favourites' rows show (the criteria still apply); the lists keep the choice.
     void SetFavouritesOnly(bool only);
     ServerMenu& Menu() { return *menu_; }
     f_Friends& FriendsDialog() { return *friendsDialog_; }
 
     // A refresh begins: a wait ends, the favourites are queried with the master's list.
-    void RefreshStarting();
+    void RefreshStarting() override;
     // Queries server s alone; its row and the detail lists follow its answer.
-    void RefreshServer(int16_t s);
+    void RefreshServer(int16_t s) override;
     // Selects a recent server's row, or queries it and lists it when it answers.
     void OpenRecent(const std::string& record);
     // Records server s as played on now.
     void RecordLaunch(int16_t s);
 
     // Waiting for a free public slot on server s; the game is launched once there is one.
-    void StartWait(int16_t s);
+    void StartWait(int16_t s) override;
     // Ends the wait, if one runs, saying so in the status line.
-    void StopWait();
-    bool Waiting() const;
+    void StopWait() override;
+    bool Waiting() const override;
     // The server waited on; -1 when none.
-    int16_t WaitServer() const;
+    int16_t WaitServer() const override;
 
 public Q_SLOTS:
     void Q3Net_QueryingMaster();
@@ -131,6 +128,18 @@ public Q_SLOTS:
     void Wait_Silent(int16_t server);
 
 private:
+    // What only the buttons ask.
+    void SetRefreshInterval(int ms) override;
+    void EditCriteria() override;
+    LaunchRequest GameLaunch() const override;
+    void GameStarted(int16_t s) override;
+
+    void CreateParts();
+    void ConnectWindow();
+    // The window's "&Get New Server List": a refresh that asks the master anew.
+    void GetNewServerList();
+    // The criteria edited in the list's sub-header: taken, and a refresh starts.
+    void SubHeaderEdited(const std::string& subHeader);
     void LoadSavedLists();
     void NotifyFriends();
     void RenameFavourites();
@@ -147,6 +156,11 @@ private:
     int16_t KeepRowsOfThisTable(int16_t selected);
 
     std::string appPath_;
+    bool allDone_ = false;
+    std::string quakePath_;
+    bool punkBuster_ = false;
+    bool forceFullRefresh_ = false;
+    std::string findPName_;
     std::string demoNote_;    // the status line's word that this is the demo network
     bool running_ = false;    // the state is restored and the main loop runs
     bool stateSaved_ = false; // the end's one save has been made

@@ -2,16 +2,17 @@
 
 #include "Dialogs.h"
 #include "EventWait.h"
+#include "Q3Criteria.h"
 #include "Q3Launch.h"
+#include "Q3Protocol.h"
+#include "QueryActions.h"
 #include "SettingKeys.h"
-#include "TextCase.h"
 #include "TextNumber.h"
 #include "c_PicLabel.h"
 #include "c_Q3Net.h"
-#include "c_Q3Query.h"
 #include "c_Q3QueryLists.h"
-#include "f_Criteria.h"
-#include "f_Q3Query.h"
+
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -25,14 +26,18 @@ double settingValue(const SettingKey& setting) {
 }
 } // namespace
 
-c_Q3QueryButtons::c_Q3QueryButtons(c_Q3Query& query, f_Q3Query& window)
-    : query_(query)
+c_Q3QueryButtons::c_Q3QueryButtons(QueryActions& actions, c_Q3Net& net, c_Q3QueryLists& lists,
+                                   c_PicLabel& status, QWidget& window, const Boxes& boxes)
+    : actions_(actions)
+    , net_(net)
+    , lists_(lists)
+    , status_(status)
     , window_(window) {
-    BCriteria.Create(window_.pCriteria, "Search Criteria");
-    BAction.Create(window_.pAction, "Refresh");
+    BCriteria.Create(boxes.criteria, "Search Criteria");
+    BAction.Create(boxes.action, "Refresh");
     BAction.SetColors(kGreen, true);
-    BFindPlayer.Create(window_.pFindPlayer, "Find Player");
-    BLaunch.Create(window_.pLaunch, "Launch!");
+    BFindPlayer.Create(boxes.findPlayer, "Find Player");
+    BLaunch.Create(boxes.launch, "Launch!");
     BLaunch.SetColors(kRed, true);
     connect(&BFindPlayer, &c_PicButton::Clicked, this, &c_Q3QueryButtons::BFindPlayer_Clicked);
     connect(&BLaunch, &c_PicButton::Clicked, this, &c_Q3QueryButtons::BLaunch_Clicked);
@@ -40,54 +45,53 @@ c_Q3QueryButtons::c_Q3QueryButtons(c_Q3Query& query, f_Q3Query& window)
     connect(&BAction, &c_PicButton::Clicked, this, &c_Q3QueryButtons::BAction_Clicked);
 }
 
-bool c_Q3QueryButtons::Refreshing() const {
-    return EqualsNoCase(BAction.Caption(), "Stop");
+void c_Q3QueryButtons::ShowRefreshing(bool running) {
+    refreshing_ = running;
+    BAction.SetColors(running ? kRed : kGreen, true);
+    BAction.Caption(running ? "Stop" : "Refresh");
 }
 
 void c_Q3QueryButtons::BAction_Clicked() {
-    c_Q3Net& net = query_.Q3Net();
-    if (Refreshing() && query_.Waiting()) {
-        query_.StopWait();
+    c_Q3Net& net = net_;
+    if (Refreshing() && actions_.Waiting()) {
+        actions_.StopWait();
         return;
     }
     if (Refreshing()) {
-        window_.SetRefreshInterval(0);
-        BAction.SetColors(kGreen, true);
-        BAction.Caption("Refresh");
+        actions_.SetRefreshInterval(0);
+        ShowRefreshing(false);
         net.setqStopAll(true);
-        query_.Q3Lists().sList.Refresh();
-        query_.Q3Status().Caption("Refresh Halted!");
+        lists_.sList.Refresh();
+        status_.Caption("Refresh Halted!");
         return;
     }
-    if (!EqualsNoCase(BAction.Caption(), "Refresh"))
-        return;
-    window_.SetRefreshInterval(kRefreshTickMs);
-    BAction.SetColors(kRed, true);
-    BAction.Caption("Stop");
-    query_.Q3Lists().ClearAll();
-    net.setqfGameType(query_.cGametype());
-    net.setqfModName(query_.cMod());
+    actions_.SetRefreshInterval(kRefreshTickMs);
+    ShowRefreshing(true);
+    lists_.ClearAll();
+    net.setqfGameType(actions_.Criteria().cGametype);
+    net.setqfModName(actions_.Criteria().cMod);
     net.setqfProtocol(Q3::NumberText(settingValue(Setting::kProtocol)));
     const double timeOut = settingValue(Setting::kQueryTimeOut);
     net.setqTimeOut(std::isfinite(timeOut) ? float(std::clamp(timeOut, -1e9, 1e9)) : 0.0f);
     net.setqAtATime(CriteriaNumber(ReadSetting(Setting::kQueriesAtATime)));
-    query_.RefreshStarting();
-    bool force = query_.ForceFullRefresh;
+    actions_.RefreshStarting();
+    bool force = actions_.ForceFullRefresh();
     net.QueryServerList(force);
-    query_.ForceFullRefresh = false;
+    actions_.ForceFullRefresh(false);
 }
 
 void c_Q3QueryButtons::BFindPlayer_Clicked() {
     window_.hide();
-    query_.FindPName =
+    const std::string name =
         Dialogs::current().InputBox("Player Name:", "Frag Watch Find Player", "").value_or("");
-    if (!query_.FindPName.empty()) {
+    actions_.FindPName(name);
+    if (!name.empty()) {
         if (Refreshing()) {
             BAction.Click();
             RunPendingEvents();
             RunPendingEvents();
         }
-        query_.ForceFullRefresh = true;
+        actions_.ForceFullRefresh(true);
         BAction.Click();
     }
     window_.show();
@@ -96,7 +100,7 @@ void c_Q3QueryButtons::BFindPlayer_Clicked() {
 void c_Q3QueryButtons::BLaunch_Clicked() {
     if (!window_.isVisible())
         return;
-    c_PicList& servers = query_.Q3Lists().sList;
+    c_PicList& servers = lists_.sList;
     LaunchOn(servers.LineCount() == 0 ? int16_t(-1) : CriteriaNumber(servers.LineSelectedKey()));
 }
 
@@ -107,26 +111,20 @@ void c_Q3QueryButtons::LaunchOn(int16_t s) {
         window_.show();
         return;
     }
-    if (s >= 0)
-        query_.RecordLaunch(s);
-    query_.AllDone = true;
+    actions_.GameStarted(s);
 }
 
 bool c_Q3QueryButtons::LaunchGame(int16_t s) {
-    LaunchRequest request;
-    request.QuakePath = query_.QuakePath;
-    request.PunkBuster = query_.PunkBuster;
-    request.AppPath = query_.AppPath();
-    request.ProgramName = OwnProgramName();
+    LaunchRequest request = actions_.GameLaunch();
     if (s >= 0) {
-        const c_Q3Net& net = query_.Q3Net();
+        const c_Q3Net& net = net_;
         request.server =
             LaunchServer{net.ServerProp(s, Q3::pAddress), net.ServerProp(s, Q3::pPort)};
         if (net.NeedsPassword(s)) {
             // Asked for each launch and never kept: it goes to the game and nowhere else.
             const std::optional<std::string> password = Dialogs::current().PasswordBox(
-                "Password for " + c_Q3Query::StripQ3Chars(net.ServerProp(s, Q3::pName)) + ":",
-                c_Q3Query::kTitle);
+                "Password for " + Q3::StripColourCodes(net.ServerProp(s, Q3::pName)) + ":",
+                QueryActions::kTitle);
             if (!password)
                 return false;
             request.password = *password;
@@ -139,8 +137,6 @@ void c_Q3QueryButtons::BCriteria_Clicked() {
     if (Refreshing())
         BAction_Clicked();
     window_.hide();
-    query_.UpdateCriteria();
-    query_.CriteriaDialog().Run();
-    query_.UpdateCriteria();
+    actions_.EditCriteria();
     window_.show();
 }

@@ -7,8 +7,12 @@
 
 #include <cstdint>
 
-class c_Q3Query;
-class f_Q3Query;
+class PictureBox;
+class QWidget;
+class QueryActions;
+class c_PicLabel;
+class c_Q3Net;
+class c_Q3QueryLists;
 
 class c_Q3QueryButtons final : public QObject {
     Q_OBJECT
@@ -19,15 +23,27 @@ public:
     static constexpr int kGreen = 1;
     static constexpr int kRed = 2;
 
-    c_Q3QueryButtons(c_Q3Query& query, f_Q3Query& window);
+    // The boxes the buttons are drawn in.
+    struct Boxes {
+        PictureBox* criteria;
+        PictureBox* action;
+        PictureBox* findPlayer;
+        PictureBox* launch;
+    };
+
+    // window is hidden while a dialog or the game runs.
+    c_Q3QueryButtons(QueryActions& actions, c_Q3Net& net, c_Q3QueryLists& lists, c_PicLabel& status,
+                     QWidget& window, const Boxes& boxes);
 
     c_PicButton BFindPlayer;
     c_PicButton BLaunch;
     c_PicButton BCriteria;
     c_PicButton BAction;
 
-    // A refresh, or a wait for a slot, runs while the action button reads "Stop".
-    bool Refreshing() const;
+    // A refresh, or a wait for a slot, runs: the action button reads "Stop".
+    bool Refreshing() const { return refreshing_; }
+    // The action button reads "Stop" while something runs, "Refresh" when not.
+    void ShowRefreshing(bool running);
     // Launches the game on server s as "Launch!" does on the selected one; -1 starts it
     // without a server.
     void LaunchOn(int16_t s);
@@ -43,6 +59,10 @@ private:
     // failed and nothing started.
     bool LaunchGame(int16_t s);
 
-    c_Q3Query& query_;
-    f_Q3Query& window_;
+    QueryActions& actions_;
+    c_Q3Net& net_;
+    c_Q3QueryLists& lists_;
+    c_PicLabel& status_;
+    QWidget& window_;
+    bool refreshing_ = false;
 };

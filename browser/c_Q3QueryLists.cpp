@@ -6,12 +6,8 @@
 #include "Q3Protocol.h"
 #include "TextCase.h"
 #include "TextNumber.h"
-#include "c_PicButton.h"
 #include "c_PicLabel.h"
 #include "c_Q3Net.h"
-#include "c_Q3Query.h"
-#include "c_Q3QueryButtons.h"
-#include "f_Q3Query.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +84,7 @@ std::string firstColumn(const std::string& line) {
 void printCell(std::string text, PictureBox* box, float maxWidth, float x, float y) {
     while (!text.empty() && box && box->TextWidth(text) > maxWidth)
         text.pop_back();
-    ApiDraw::PrintText(c_Q3Query::StripQ3Chars(text), x, y);
+    ApiDraw::PrintText(Q3::StripColourCodes(text), x, y);
 }
 
 // A small filled shape around (x, y) in one colour, drawn as horizontal spans: a diamond
@@ -106,10 +102,13 @@ void drawMark(float x, float y, int color, bool round) {
 
 } // namespace
 
-c_Q3QueryLists::c_Q3QueryLists(c_Q3Query& query, f_Q3Query& window)
-    : query_(query)
-    , window_(window) {
-    connect(&window_, &f_Q3Query::RefreshTimer, this, &c_Q3QueryLists::fQuery_RefreshTimer);
+c_Q3QueryLists::c_Q3QueryLists(const c_Q3Net& net, c_PicLabel& status,
+                               const FavouriteServers& favourites, const FriendNames& friends,
+                               const Boxes& boxes)
+    : net_(net)
+    , status_(status)
+    , favourites_(favourites)
+    , friends_(friends) {
     connect(&sList, &c_PicList::LinePrint, this, &c_Q3QueryLists::sList_LinePrint);
     connect(&pList, &c_PicList::LinePrint, this, &c_Q3QueryLists::pList_LinePrint);
     connect(&oList, &c_PicList::LinePrint, this, &c_Q3QueryLists::oList_LinePrint);
@@ -120,20 +119,23 @@ c_Q3QueryLists::c_Q3QueryLists(c_Q3Query& query, f_Q3Query& window)
     connect(&sList, &c_PicList::HeaderSelClicked, this, &c_Q3QueryLists::sList_HeaderSelClicked);
     connect(&sList, &c_PicList::SubHeaderChanged, this, &c_Q3QueryLists::sList_SubHeaderChanged);
 
-    sList.Create(window_.pServs, kServerHeader, 1, true);
+    sList.Create(boxes.servers, kServerHeader, 1, true);
     sList.ListGridColor(RGB(0, 0, 0));
-    sList.AddSubHeaderText("Any\\Test\\0\\none\\Q3Ctf4", "Arial", 8, kSubHeaderForeColor,
-                           kSubHeaderBackColor);
-    pList.Create(window_.pPlayers, "Players", 0, false);
+    ShowCriteria("Any\\Test\\0\\none\\Q3Ctf4");
+    pList.Create(boxes.players, "Players", 0, false);
     pList.HeaderFontSize(kDetailHeaderSize);
     pList.ListFontSize(kDetailListSize);
     pList.SetColors(detailColors(RGB(30, 180, 80), RGB(0, 0, 60), RGB(100, 250, 100),
                                  RGB(30, 30, 60), RGB(0, 0, 0)));
-    oList.Create(window_.pOther, "Settings", 0, false);
+    oList.Create(boxes.other, "Settings", 0, false);
     oList.HeaderFontSize(kDetailHeaderSize);
     oList.ListFontSize(kDetailListSize);
     oList.SetColors(detailColors(RGB(0, 150, 80), RGB(0, 0, 80), RGB(80, 150, 0), RGB(100, 0, 50),
                                  RGB(60, 60, 60)));
+}
+
+void c_Q3QueryLists::ShowCriteria(const std::string& subHeader) {
+    sList.AddSubHeaderText(subHeader, "Arial", 8, kSubHeaderForeColor, kSubHeaderBackColor);
 }
 
 std::string c_Q3QueryLists::ServerRow(const c_Q3Net& net, int16_t s) {
@@ -143,13 +145,12 @@ std::string c_Q3QueryLists::ServerRow(const c_Q3Net& net, int16_t s) {
 }
 
 bool c_Q3QueryLists::Shown(int16_t s) const {
-    return !query_.FavouritesOnly ||
-           query_.Favourites().Contains(query_.Q3Net().ServerProp(s, Q3::pRecord));
+    return !favouritesOnly_ || favourites_.Contains(net_.ServerProp(s, Q3::pRecord));
 }
 
 void c_Q3QueryLists::AddServerRow(int16_t s, bool found) {
     if (found || Shown(s))
-        sList.AddItem(ServerRow(query_.Q3Net(), s), std::to_string(s));
+        sList.AddItem(ServerRow(net_, s), std::to_string(s));
     else
         hidden_.push_back(s);
 }
@@ -165,7 +166,7 @@ int32_t c_Q3QueryLists::RowOfServer(int16_t s) const {
 int16_t c_Q3QueryLists::ServerOfLine(int32_t LineNum) const {
     const std::string key = sList.LineKey(int16_t(std::clamp<int32_t>(LineNum, 0, 32767)));
     const double number = Val(key);
-    if (key.empty() || !(number >= 0) || number >= query_.Q3Net().ServerCount())
+    if (key.empty() || !(number >= 0) || number >= net_.ServerCount())
         return -1;
     return static_cast<int16_t>(number);
 }
@@ -177,7 +178,7 @@ bool c_Q3QueryLists::UpdateServerRow(int16_t s) {
     // The list replaces only the selected line's text: select, replace, select back.
     const int16_t selected = sList.LineSelectedNum();
     sList.LineSelectedNum(int16_t(row));
-    sList.LineSelectedText(ServerRow(query_.Q3Net(), s) + std::to_string(s));
+    sList.LineSelectedText(ServerRow(net_, s) + std::to_string(s));
     sList.LineSelectedNum(selected);
     sList.Refresh();
     if (sList.LineSelectedNum() == row)
@@ -191,13 +192,14 @@ bool c_Q3QueryLists::SelectServerRow(int16_t s) {
         return false;
     sList.LineSelectedNum(int16_t(row));
     sList.Refresh(); // lays out the rows, so their number in view is known
-    sList.ScrollerValue(int16_t(std::max(1, row + 1 - sList.VisibleRows() / 2)));
+    sList.ScrollerValue(int16_t(std::max(1, row + 1 - sList.Geometry().VisibleRows / 2)));
     sList.Refresh();
     sListChanged = true;
     return true;
 }
 
 bool c_Q3QueryLists::ShowFavouritesOnly(bool only) {
+    favouritesOnly_ = only;
     if (!only && !rowsComplete_)
         return false;
     std::vector<int16_t> servers;
@@ -230,7 +232,7 @@ int16_t c_Q3QueryLists::SelectedServer() {
         return -1;
     const std::string key = sList.LineSelectedKey();
     const double number = RoundHalfEven(Val(key));
-    const c_Q3Net& net = query_.Q3Net();
+    const c_Q3Net& net = net_;
     // A line whose server the table lacks shows nothing rather than empty details.
     if (key.empty() || !(number >= 0) || number >= net.ServerCount())
         return -1;
@@ -247,13 +249,13 @@ void c_Q3QueryLists::CheckUpdates() {
 }
 
 void c_Q3QueryLists::FillPlayers(int16_t server) {
-    const std::string text = server < 0 ? "" : query_.Q3Net().ServerProp(server, Q3::pPlayers);
+    const std::string text = server < 0 ? "" : net_.ServerProp(server, Q3::pPlayers);
     pList.ClearLines();
     playerBots_.clear();
     if (text.size() > 2) {
         const std::vector<Q3::PlayerLine> players = Q3::ParsePlayerLines(text);
         for (size_t i = 0; i < players.size(); ++i) {
-            const std::string name = c_Q3Query::StripQ3Chars(players[i].name);
+            const std::string name = Q3::StripColourCodes(players[i].name);
             if (!name.empty() && pList.AddItem(name, std::to_string(i)))
                 playerBots_.push_back(players[i].IsBot());
         }
@@ -264,7 +266,7 @@ void c_Q3QueryLists::FillPlayers(int16_t server) {
 void c_Q3QueryLists::FillSettings(int16_t server) {
     oList.ClearLines();
     if (server >= 0) {
-        const c_Q3Net& net = query_.Q3Net();
+        const c_Q3Net& net = net_;
         int key = 0;
         for (const SettingLine& line : kSettings) {
             const std::string& value = net.ServerProp(server, line.property);
@@ -282,7 +284,7 @@ void c_Q3QueryLists::FillSettings(int16_t server) {
 
 // The players that are not bots, when the server's player lines are known.
 void c_Q3QueryLists::AddHumans(int16_t server) {
-    const std::string& lines = query_.Q3Net().ServerProp(server, Q3::pPlayers);
+    const std::string& lines = net_.ServerProp(server, Q3::pPlayers);
     if (!Q3::HoldsOnlyPlayerLines(lines))
         return;
     const std::vector<Q3::PlayerLine> players = Q3::ParsePlayerLines(lines);
@@ -303,7 +305,7 @@ void c_Q3QueryLists::ClearAll() {
 
 void c_Q3QueryLists::sList_LinePrint(const std::string& TXT, PictureBox* PicBox, float MaxWidth,
                                      float X1, float Y1, int32_t LineNum) {
-    if (X1 == sList.ColLeft(0) + 2)
+    if (X1 == sList.Geometry().ColLeft(0) + 2)
         DrawMarks(ServerOfLine(LineNum), MaxWidth, X1, Y1);
     printCell(TXT, PicBox, MaxWidth, X1, Y1);
 }
@@ -313,11 +315,11 @@ void c_Q3QueryLists::sList_LinePrint(const std::string& TXT, PictureBox* PicBox,
 void c_Q3QueryLists::DrawMarks(int16_t s, float& MaxWidth, float X1, float Y1) {
     if (s < 0)
         return;
-    const c_Q3Net& net = query_.Q3Net();
-    const bool favourite = query_.Favourites().Contains(net.ServerProp(s, Q3::pRecord));
-    const bool friendThere = !query_.Friends().FriendsIn(net.ServerProp(s, Q3::pPlayers)).empty();
+    const c_Q3Net& net = net_;
+    const bool favourite = favourites_.Contains(net.ServerProp(s, Q3::pRecord));
+    const bool friendThere = !friends_.FriendsIn(net.ServerProp(s, Q3::pPlayers)).empty();
     // Whole pixels, so that each span of a mark lands on a row of its own.
-    const float y = std::floor(Y1 + sList.RowHeight() / 2);
+    const float y = std::floor(Y1 + sList.Geometry().RowHeight / 2);
     float x = std::floor(X1 + MaxWidth - kMarkStep / 2 - 2);
     for (const auto& [shown, color, round] :
          {std::tuple{friendThere, c_Q3QueryLists::kFriendColor, true},
@@ -353,7 +355,7 @@ void c_Q3QueryLists::sList_LineSelChanged() {
 }
 
 void c_Q3QueryLists::pList_LineSelChanged() {
-    query_.Q3Status().Caption("Player Selected:" + firstColumn(pList.LineSelectedText()));
+    status_.Caption("Player Selected:" + firstColumn(pList.LineSelectedText()));
 }
 
 void c_Q3QueryLists::oList_LineSelChanged() {
@@ -364,7 +366,7 @@ void c_Q3QueryLists::oList_LineSelChanged() {
         const auto next = Q3::NumberText(number + 1);
         shown = firstColumn(oList.LineTextByKey(key)) + firstColumn(oList.LineTextByKey(next));
     }
-    query_.Q3Status().Caption("Setting Selected:" + shown);
+    status_.Caption("Setting Selected:" + shown);
 }
 
 void c_Q3QueryLists::sList_HeaderSelChanged() {
@@ -377,9 +379,7 @@ void c_Q3QueryLists::sList_HeaderSelClicked() {
 }
 
 void c_Q3QueryLists::sList_SubHeaderChanged(int16_t, const std::string& SubHeaderTXT) {
-    window_.tCriteria = Q3Criteria::FromSubHeader(query_.cGametype(), SubHeaderTXT);
-    query_.UpdateCriteria();
-    query_.Q3Buttons().BAction.Click();
+    Q_EMIT SubHeaderEdited(SubHeaderTXT);
 }
 
 void c_Q3QueryLists::fQuery_RefreshTimer() {

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+class FavouriteServers;
+class FriendNames;
 class PictureBox;
+class c_PicLabel;
 class c_Q3Net;
-class c_Q3Query;
-class f_Q3Query;
 
 class c_Q3QueryLists final : public QObject {
     Q_OBJECT
@@ -28,13 +29,25 @@ public:
     static constexpr int kFriendColor = 0x00FFC85A;    // RGB(90, 200, 255)
     static constexpr int kBotColor = 0x00787878;       // RGB(120, 120, 120)
 
-    c_Q3QueryLists(c_Q3Query& query, f_Q3Query& window);
+    // The boxes the lists are drawn in.
+    struct Boxes {
+        PictureBox* servers;
+        PictureBox* players;
+        PictureBox* other;
+    };
+
+    // The lists show what net holds, mark favourites and friends, and tell the selected
+    // player or setting in status.
+    c_Q3QueryLists(const c_Q3Net& net, c_PicLabel& status, const FavouriteServers& favourites,
+                   const FriendNames& friends, const Boxes& boxes);
 
     bool sListChanged = false;
     c_PicList sList;
     c_PicList pList;
     c_PicList oList;
 
+    // The criteria in the row under the server list's headers: name\ping\in\mod\map.
+    void ShowCriteria(const std::string& subHeader);
     // Refills the players and settings lists when sListChanged is set.
     void CheckUpdates();
     void ClearAll();
@@ -57,6 +70,14 @@ public:
     bool ShowFavouritesOnly(bool only);
     // Whether the rows left out by the favourites filter are known.
     void RowsComplete(bool complete) { rowsComplete_ = complete; }
+    // Only the favourites' rows show (the criteria still apply).
+    bool FavouritesOnly() const { return favouritesOnly_; }
+    // Sets the filter for the rows still to come; the rows there are stay.
+    void FavouritesOnly(bool only) { favouritesOnly_ = only; }
+
+Q_SIGNALS:
+    // The user edited the criteria in the row under the headers: name\ping\in\mod\map.
+    void SubHeaderEdited(const std::string& subHeader);
 
 public Q_SLOTS:
     void sList_LinePrint(const std::string& TXT, PictureBox* PicBox, float MaxWidth, float X1,
@@ -84,8 +105,11 @@ private:
 
     std::vector<int16_t> hidden_; // rows kept aside while only favourites show
     bool rowsComplete_ = true;
+    bool favouritesOnly_ = false;
     std::vector<bool> playerBots_; // per line of the players list
 
-    c_Q3Query& query_;
-    f_Q3Query& window_;
+    const c_Q3Net& net_;
+    c_PicLabel& status_;
+    const FavouriteServers& favourites_;
+    const FriendNames& friends_;
 };

@@ -2,7 +2,6 @@
 
 #include "Q3Criteria.h"
 #include "Text.h"
-#include "f_Q3Query.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -20,8 +19,7 @@ QLabel* labelFor(const char* caption, QLineEdit* box) {
 }
 } // namespace
 
-f_Criteria::f_Criteria(f_Q3Query& window)
-    : window_(window) {
+f_Criteria::f_Criteria() {
     setWindowTitle(QStringLiteral("FragWatch Search Criteria"));
     tGameType = new QLineEdit(this);
     tPing = new QLineEdit(this);
@@ -102,7 +100,7 @@ void f_Criteria::cmdDone_Click() {
     if (tGameType->text().isEmpty())
         tGameType->setText(QStringLiteral("Any"));
     const auto text = [](const QLineEdit* box) { return fromQString(box->text()); };
-    window_.tCriteria = Q3Criteria::WrittenForm(text(tGameType), text(tServerName), text(tPing),
-                                                text(tIn), text(tModName), text(tMapName));
+    Q_EMIT CriteriaWritten(Q3Criteria::WrittenForm(text(tGameType), text(tServerName), text(tPing),
+                                                   text(tIn), text(tModName), text(tMapName)));
     hide();
 }

@@ -1,19 +1,20 @@
 #pragma once
 // The search-criteria dialog: six text boxes, pop-up menus of common values and
-// "&Done", which writes the criteria text into the main window and hides the dialog.
+// "&Done", which reports the criteria text written and hides the dialog.
 #include <QDialog>
+
+#include <string>
 
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class f_Q3Query;
 
 class f_Criteria final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(f_Criteria)
 
 public:
-    explicit f_Criteria(f_Q3Query& window);
+    f_Criteria();
 
     // Shows the dialog, not modal, and returns once it is hidden; events keep running.
     void Run();
@@ -32,12 +33,14 @@ public:
     QMenu* mnuMapNames;
     QMenu* mnuModNames;
 
+Q_SIGNALS:
+    // "&Done" was clicked: the criteria text the boxes make.
+    void CriteriaWritten(const std::string& text);
+
 public Q_SLOTS:
     void cmdDone_Click();
 
 private:
     QMenu* makeMenu(QLineEdit* box,
                     std::initializer_list<std::pair<const char*, const char*>> items);
-
-    f_Q3Query& window_;
 };

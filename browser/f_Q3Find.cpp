@@ -3,7 +3,6 @@
 #include "Dialogs.h"
 #include "InstalledGames.h"
 #include "ModelessRun.h"
-#include "Q3Location.h"
 #include "Q3Paths.h"
 #include "Text.h"
 #include "cDialog.h"

@@ -5,16 +5,14 @@
 #include "PictureBox.h"
 #include "PlatformError.h"
 #include "Processes.h"
+#include "Q3Criteria.h"
 #include "Q3Protocol.h"
+#include "QueryActions.h"
 #include "RecentServers.h"
 #include "Text.h"
 #include "TextCase.h"
 #include "TextNumber.h"
-#include "c_Q3Query.h"
-#include "c_Q3QueryButtons.h"
-#include "c_Q3QueryLists.h"
-#include "f_Friends.h"
-#include "f_Q3Network.h"
+#include "c_PicList.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -53,8 +51,9 @@ constexpr int kShadowOffset = 3;
 const char* const kCycle[] = {"*", "CTF", "FFA", "1v1"};
 } // namespace
 
-f_Q3Query::f_Q3Query(c_Q3Query& query, const std::string& appPath)
-    : query_(query)
+f_Q3Query::f_Q3Query(Q3Criteria& criteria, const RecentServers& recent, const std::string& appPath)
+    : criteria_(criteria)
+    , recent_(recent)
     , appPath_(appPath) {
     setWindowTitle(QStringLiteral("Frag Watch"));
     client_ = new PictureBox(this);
@@ -141,7 +140,7 @@ void f_Q3Query::Form_Resize() {
     place(pGameType, pGameType->x(), pCriteria->y(), pGameType->width(), pGameType->height());
     place(pPlaydeck, pPlaydeck->x(), pCriteria->y(), pPlaydeck->width(), pPlaydeck->height());
 
-    c_PicList* servers = query_.HasLists() ? &query_.Q3Lists().sList : nullptr;
+    c_PicList* servers = servers_;
     if (servers)
         servers->DoRefresh(false);
     const int servsTop = pCriteria->y() + pCriteria->height() + 4;
@@ -170,7 +169,7 @@ void f_Q3Query::PaintBackground() {
 void f_Q3Query::DrawGameType() {
     const GameTypeLook* look = nullptr;
     for (const GameTypeLook& l : kLooks)
-        if (EqualsNoCase(query_.cGametype(), l.gameType))
+        if (EqualsNoCase(criteria_.cGametype, l.gameType))
             look = &l;
     BeginDraw(pGameType->hDC(), PenStyle::Solid, RGB(255, 0, 0), 1, kBlack, BkMode::Transparent);
     Box3D(kBlack, kWhite, RGB(0, 0, 255), 0, 0, float(pGameType->width() - 1),
@@ -190,11 +189,11 @@ void f_Q3Query::DrawGameType() {
 }
 
 void f_Q3Query::pGameType_Click() {
-    const std::string& current = query_.cGametype();
+    const std::string& current = criteria_.cGametype;
     const auto count = std::size(kCycle);
     for (size_t i = 0; i < count; ++i) {
         if (EqualsNoCase(current, kCycle[i])) {
-            query_.cGametype(kCycle[(i + 1) % count]);
+            criteria_.cGametype = kCycle[(i + 1) % count];
             break;
         }
     }
@@ -202,7 +201,7 @@ void f_Q3Query::pGameType_Click() {
 }
 
 void f_Q3Query::MouseWheel(int&, int& zDelta, int&, int&) {
-    if (zDelta == 0 || !query_.HasLists())
+    if (zDelta == 0 || !servers_)
         return;
     // Touchpads and fine wheels send parts of a notch: they add up to whole steps. A turn
     // the other way starts the count again.
@@ -211,7 +210,7 @@ void f_Q3Query::MouseWheel(int&, int& zDelta, int&, int&) {
     wheelRest_ += zDelta;
     const int steps = wheelRest_ / kWheelNotch;
     wheelRest_ -= steps * kWheelNotch;
-    c_PicList& servers = query_.Q3Lists().sList;
+    c_PicList& servers = *servers_;
     for (int i = 0; i < std::abs(steps); ++i) {
         if (steps > 0)
             servers.ScrollUp();
@@ -224,9 +223,9 @@ void f_Q3Query::MouseWheel(int&, int& zDelta, int&, int&) {
 void f_Q3Query::pPlaydeck_Click() {
     try {
         Processes::current().StartProgram(appPath_ + "\\Playdeck.exe");
-        query_.AllDone = true;
+        Q_EMIT PlaydeckStarted();
     } catch (const PlatformError&) {
-        Dialogs::current().MessageBox("Could not execute Playdeck.exe", c_Q3Query::kTitle,
+        Dialogs::current().MessageBox("Could not execute Playdeck.exe", QueryActions::kTitle,
                                       MsgIcon::Critical);
     }
 }
@@ -236,31 +235,25 @@ void f_Q3Query::RefreshTimer_Timer() {
 }
 
 void f_Q3Query::mnuCMDGetServerList_Click() {
-    c_Q3QueryButtons& buttons = query_.Q3Buttons();
-    if (buttons.Refreshing())
-        buttons.BAction.Click();
-    const bool remembered = query_.ForceFullRefresh;
-    query_.ForceFullRefresh = true;
-    buttons.BAction.Click();
-    query_.ForceFullRefresh = remembered;
+    Q_EMIT GetServerListChosen();
 }
 
 void f_Q3Query::mnuCMDCriteria_Click() {
-    query_.Q3Buttons().BCriteria.Click();
+    Q_EMIT CriteriaChosen();
 }
 
 void f_Q3Query::mnuCMDFavouritesOnly_Click(bool checked) {
-    query_.SetFavouritesOnly(checked);
+    Q_EMIT FavouritesOnlyChosen(checked);
 }
 
 // The recent servers, newest first; choosing one selects or fetches its row.
 void f_Q3Query::mnuCMDRecent_Show() {
     mnuCMDRecent->clear();
-    const auto& entries = query_.Recent().Entries();
+    const auto& entries = recent_.Entries();
     if (entries.empty())
         mnuCMDRecent->addAction(QStringLiteral("(none yet)"))->setEnabled(false);
     for (const RecentServers::Entry& entry : entries) {
-        const std::string name = c_Q3Query::StripQ3Chars(entry.name);
+        const std::string name = Q3::StripColourCodes(entry.name);
         const std::string text = (name.empty() ? Q3::AddressText(entry.record) : name) + "\t" +
                                  Q3::AddressText(entry.record) + "  " + entry.time;
         // A name's "&" is no access key.
@@ -268,47 +261,45 @@ void f_Q3Query::mnuCMDRecent_Show() {
         caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
         const std::string record = entry.record;
         connect(mnuCMDRecent->addAction(caption), &QAction::triggered, this,
-                [this, record] { query_.OpenRecent(record); });
+                [this, record] { Q_EMIT RecentChosen(record); });
     }
 }
 
 void f_Q3Query::mnuCMDExit_Click() {
     hide();
-    query_.StopWait();
-    query_.AllDone = true;
+    Q_EMIT ExitChosen();
 }
 
 void f_Q3Query::mnuSetFriends_Click() {
     hide();
-    query_.FriendsDialog().Run();
+    Q_EMIT FriendsChosen();
     show();
-    if (query_.HasLists())
-        query_.Q3Lists().sList.Refresh();
+    if (servers_)
+        servers_->Refresh();
 }
 
 void f_Q3Query::mnuSetNetwork_Click() {
     hide();
-    query_.NetworkDialog().Run();
+    Q_EMIT NetworkChosen();
     show();
 }
 
 void f_Q3Query::mnuFindQ3_Click() {
     hide();
-    query_.FindQ3();
+    Q_EMIT FindQ3Chosen();
     show();
 }
 
 void f_Q3Query::mnuAbout_Click() {
-    Dialogs::current().MessageBox("FragWatch\r\nFinds a game server to play on.", c_Q3Query::kTitle,
-                                  MsgIcon::Information);
+    Dialogs::current().MessageBox("FragWatch\r\nFinds a game server to play on.",
+                                  QueryActions::kTitle, MsgIcon::Information);
 }
 
 void f_Q3Query::closeEvent(QCloseEvent* event) {
     // The window is hidden, never destroyed; the controller's loop ends the program.
     event->accept();
     hide();
-    query_.StopWait();
-    query_.AllDone = true;
+    Q_EMIT ExitChosen();
 }
 
 void f_Q3Query::keyPressEvent(QKeyEvent* event) {

@@ -1,8 +1,8 @@
 #pragma once
 // The browser's main window: ten picture boxes that the drawn controls paint into, the
 // refresh timer and the menu bar. It lays the boxes out on every resize, paints its
-// background and the game-type box, hands wheel turns to the server list and turns menu
-// choices and logo clicks into actions of the controller.
+// background and the game-type box, hands wheel turns to the server list and reports menu
+// choices and logo clicks as signals.
 #include "MouseWheel.h"
 
 #include <QMainWindow>
@@ -13,7 +13,9 @@
 class PictureBox;
 class QAction;
 class QMenu;
-class c_Q3Query;
+class RecentServers;
+class c_PicList;
+struct Q3Criteria;
 
 class f_Q3Query final : public QMainWindow, public WheelTarget {
     Q_OBJECT
@@ -25,8 +27,12 @@ public:
     static constexpr int kMinLayoutWidth = 561;
     static constexpr int kMinLayoutHeight = 212;
 
-    // Loads the window without showing it; files are looked for in appPath.
-    f_Q3Query(c_Q3Query& query, const std::string& appPath);
+    // Loads the window without showing it; files are looked for in appPath. The game-type
+    // box shows and cycles criteria's game type; the recent servers fill their menu.
+    f_Q3Query(Q3Criteria& criteria, const RecentServers& recent, const std::string& appPath);
+
+    // The list that takes the wheel's turns and follows the layout; none before it exists.
+    void ServerList(c_PicList* list) { servers_ = list; }
 
     std::string tCriteria; // the current criteria text
     void MouseWheel(int& fwKeys, int& zDelta, int& xPos, int& yPos) override;
@@ -64,6 +70,18 @@ Q_SIGNALS:
     void RefreshTimer();
     // The menu key or Shift+F10 went down.
     void MenuKey();
+    // Menu choices. Those of the "&Settings" menu come while the window is hidden.
+    void GetServerListChosen();
+    void CriteriaChosen();
+    void FavouritesOnlyChosen(bool only);
+    void RecentChosen(const std::string& record);
+    void NetworkChosen();
+    void FindQ3Chosen();
+    void FriendsChosen();
+    // "&Exit", or the window was closed: it is hidden already.
+    void ExitChosen();
+    // The launcher was started: the browser ends.
+    void PlaydeckStarted();
 
 public Q_SLOTS:
     void Form_Resize();
@@ -89,7 +107,9 @@ private:
     void buildMenus();
     void PaintBackground();
 
-    c_Q3Query& query_;
+    Q3Criteria& criteria_;
+    const RecentServers& recent_;
+    c_PicList* servers_ = nullptr;
     std::string appPath_;
     PictureBox* client_;
     QTimer timer_;

@@ -61,12 +61,16 @@ struct ServerList {
             list.AddItem(text, key);
         list.Refresh();
         // rows 0 to VisibleRows are drawn: a box of that many rows and 1.9 more
-        box.Move(0, 0, 655, int(list.HeaderHeight() + (kViewRows + 0.9f) * list.RowHeight()));
+        box.Move(
+            0, 0, 655,
+            int(list.Geometry().HeaderHeight + (kViewRows + 0.9f) * list.Geometry().RowHeight));
         list.Refresh();
     }
-    float rowY(int row) const { return list.HeaderHeight() + (row + 0.5f) * list.RowHeight(); }
+    float rowY(int row) const {
+        return list.Geometry().HeaderHeight + (row + 0.5f) * list.Geometry().RowHeight;
+    }
     void selectColumn(int c) {
-        const float x = list.ColLeft(c) + 5;
+        const float x = list.Geometry().ColLeft(c) + 5;
         list.PicBox_MouseDown(1, 0, x, 3);
         list.PicBox_MouseUp(1, 0, x, 3);
     }
@@ -74,12 +78,12 @@ struct ServerList {
 
 void Refresh40Rows(benchmark::State& state) {
     ServerList s(int(state.range(0)));
-    if (s.list.VisibleRows() + 1 != kViewRows)
+    if (s.list.Geometry().VisibleRows + 1 != kViewRows)
         state.SkipWithError("the view does not hold 40 rows");
     s.list.ScrollerValue(int16_t(s.list.ScrollerMax() / 2));
     for (auto _ : state)
         s.list.Refresh();
-    state.counters["rows"] = s.list.VisibleRows() + 1;
+    state.counters["rows"] = s.list.Geometry().VisibleRows + 1;
 }
 BENCHMARK(Refresh40Rows)->Arg(50)->Arg(c_PicList::MaxLines)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 // Lines are texts: the cell texts separated by backslashes, then a backslash and the
 // line's key. The control does not print cell texts itself: for every cell it draws it
 // raises LinePrint, and the owner prints the text inside the row's open drawing context.
+#include "PicListGeometry.h"
 #include "PicListLines.h"
 #include "PictureBox.h"
 
@@ -132,29 +133,15 @@ public:
 
     // --- state, read only ---------------------------------------------------------------
     PictureBox* PicBox() const { return pBox_; }
-    const std::string& HeaderText() const { return headerText_; }
-    const std::vector<std::string>& HeaderTexts() const { return headerTexts_; }
+    // Where the header, the rows and the scroller lie, as the last layout left them.
+    const PicListGeometry& Geometry() const { return geometry_; }
     int16_t ColumnCount() const { return int16_t(headerTexts_.size()); }
-    int32_t HeaderSpacingType() const { return headerSpacingType_; }
-    bool RespondToKeys() const { return respondToKeys_; }
-    float ColWidth(int c) const;
-    float ColLeft(int c) const;
-    float HeaderHeight() const { return headerHeight_; }
-    float SubHeaderHeight() const { return subHeaderHeight_; }
     const std::string& SubTXT() const { return subTXT_; }
     const std::vector<std::string>& SubItems() const { return subItems_; }
     bool EditMode() const { return editMode_; }
-    int16_t EditIndex() const { return editIndex_; }
     int16_t SelectedHeader() const { return selectedHeader_; }
     int16_t HoverHeader() const { return hoverHeader_; }
-    int32_t HoverLine() const { return hoverLine_; }
     int32_t PrevSelectedLine() const { return prevSelectedLine_; }
-    int32_t VisibleRows() const { return visibleRows_; }
-    float RowHeight() const { return rowHeight_; }
-    float ScrollerUnit() const { return scrollerUnit_; }
-    float ShownScrollerWidth() const { return shownScrollerWidth_; }
-    float ThumbTop() const { return thumbTop_; }
-    float ThumbHeight() const { return thumbHeight_; }
     int PressedPart() const { return pressedPart_; }
     int HoverPart() const { return hoverPart_; }
     const QImage& ScrollerBitmap() const { return scrollerBitmap_; }
@@ -223,8 +210,6 @@ private:
     int32_t prevSelectedLine_ = 0;
     int32_t hoverLine_ = -1; // -1: no row under the mouse
     int32_t prevHoverLine_ = -1;
-    int32_t visibleRows_ = 0;
-    float rowHeight_ = 0;
 
     std::string headerText_;
     std::vector<std::string> headerTexts_;
@@ -232,9 +217,6 @@ private:
     int16_t prevSelectedHeader_ = 0;
     int16_t hoverHeader_ = 0;
     int16_t prevHoverHeader_ = 0;
-    std::vector<float> colWidth_;
-    std::vector<float> colLeft_;
-    float headerHeight_ = 0;
 
     std::string subTXT_;
     std::vector<std::string> subItems_;
@@ -242,7 +224,6 @@ private:
     float subFontSize_ = 0;
     int subForeColor_ = 0;
     int subBackColor_ = 0;
-    float subHeaderHeight_ = 0;
     bool editMode_ = false;
     int16_t editIndex_ = 0;
     bool subChanged_ = false;
@@ -256,16 +237,13 @@ private:
     float scrollerMax_ = 1;
     int32_t scrollerValue_ = 1;
     float scrollerWidth_ = 0;
-    float shownScrollerWidth_ = 0;
-    float scrollerUnit_ = 0;
     int pressedPart_ = PartTrack;
     int hoverPart_ = PartTrack;
-    float thumbTop_ = 0;
-    float thumbHeight_ = 0;
     float lastMouseY_ = 0;
     bool scrollLoopRunning_ = false;
     QImage scrollerBitmap_;
 
+    PicListGeometry geometry_;
     bool doRefresh_ = true;
     bool respondToKeys_ = false;
     ListColors colors_ = DefaultColors;

@@ -1,6 +1,9 @@
 #include "Q3Paths.h"
 
+#include "DosPath.h"
 #include "Text.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -87,4 +90,23 @@ std::string FQP(const std::string& sDriveLetter, const std::string& sToPath,
     if (!folder.empty())
         result += folder + '\\';
     return result + name;
+}
+
+bool IsOrdinaryFile(const std::string& dosPath) {
+    if (dosPath.empty())
+        return false;
+    return QFileInfo(NativePath(dosPath)).isFile();
+}
+
+bool IsNativeProgram(const std::string& dosPath) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(dosPath);
+    return false;
+#else
+    const size_t slash = dosPath.rfind('\\');
+    if (slash == std::string::npos || dosPath.find('.', slash) != std::string::npos ||
+        !IsOrdinaryFile(dosPath))
+        return false;
+    return QFileInfo(NativePath(dosPath)).isExecutable();
+#endif
 }

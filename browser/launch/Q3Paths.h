@@ -15,3 +15,9 @@ std::string GetPathOnly(const std::string& FromPath);
 // A full path built from a drive, a folder and a file name, in upper case.
 std::string FQP(const std::string& sDriveLetter, const std::string& sToPath,
                 const std::string& sfName);
+
+// Whether an ordinary file (not a folder) has exactly this DOS path.
+bool IsOrdinaryFile(const std::string& dosPath);
+// A native program of this platform: an executable file whose name has no "." (POSIX
+// programs carry no ".exe"). Never true on Windows.
+bool IsNativeProgram(const std::string& dosPath);

@@ -1,5 +1,7 @@
 #include "PatternMatch.h"
 
+#include "InstalledGames.h"
+
 #include <cstddef>
 
 namespace {
@@ -103,4 +105,8 @@ bool PatternMatch(std::string_view text, std::string_view pattern) {
         p = starP;
         t = ++starT;
     }
+}
+
+bool ModMatches(std::string_view mod, std::string_view pattern) {
+    return PatternMatch(mod, pattern) || (IsBaseGameName(mod) && PatternMatch("None", pattern));
 }

@@ -8,3 +8,7 @@
 #include <string_view>
 
 bool PatternMatch(std::string_view text, std::string_view pattern);
+
+// Whether a server's mod meets a mod pattern. A game's own base folder ("baseoa") is no
+// mod, as the status reply's "baseq3" already reads "None".
+bool ModMatches(std::string_view mod, std::string_view pattern);

@@ -1,6 +1,5 @@
 #include "Q3Criteria.h"
 
-#include "InstalledGames.h"
 #include "PatternMatch.h"
 #include "TextCase.h"
 #include "TextNumber.h"
@@ -108,10 +107,6 @@ bool Q3Criteria::Matches(const Q3::ServerRecord& record) const {
 
 bool Q3Criteria::Matches(const c_Q3Net& net, int16_t server) const {
     return matches(*this, [&](int p) -> const std::string& { return net.ServerProp(server, p); });
-}
-
-bool ModMatches(std::string_view mod, std::string_view pattern) {
-    return PatternMatch(mod, pattern) || (IsBaseGameName(mod) && PatternMatch("None", pattern));
 }
 
 bool HasPlayer(std::string_view playerLines, std::string_view name) {

@@ -2,6 +2,7 @@
 // The browser's search criteria: the one-line criteria text read into six fields, the
 // forms in which the browser writes it back, and the test of a server against it. No
 // widgets here, so the headless tools match servers exactly as the browser does.
+#include "PatternMatch.h"
 #include "Q3Protocol.h"
 #include "SettingKeys.h"
 
@@ -44,10 +45,6 @@ struct Q3Criteria {
 // A bound typed into the criteria as a 16-bit field: its leading number, rounded half
 // to even and held within -32768 to 32767.
 int16_t CriteriaNumber(std::string_view value);
-
-// Whether a server's mod meets a mod pattern. A game's own base folder ("baseoa") is no
-// mod, as the status reply's "baseq3" already reads "None".
-bool ModMatches(std::string_view mod, std::string_view pattern);
 
 // Whether the player lines of a server hold name, letters compared without regard to case.
 // An empty name is found nowhere.

@@ -6,7 +6,6 @@
 #include "HostPort.h"
 #include "PatternMatch.h"
 #include "PlatformError.h"
-#include "Q3Criteria.h"
 #include "Q3Protocol.h"
 #include "SettingKeys.h"
 #include "c_Sock.h"

@@ -138,6 +138,12 @@ double RoundHalfEven(double Value) {
     return std::fmod(below, 2.0) == 0 ? below : below + 1;
 }
 
+double RoundHalfEvenWithin(double Value, double Low, double High) {
+    if (std::isnan(Value))
+        return 0;
+    return RoundHalfEven(std::clamp(Value, Low, High));
+}
+
 int32_t ToLong(double Value) {
     const double whole = RoundHalfEven(Value);
     if (!(whole >= double(std::numeric_limits<int32_t>::min()) &&

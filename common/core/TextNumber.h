@@ -10,6 +10,8 @@ double Val(std::string_view Text);
 
 // Value rounded to a whole number, halves to the even neighbour (2.5 gives 2, 3.5 gives 4).
 double RoundHalfEven(double Value);
+// Value held within Low to High, then rounded half to even; a value that is no number gives 0.
+double RoundHalfEvenWithin(double Value, double Low, double High);
 
 // Value rounded half to even as a 32-bit whole number; PlatformError 6 (overflow) when the
 // result does not fit.

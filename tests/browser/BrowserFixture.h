@@ -153,8 +153,9 @@ protected:
 
     // The point in the middle of a row of the server list.
     QPoint RowPoint(c_PicList& list, int row) {
-        return {int(list.ColLeft(0) + 20),
-                int(list.HeaderHeight() + list.RowHeight() * (float(row) + 0.5f))};
+        return {
+            int(list.Geometry().ColLeft(0) + 20),
+            int(list.Geometry().HeaderHeight + list.Geometry().RowHeight * (float(row) + 0.5f))};
     }
 
     // Runs act once the widget is shown (a dialog whose Run loop waits for it).

@@ -74,7 +74,7 @@ TEST_F(JoinFromLink, TheServerIsAskedAboutAndOnlyYesLaunchesAsLaunchDoes) {
     EXPECT_EQ(question.buttons, MsgButtons::YesNo);
     EXPECT_EQ(fleet.requests(), 1u);
     EXPECT_TRUE(processes.calls.empty());
-    EXPECT_FALSE(query->AllDone);
+    EXPECT_FALSE(query->AllDone());
     EXPECT_TRUE(window().isVisible());
 
     // "Yes" on a password server: the password is asked, the game gets the server, and it
@@ -84,7 +84,7 @@ TEST_F(JoinFromLink, TheServerIsAskedAboutAndOnlyYesLaunchesAsLaunchDoes) {
     join->Request("quake3:connect/" + AddressOf(1));
     ASSERT_TRUE(Asked(2));
     EXPECT_EQ(dialogs.inputPrompts, std::vector<std::string>{"Password for Locked:"});
-    EXPECT_TRUE(query->AllDone);
+    EXPECT_TRUE(query->AllDone());
     ASSERT_EQ(processes.calls.size(), 1u);
     EXPECT_EQ(processes.calls[0].kind, RecordingProcesses::Kind::Batch);
     EXPECT_NE(processes.calls[0].contents.find(" +connect " + AddressOf(1) + "\r\n"),
@@ -123,7 +123,7 @@ TEST_F(JoinFromLink, ASilentServerIsSaidAndMayBeTriedOnceMore) {
     ASSERT_TRUE(Asked(4));
     EXPECT_EQ(dialogs.messages[3].text, "localhost:31999 did not answer.\r\nTry once more?");
     EXPECT_TRUE(processes.calls.empty());
-    EXPECT_FALSE(query->AllDone);
+    EXPECT_FALSE(query->AllDone());
 }
 
 TEST_F(JoinFromLink, HostileLinksAreRefusedWithTheLinkShownAndNothingStarts) {
@@ -163,7 +163,7 @@ TEST_F(JoinFromLink, HostileLinksAreRefusedWithTheLinkShownAndNothingStarts) {
     Wait(0.2f);
     EXPECT_EQ(fleet.requests(), 0u);
     EXPECT_TRUE(processes.calls.empty());
-    EXPECT_FALSE(query->AllDone);
+    EXPECT_FALSE(query->AllDone());
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("pwned"))));
 }
 

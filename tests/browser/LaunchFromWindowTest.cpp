@@ -113,8 +113,8 @@ TEST_F(LaunchFromWindow, StartUpChecksTheStoredGamePath) {
             texts.push_back(message.text);
         EXPECT_EQ(texts, c.messages) << c.stored;
         EXPECT_EQ(guessed.toStdString(), "68");
-        EXPECT_EQ(query->QuakePath, game);
-        EXPECT_TRUE(query->PunkBuster);
+        EXPECT_EQ(query->QuakePath(), game);
+        EXPECT_TRUE(query->PunkBuster());
         EXPECT_EQ(StoredSetting(Setting::kQuakePath), game);
         EXPECT_EQ(query->NetworkDialog().tQueryTimeout->text().toStdString(), "1000");
         EXPECT_EQ(query->NetworkDialog().tAtATime->text().toStdString(), "20");
@@ -135,7 +135,7 @@ TEST_F(LaunchFromWindow, SettingsMenuRunsTheDialogsWithTheWindowHidden) {
     EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(StoredSetting(Setting::kQueriesAtATime), "8");
 
-    const std::string stored = query->QuakePath;
+    const std::string stored = query->QuakePath();
     f_Q3Find& find = query->FindDialog();
     hiddenMeanwhile = false;
     WhenShown(&find, [&] {
@@ -146,8 +146,8 @@ TEST_F(LaunchFromWindow, SettingsMenuRunsTheDialogsWithTheWindowHidden) {
     window().mnuFindQ3->trigger();
     EXPECT_TRUE(hiddenMeanwhile);
     EXPECT_TRUE(window().isVisible());
-    EXPECT_EQ(query->QuakePath, stored);
-    EXPECT_TRUE(query->PunkBuster);
+    EXPECT_EQ(query->QuakePath(), stored);
+    EXPECT_TRUE(query->PunkBuster());
 }
 
 // The chosen server's address reaches the game's command line through the batch file.
@@ -155,7 +155,7 @@ TEST_F(LaunchFromWindow, LaunchHandsTheChosenServerToTheGame) {
     const std::string game = RefreshedOver("127.0.12.1", Reply("Only", kCtf, "baseoa", {"a"}));
 
     Click(window().pLaunch);
-    EXPECT_TRUE(query->AllDone);
+    EXPECT_TRUE(query->AllDone());
     EXPECT_FALSE(window().isVisible());
     const std::string address = fleet.addressOf(0) + ":" + std::to_string(fleet.portOf(0));
     EXPECT_EQ(processes.calls, (std::vector<RecordingProcesses::Call>{
@@ -178,7 +178,7 @@ TEST_F(LaunchFromWindow, APasswordServerAsksForThePassword) {
     Click(window().pLaunch);
     EXPECT_TRUE(processes.calls.empty());
     EXPECT_TRUE(window().isVisible());
-    EXPECT_FALSE(query->AllDone);
+    EXPECT_FALSE(query->AllDone());
     ASSERT_EQ(dialogs.inputPrompts, std::vector<std::string>{"Password for Locked:"});
 
     // One that cannot reach the game as typed is said, and nothing starts.
@@ -190,7 +190,7 @@ TEST_F(LaunchFromWindow, APasswordServerAsksForThePassword) {
 
     dialogs.inputAnswers.push_back("Open-Sesame");
     Click(window().pLaunch);
-    EXPECT_TRUE(query->AllDone);
+    EXPECT_TRUE(query->AllDone());
     const std::string address = fleet.addressOf(0) + ":" + std::to_string(fleet.portOf(0));
     ASSERT_EQ(processes.calls.size(), 1u);
     // The engine reads it from a file only its user may read: no process list shows it.
@@ -217,7 +217,7 @@ TEST_F(LaunchFromWindow, AFailedLaunchIsShownAndTheBrowserStaysOpen) {
     Click(window().pLaunch);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Critical);
-    EXPECT_FALSE(query->AllDone);
+    EXPECT_FALSE(query->AllDone());
     EXPECT_TRUE(window().isVisible());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Q3Launch.bat"))));
 
@@ -227,7 +227,7 @@ TEST_F(LaunchFromWindow, AFailedLaunchIsShownAndTheBrowserStaysOpen) {
     Click(window().pLaunch);
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[1].text, "The game could not be started: needs wine:48");
-    EXPECT_FALSE(query->AllDone);
+    EXPECT_FALSE(query->AllDone());
     EXPECT_TRUE(window().isVisible());
 }
 
@@ -236,7 +236,7 @@ TEST_F(LaunchFromWindow, TheBrowserBackFromAGameThatEndedAtOnceSaysWhatTheGameSa
     writeBytes(dir.filePath(QStringLiteral("Q3Launch.end")), "1 0\n/usr/games/openarena\n");
     writeBytes(dir.filePath(QStringLiteral("Q3Launch.log")), "Sys_Error: no pak0.pk3\n");
     query = std::make_unique<c_Q3Query>(appPath);
-    query->AllDone = true;
+    query->AllDone(true);
     query->RunLoop();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,

@@ -65,7 +65,7 @@ TEST_F(BrowserTest, RefreshListsTheServersThatMeetTheCriteria) {
 
     // Sorting by the name column (the colour code's "^" sorts before letters), then
     // selecting a row fills the detail lists.
-    Click(window().pServs, {int(servers().ColLeft(0) + 10), 8});
+    Click(window().pServs, {int(servers().Geometry().ColLeft(0) + 10), 8});
     EXPECT_EQ(names(servers()), (std::vector<std::string>{"^1Red^7 Four", "Big"}));
     Click(window().pServs, RowPoint(servers(), 1));
     ASSERT_TRUE(RunUntil([this] { return lists().pList.LineCount() == 5; }));
@@ -145,7 +145,7 @@ TEST_F(BrowserTest, PlayerSearchFindsPlayersWhateverTheCriteria) {
     Click(window().pFindPlayer);
     ASSERT_EQ(dialogs.inputPrompts, std::vector<std::string>{"Player Name:"});
     EXPECT_TRUE(window().isVisible());
-    EXPECT_FALSE(query->ForceFullRefresh);
+    EXPECT_FALSE(query->ForceFullRefresh());
     ASSERT_TRUE(RefreshEnds());
     EXPECT_EQ(master.requests().size(), 1u);
     ASSERT_EQ(dialogs.messages.size(), 2u);
@@ -163,7 +163,7 @@ TEST_F(BrowserTest, PlayerSearchFindsPlayersWhateverTheCriteria) {
     // Both found servers are listed although they fail the criteria; the last one found
     // is selected.
     EXPECT_EQ(servers().LineCount(), 4);
-    EXPECT_EQ(query->FindPName, "Sarge");
+    EXPECT_EQ(query->FindPName(), "Sarge");
     const std::string selected = servers().LineSelectedText();
     EXPECT_TRUE(selected.rfind("FFA one", 0) == 0 || selected.rfind("<b>OSP</b>", 0) == 0)
         << selected;
@@ -173,7 +173,7 @@ TEST_F(BrowserTest, PlayerSearchFindsPlayersWhateverTheCriteria) {
     Click(window().pAction);
     ASSERT_TRUE(RefreshEnds());
     EXPECT_EQ(dialogs.messages.size(), 3u);
-    EXPECT_EQ(query->FindPName, "");
+    EXPECT_EQ(query->FindPName(), "");
     EXPECT_EQ(servers().LineCount(), 3);
 
     // A cancelled or empty name searches nothing and starts nothing.
@@ -193,7 +193,7 @@ TEST_F(BrowserTest, NewServerListDuringARefreshAsksTheMasterAgain) {
     ASSERT_EQ(master.requests().size(), 1u);
     window().mnuCMDGetServerList->trigger();
     EXPECT_EQ(action().Caption(), "Stop");
-    EXPECT_FALSE(query->ForceFullRefresh);
+    EXPECT_FALSE(query->ForceFullRefresh());
     EXPECT_EQ(status(), "Querying Master Server.");
     EXPECT_TRUE(RunUntil([this] { return master.requests().size() == 2u; }));
     EXPECT_EQ(servers().LineCount(), 0);
@@ -247,8 +247,9 @@ TEST_F(BrowserTest, SubHeaderEditAppliesTheCriteriaAndRefreshes) {
                  {Reply("Clan one", kCtf, "baseoa", {"a"}), Reply("Other", kCtf, "baseoa", {"a"})});
     Open();
     EXPECT_EQ(servers().SubTXT(), "*\\1500\\0\\baseoa*\\*");
-    const QPoint nameCell(int(servers().ColLeft(0) + 20),
-                          int(servers().HeaderHeight() - servers().SubHeaderHeight() / 2));
+    const QPoint nameCell(
+        int(servers().Geometry().ColLeft(0) + 20),
+        int(servers().Geometry().HeaderHeight - servers().Geometry().SubHeaderHeight / 2));
     Click(window().pServs, nameCell);
     ASSERT_TRUE(servers().EditMode());
     QWindow* handle = window().windowHandle();
@@ -276,7 +277,7 @@ TEST_F(BrowserTest, BadMasterEntryToldOnceAndDemoNetworkNamed) {
     qunsetenv("FRAGWATCH_DEMO");
     EXPECT_EQ(status(), "Welcome to FragWatch (demo network)");
     for (int refresh = 0; refresh < 2; ++refresh) {
-        query->ForceFullRefresh = true;
+        query->ForceFullRefresh(true);
         Click(window().pAction);
         ASSERT_TRUE(RefreshEnds());
     }

@@ -101,10 +101,11 @@ protected:
     // Pixels of the colour in the row's name cell.
     int MarkPixels(int row, int color) {
         const QImage& image = window().pServs->hDC()->Image();
-        const int top = int(servers().HeaderHeight() + servers().RowHeight() * float(row));
+        const int top =
+            int(servers().Geometry().HeaderHeight + servers().Geometry().RowHeight * float(row));
         int count = 0;
-        for (int y = top; y < top + int(servers().RowHeight()); ++y)
-            for (int x = 0; x < int(servers().ColWidth(0)); ++x)
+        for (int y = top; y < top + int(servers().Geometry().RowHeight); ++y)
+            for (int x = 0; x < int(servers().Geometry().ColWidth(0)); ++x)
                 count += DrawSurface::FromRgb(image.pixel(x, y)) == color;
         return count;
     }
@@ -197,7 +198,7 @@ TEST_F(ServerMenuTest, TheMenuKeyAndShiftF10OpenItForTheSelectedRow) {
         EXPECT_EQ(query->Menu().Server(), chosen);
         // Below the selected row.
         const QPoint row = window().pServs->mapToGlobal(RowPoint(servers(), 1));
-        EXPECT_NEAR(menu->pos().y(), row.y(), servers().RowHeight());
+        EXPECT_NEAR(menu->pos().y(), row.y(), servers().Geometry().RowHeight);
         QTest::keyClick(menu, Qt::Key_Escape);
         EXPECT_FALSE(shownMenu());
     }
@@ -242,7 +243,7 @@ TEST_F(ServerMenuTest, FavouritesAreQueriedWhateverTheMasterLists) {
 
     // A silent master: the favourites still come, while the refresh waits for its list.
     listing.reset();
-    query->ForceFullRefresh = true;
+    query->ForceFullRefresh(true);
     Click(window().pAction);
     ASSERT_TRUE(RunUntil([&] { return servers().LineCount() == 2; }));
     EXPECT_EQ(action().Caption(), "Stop");
@@ -300,7 +301,7 @@ TEST_F(ServerMenuTest, EveryLaunchRecordsTheServerInRecentServers) {
         ASSERT_TRUE(lists().SelectServerRow(
             int16_t(query->Q3Net().FindServer(Q3::AddressRecord(AddressOf(server))))));
         Click(window().pLaunch);
-        ASSERT_TRUE(query->AllDone);
+        ASSERT_TRUE(query->AllDone());
         ASSERT_TRUE(GameCameBack(server + 1));
         query->SaveState();
         query.reset();
@@ -355,13 +356,13 @@ TEST_F(ServerMenuTest, JoinWhenASlotFreesLaunchesOnceTheServerHasOne) {
     EXPECT_EQ(requests, 1);
     clock.AdvanceMs(1);
     ASSERT_TRUE(RunUntil([&] { return requests == 2; }));
-    EXPECT_FALSE(query->AllDone);
+    EXPECT_FALSE(query->AllDone());
     EXPECT_TRUE(GameLog().empty()) << "no launch while the server is full";
 
     // A slot frees: the next query sees it, and the game starts once.
     fleet.setReply(0, Full("Crowded", 3, 4));
     clock.AdvanceMs(SlotWait::kPollMs);
-    ASSERT_TRUE(RunUntil([&] { return query->AllDone; }));
+    ASSERT_TRUE(RunUntil([&] { return query->AllDone(); }));
     ASSERT_TRUE(GameCameBack(1));
     EXPECT_FALSE(query->Waiting());
     ASSERT_EQ(notifications.notices.size(), 1u);
@@ -485,9 +486,10 @@ TEST_F(ServerMenuTest, BotsAreMarkedAndTheHumansCounted) {
         const QImage& image = window().pPlayers->hDC()->Image();
         c_PicList& players = lists().pList;
         for (int row = 0; row < players.LineCount(); ++row) {
-            const int top = int(players.HeaderHeight() + players.RowHeight() * float(row));
+            const int top =
+                int(players.Geometry().HeaderHeight + players.Geometry().RowHeight * float(row));
             int grey = 0;
-            for (int y = top; y < top + int(players.RowHeight()); ++y)
+            for (int y = top; y < top + int(players.Geometry().RowHeight); ++y)
                 for (int x = 0; x < image.width(); ++x)
                     grey += DrawSurface::FromRgb(image.pixel(x, y)) == c_Q3QueryLists::kBotColor;
             EXPECT_EQ(grey > 0, row < 2) << row;

@@ -147,25 +147,25 @@ TEST_F(BrowserTest, LogoStartsTheLauncherOrSaysItCannot) {
     EXPECT_EQ(dialogs.messages[0].text, "Could not execute Playdeck.exe");
     EXPECT_EQ(dialogs.messages[0].title, "FragWatch");
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Critical);
-    EXPECT_FALSE(query->AllDone);
+    EXPECT_FALSE(query->AllDone());
 
     const QString launcher = dir.filePath(QStringLiteral("Playdeck.exe"));
     writeBytes(launcher, "#!/bin/sh\nexit 0\n");
     QFile::setPermissions(launcher, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Click(window().pPlaydeck);
     EXPECT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(query->AllDone);
+    EXPECT_TRUE(query->AllDone());
 }
 
 TEST_F(BrowserTest, ClosingOrExitEndsTheLoop) {
     Open();
     window().close();
-    EXPECT_TRUE(query->AllDone);
+    EXPECT_TRUE(query->AllDone());
     EXPECT_FALSE(window().isVisible());
-    query->AllDone = false;
+    query->AllDone(false);
     window().show();
     window().mnuCMDExit->trigger();
-    EXPECT_TRUE(query->AllDone);
+    EXPECT_TRUE(query->AllDone());
     EXPECT_FALSE(window().isVisible());
 }
 

@@ -38,6 +38,19 @@ TEST(TextNumber, RoundingHalvesGoToTheEvenNeighbour) {
     }
 }
 
+// Coordinates and counts: held within the bounds first, then rounded; a value far out or
+// infinite lands on the bound, and a value that is no number gives 0.
+TEST(TextNumber, RoundingWithinBoundsHoldsThenRounds) {
+    const double inf = Val("1e400");
+    const std::pair<double, double> cases[] = {
+        {2.5, 2}, {-3.5, -4}, {10.5, 10}, {-10.5, -10}, {1e300, 10}, {inf, 10}, {-inf, -10},
+    };
+    for (const auto& [value, rounded] : cases)
+        EXPECT_DOUBLE_EQ(RoundHalfEvenWithin(value, -10, 10), rounded) << value;
+    EXPECT_DOUBLE_EQ(RoundHalfEvenWithin(std::nan(""), -10, 10), 0);
+    EXPECT_DOUBLE_EQ(RoundHalfEvenWithin(9.5, -9.5, 9.5), 10);
+}
+
 TEST(TextNumber, TextToLongWantsAWholeNumberText) {
     const std::pair<const char*, int32_t> good[] = {
         {"12", 12},    {" 12 ", 12},  {"12.5", 12}, {"13.5", 14},       {"-7", -7},

@@ -1,21 +1,19 @@
 #include "DesktopNotifications.h"
 
+#include "Seam.h"
+
 namespace {
-DesktopNotifications* testNotifications = nullptr;
-DesktopNotifications* programNotifications = nullptr;
+using DesktopNotificationsSeam = Seam<DesktopNotifications, NoNotifications>;
 } // namespace
 
 DesktopNotifications& DesktopNotifications::current() {
-    static NoNotifications none;
-    if (testNotifications)
-        return *testNotifications;
-    return programNotifications ? *programNotifications : none;
+    return DesktopNotificationsSeam::current();
 }
 
-void DesktopNotifications::setCurrent(DesktopNotifications* notifications) {
-    testNotifications = notifications;
+void DesktopNotifications::setCurrent(DesktopNotifications* service) {
+    DesktopNotificationsSeam::setTest(service);
 }
 
-void DesktopNotifications::setProgramNotifications(DesktopNotifications* notifications) {
-    programNotifications = notifications;
+void DesktopNotifications::setProgramNotifications(DesktopNotifications* service) {
+    DesktopNotificationsSeam::setProgram(service);
 }

@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "Seam.h"
 #include "Text.h"
 
 #include <QCoreApplication>
@@ -7,8 +8,7 @@
 #include <cstdio>
 
 namespace {
-Dialogs* testDialogs = nullptr;
-Dialogs* programDialogs = nullptr;
+using DialogsSeam = Seam<Dialogs, HeadlessDialogs>;
 
 void say(const std::string& title, const std::string& text) {
     const QByteArray line =
@@ -19,18 +19,15 @@ void say(const std::string& title, const std::string& text) {
 } // namespace
 
 Dialogs& Dialogs::current() {
-    static HeadlessDialogs headless;
-    if (testDialogs)
-        return *testDialogs;
-    return programDialogs ? *programDialogs : headless;
+    return DialogsSeam::current();
 }
 
-void Dialogs::setCurrent(Dialogs* dialogs) {
-    testDialogs = dialogs;
+void Dialogs::setCurrent(Dialogs* service) {
+    DialogsSeam::setTest(service);
 }
 
-void Dialogs::setProgramDialogs(Dialogs* dialogs) {
-    programDialogs = dialogs;
+void Dialogs::setProgramDialogs(Dialogs* service) {
+    DialogsSeam::setProgram(service);
 }
 
 std::optional<std::string> Dialogs::PasswordBox(const std::string& prompt,

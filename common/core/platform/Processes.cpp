@@ -4,6 +4,7 @@
 #include "DosPath.h"
 #include "InstalledGames.h"
 #include "PlatformError.h"
+#include "Seam.h"
 #include "Text.h"
 #include "WindowsProgram.h"
 
@@ -12,8 +13,7 @@
 #include <QStandardPaths>
 
 namespace {
-Processes* testProcesses = nullptr;
-Processes* programProcesses = nullptr;
+using ProcessesSeam = Seam<Processes, SystemProcesses>;
 
 QString programPath(const QString& program) {
     if (program.contains(QLatin1Char('\\')) || program.contains(QLatin1Char(':')))
@@ -45,18 +45,15 @@ QString CommandLineProgram(const std::string& commandLine) {
 }
 
 Processes& Processes::current() {
-    static SystemProcesses system;
-    if (testProcesses)
-        return *testProcesses;
-    return programProcesses ? *programProcesses : system;
+    return ProcessesSeam::current();
 }
 
-void Processes::setCurrent(Processes* processes) {
-    testProcesses = processes;
+void Processes::setCurrent(Processes* service) {
+    ProcessesSeam::setTest(service);
 }
 
-void Processes::setProgramProcesses(Processes* processes) {
-    programProcesses = processes;
+void Processes::setProgramProcesses(Processes* service) {
+    ProcessesSeam::setProgram(service);
 }
 
 void SystemProcesses::StartProgram(const std::string& dosPath) {

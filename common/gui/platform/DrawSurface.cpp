@@ -1,6 +1,7 @@
 #include "DrawSurface.h"
 
 #include "Text.h"
+#include "TextNumber.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -36,9 +37,7 @@ QStringList textLines(const std::string& text) {
 } // namespace
 
 int RoundCoord(double value) {
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int>(std::nearbyint(std::clamp(value, -kCoordLimit, kCoordLimit)));
+    return static_cast<int>(RoundHalfEvenWithin(value, -kCoordLimit, kCoordLimit));
 }
 
 QFont MakeFont(const std::string& name, float points, bool bold) {

@@ -10,13 +10,16 @@ struct KeyPair {
     int code;
 };
 
+using namespace KeyCodes;
 constexpr KeyPair kKeyCodes[] = {
-    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},       {Qt::Key_Backtab, 9},  {Qt::Key_Return, 13},
-    {Qt::Key_Enter, 13},    {Qt::Key_Shift, 16},    {Qt::Key_Control, 17}, {Qt::Key_Alt, 18},
-    {Qt::Key_Pause, 19},    {Qt::Key_CapsLock, 20}, {Qt::Key_Escape, 27},  {Qt::Key_Space, 32},
-    {Qt::Key_PageUp, 33},   {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},     {Qt::Key_Home, 36},
-    {Qt::Key_Left, 37},     {Qt::Key_Up, 38},       {Qt::Key_Right, 39},   {Qt::Key_Down, 40},
-    {Qt::Key_Insert, 45},   {Qt::Key_Delete, 46},
+    {Qt::Key_Backspace, Backspace}, {Qt::Key_Tab, Tab},           {Qt::Key_Backtab, Tab},
+    {Qt::Key_Return, Enter},        {Qt::Key_Enter, Enter},       {Qt::Key_Shift, Shift},
+    {Qt::Key_Control, Control},     {Qt::Key_Alt, Alt},           {Qt::Key_Pause, Pause},
+    {Qt::Key_CapsLock, CapsLock},   {Qt::Key_Escape, Escape},     {Qt::Key_Space, Space},
+    {Qt::Key_PageUp, PageUp},       {Qt::Key_PageDown, PageDown}, {Qt::Key_End, End},
+    {Qt::Key_Home, Home},           {Qt::Key_Left, Left},         {Qt::Key_Up, Up},
+    {Qt::Key_Right, Right},         {Qt::Key_Down, Down},         {Qt::Key_Insert, Insert},
+    {Qt::Key_Delete, Delete},
 };
 } // namespace
 
@@ -28,21 +31,21 @@ int KeyCodeOf(const QKeyEvent& event) {
     if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
         return key; // the same numbers as the classic codes
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return 112 + (key - Qt::Key_F1);
+        return KeyCodes::F1 + (key - Qt::Key_F1);
     return 0;
 }
 
 int KeyAsciiOf(const QKeyEvent& event) {
     switch (event.key()) {
     case Qt::Key_Backspace:
-        return 8;
+        return KeyChars::Backspace;
     case Qt::Key_Tab:
-        return 9;
+        return KeyChars::Tab;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 13;
+        return KeyChars::Enter;
     case Qt::Key_Escape:
-        return 27;
+        return KeyChars::Escape;
     case Qt::Key_Delete:
         return -1; // some platforms give it a character; the classic events never did
     default:

@@ -83,7 +83,8 @@ struct ListWindow : ::testing::Test {
     // The box holds exactly `rows` rows of height below the header.
     void sizeToRows(int rows) {
         list.Refresh();
-        box->Move(10, 10, 500, int(list.HeaderHeight() + float(rows) * list.RowHeight()));
+        box->Move(10, 10, 500,
+                  int(list.Geometry().HeaderHeight + float(rows) * list.Geometry().RowHeight));
         list.Refresh();
     }
 
@@ -92,14 +93,16 @@ struct ListWindow : ::testing::Test {
     float W() { return float(box->ScaleWidth()); }
     float H() { return float(box->ScaleHeight()); }
     QPointF rowPoint(int row, float x = 60) {
-        return {x, list.HeaderHeight() + (float(row) + 0.5f) * list.RowHeight()};
+        return {x, list.Geometry().HeaderHeight + (float(row) + 0.5f) * list.Geometry().RowHeight};
     }
-    QPointF captionPoint(int col) { return {list.ColLeft(col) + list.ColWidth(col) / 2, 5}; }
+    QPointF captionPoint(int col) {
+        return {list.Geometry().ColLeft(col) + list.Geometry().ColWidth(col) / 2, 5};
+    }
     QPointF subPoint(int col) {
-        return {list.ColLeft(col) + list.ColWidth(col) / 2,
-                list.HeaderHeight() - list.SubHeaderHeight() / 2};
+        return {list.Geometry().ColLeft(col) + list.Geometry().ColWidth(col) / 2,
+                list.Geometry().HeaderHeight - list.Geometry().SubHeaderHeight / 2};
     }
-    float scrollerX() { return W() - list.ShownScrollerWidth() / 2; }
+    float scrollerX() { return W() - list.Geometry().ShownScrollerWidth / 2; }
 
     // Events enter through the window, so the platform's grabs decide who gets them.
     void send(QEvent::Type type, QPointF inBox, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -134,7 +137,7 @@ struct ListWindow : ::testing::Test {
     bool scrollerShows(int row, int look, float y) {
         const QImage& bitmap = list.ScrollerBitmap();
         const int unit = bitmap.width() / 3;
-        const int x0 = int(W() - list.ShownScrollerWidth());
+        const int x0 = int(W() - list.Geometry().ShownScrollerWidth);
         for (int dy = 0; dy < unit; ++dy)
             for (int dx = 0; dx < unit; ++dx)
                 if (s().Pixel(x0 + dx, int(std::nearbyint(y)) + dy) !=
@@ -157,34 +160,35 @@ std::vector<std::string> keysOf(c_PicList& list) {
 
 TEST_F(ListWindow, TenRowsOfHeightShowNineRowsAndTheScrollerFromTheTenthLine) {
     create(kServerHeader);
-    ASSERT_EQ(list.ScrollerUnit(), 16);
+    ASSERT_EQ(list.Geometry().ScrollerUnit, 16);
     addLines(9);
     sizeToRows(10);
-    EXPECT_EQ(list.VisibleRows(), 8);
+    EXPECT_EQ(list.Geometry().VisibleRows, 8);
     EXPECT_EQ(list.ScrollerMax(), 1);
-    EXPECT_EQ(list.ShownScrollerWidth(), 0);
+    EXPECT_EQ(list.Geometry().ShownScrollerWidth, 0);
     const int last = list.ColumnCount() - 1;
-    EXPECT_EQ(list.ColLeft(last) + list.ColWidth(last), W() - 1);
+    EXPECT_EQ(list.Geometry().ColLeft(last) + list.Geometry().ColWidth(last), W() - 1);
 
     printedLines.clear();
     list.Refresh();
     EXPECT_EQ(std::set<int32_t>(printedLines.begin(), printedLines.end()),
               (std::set<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
 
-    const float unit = list.ScrollerUnit();
+    const float unit = list.Geometry().ScrollerUnit;
     for (int k : {1, 2, 7, 91}) {
         list.ClearLines();
         addLines(9 + k);
         list.Refresh();
         EXPECT_EQ(list.ScrollerMax(), 1 + k) << k;
-        EXPECT_EQ(list.ShownScrollerWidth(), unit) << k;
-        EXPECT_EQ(list.ColLeft(last) + list.ColWidth(last), W() - unit - 1) << k;
-        EXPECT_FLOAT_EQ(list.ThumbHeight(), (H() - 3 * unit) / float(k + 1) + unit) << k;
+        EXPECT_EQ(list.Geometry().ShownScrollerWidth, unit) << k;
+        EXPECT_EQ(list.Geometry().ColLeft(last) + list.Geometry().ColWidth(last), W() - unit - 1)
+            << k;
+        EXPECT_FLOAT_EQ(list.Geometry().ThumbHeight, (H() - 3 * unit) / float(k + 1) + unit) << k;
     }
     // At the end of the track the thumb meets the down arrow.
     list.ScrollerValue(100);
     list.Refresh();
-    EXPECT_NEAR(list.ThumbTop() + list.ThumbHeight(), H() - unit, 0.01);
+    EXPECT_NEAR(list.Geometry().ThumbTop + list.Geometry().ThumbHeight, H() - unit, 0.01);
 }
 
 TEST_F(ListWindow, RowsHaveTheGridOutlineAndTheColoursOfTheirState) {
@@ -192,9 +196,9 @@ TEST_F(ListWindow, RowsHaveTheGridOutlineAndTheColoursOfTheirState) {
     addLines(20);
     list.LineSelectedNum(2);
     list.Refresh();
-    const float rh = list.RowHeight();
-    const int y2 = int(list.HeaderHeight() + 2 * rh); // top of row 2
-    const int right = int(W() - list.ShownScrollerWidth() - 1);
+    const float rh = list.Geometry().RowHeight;
+    const int y2 = int(list.Geometry().HeaderHeight + 2 * rh); // top of row 2
+    const int right = int(W() - list.Geometry().ShownScrollerWidth - 1);
     EXPECT_EQ(s().Pixel(0, y2 + 3), K.ListGridColor);     // left edge
     EXPECT_EQ(s().Pixel(right, y2 + 3), K.ListGridColor); // right edge
     EXPECT_EQ(s().Pixel(right - 5, y2), K.ListGridColor); // top edge
@@ -203,12 +207,14 @@ TEST_F(ListWindow, RowsHaveTheGridOutlineAndTheColoursOfTheirState) {
     EXPECT_EQ(list.PrevSelectedLine(), 2);
 
     move(rowPoint(4));
-    EXPECT_EQ(s().Pixel(right - 5, int(list.HeaderHeight() + 4 * rh) + 1), K.ListHoverBackColor);
-    EXPECT_EQ(s().Pixel(0, int(list.HeaderHeight() + 4 * rh) + 1), K.ListGridColor);
+    EXPECT_EQ(s().Pixel(right - 5, int(list.Geometry().HeaderHeight + 4 * rh) + 1),
+              K.ListHoverBackColor);
+    EXPECT_EQ(s().Pixel(0, int(list.Geometry().HeaderHeight + 4 * rh) + 1), K.ListGridColor);
     // The selected row keeps its look under the mouse.
     move(rowPoint(2));
     EXPECT_EQ(s().Pixel(right - 5, y2 + 1), K.ListSelectedBackColor);
-    EXPECT_EQ(s().Pixel(right - 5, int(list.HeaderHeight() + 4 * rh) + 1), K.ListBackColor);
+    EXPECT_EQ(s().Pixel(right - 5, int(list.Geometry().HeaderHeight + 4 * rh) + 1),
+              K.ListBackColor);
 }
 
 TEST_F(ListWindow, DrawingCostsFollowTheRowsOnScreenNotTheLines) {
@@ -220,7 +226,7 @@ TEST_F(ListWindow, DrawingCostsFollowTheRowsOnScreenNotTheLines) {
     printedLines.clear();
     list.Refresh();
     const size_t perRow = size_t(list.ColumnCount());
-    EXPECT_EQ(printedLines.size(), size_t(list.VisibleRows() + 1) * perRow);
+    EXPECT_EQ(printedLines.size(), size_t(list.Geometry().VisibleRows + 1) * perRow);
     EXPECT_EQ(printedLines.front(), 19999);
 
     // A hover change draws the row left and the row entered, nothing else.
@@ -240,17 +246,17 @@ TEST_F(ListWindow, OneColumnListShowsNeitherSelectedColumnNorSubHeader) {
     list.AddSubHeaderText("a", "Arial", 8, RGB(1, 2, 3), RGB(200, 0, 0));
     addLines(3);
     list.Refresh();
-    EXPECT_EQ(list.ColLeft(0), 0);
-    EXPECT_EQ(list.ColWidth(0), W() - 1);
+    EXPECT_EQ(list.Geometry().ColLeft(0), 0);
+    EXPECT_EQ(list.Geometry().ColWidth(0), W() - 1);
     const QImage before = image();
-    const float captionBottom = list.HeaderHeight() - list.SubHeaderHeight();
+    const float captionBottom = list.Geometry().HeaderHeight - list.Geometry().SubHeaderHeight;
     ASSERT_GT(captionBottom, 2);
     move({W() / 2, 2});
     click({W() / 2, 2});
     EXPECT_EQ(list.SelectedHeader(), 1);
     EXPECT_EQ(image(), before);
     for (int x = 0; x < int(W()); ++x)
-        for (int y = 0; y < int(list.HeaderHeight()); ++y)
+        for (int y = 0; y < int(list.Geometry().HeaderHeight); ++y)
             ASSERT_NE(s().Pixel(x, y), RGB(200, 0, 0)) << x << "," << y;
 }
 
@@ -267,9 +273,9 @@ TEST_F(ListWindow, CaptionClicksSelectAColumnAndClickingItAgainIsAClickOnly) {
     EXPECT_EQ(headerChanged, 1);
     EXPECT_EQ(headerClicked, 0);
     // The selected column's cell ends in its colour at the bottom right.
-    const int right = int(list.ColLeft(1) + list.ColWidth(1));
-    EXPECT_TRUE(
-        near(s().Pixel(right - 2, int(list.HeaderHeight()) - 2), K.HeaderSelectedBackColor));
+    const int right = int(list.Geometry().ColLeft(1) + list.Geometry().ColWidth(1));
+    EXPECT_TRUE(near(s().Pixel(right - 2, int(list.Geometry().HeaderHeight) - 2),
+                     K.HeaderSelectedBackColor));
     EXPECT_EQ(s().Pixel(right, 5), K.HeaderLowLightColor); // dark right edge
 
     click(captionPoint(1));
@@ -278,8 +284,9 @@ TEST_F(ListWindow, CaptionClicksSelectAColumnAndClickingItAgainIsAClickOnly) {
 
     // Hovering another caption colours it without selecting it.
     move(captionPoint(3));
-    const int right3 = int(list.ColLeft(3) + list.ColWidth(3));
-    EXPECT_TRUE(near(s().Pixel(right3 - 2, int(list.HeaderHeight()) - 2), K.HeaderHoverBackColor));
+    const int right3 = int(list.Geometry().ColLeft(3) + list.Geometry().ColWidth(3));
+    EXPECT_TRUE(
+        near(s().Pixel(right3 - 2, int(list.Geometry().HeaderHeight) - 2), K.HeaderHoverBackColor));
     EXPECT_EQ(list.SelectedHeader(), 2);
     EXPECT_EQ(headerChanged, 1);
 }
@@ -289,19 +296,19 @@ TEST_F(ListWindow, ColumnWidthsShareTheSpareWidthByTheSpacingType) {
     list.Refresh();
     box->SetFont("Arial", 14, false);
     const float t1 = box->TextWidth(" Ping ");
-    EXPECT_FLOAT_EQ(list.ColWidth(1), t1);
-    EXPECT_FLOAT_EQ(list.ColLeft(1), list.ColWidth(0) + 1);
+    EXPECT_FLOAT_EQ(list.Geometry().ColWidth(1), t1);
+    EXPECT_FLOAT_EQ(list.Geometry().ColLeft(1), list.Geometry().ColWidth(0) + 1);
     const float captions = box->TextWidth("Server Name Ping   In   Game Mod   Map Name  ");
-    const float spare = W() - captions - list.ShownScrollerWidth() - 4 * 5;
-    EXPECT_FLOAT_EQ(list.ColWidth(0), box->TextWidth("Server Name") + spare);
+    const float spare = W() - captions - list.Geometry().ShownScrollerWidth - 4 * 5;
+    EXPECT_FLOAT_EQ(list.Geometry().ColWidth(0), box->TextWidth("Server Name") + spare);
 
     c_PicList even(scrollerBitmapFile());
     PictureBox other(&top);
     other.Move(0, 0, 500, 100);
     even.Create(&other, kServerHeader, 0, false);
-    const float extra0 = even.ColWidth(0) - box->TextWidth("Server Name");
-    EXPECT_FLOAT_EQ(even.ColWidth(1) - t1, extra0);
-    EXPECT_EQ(even.ColLeft(4) + even.ColWidth(4), 499);
+    const float extra0 = even.Geometry().ColWidth(0) - box->TextWidth("Server Name");
+    EXPECT_FLOAT_EQ(even.Geometry().ColWidth(1) - t1, extra0);
+    EXPECT_EQ(even.Geometry().ColLeft(4) + even.Geometry().ColWidth(4), 499);
 }
 
 TEST_F(ListWindow, SubHeaderCellsAreEditedByTyping) {
@@ -311,9 +318,9 @@ TEST_F(ListWindow, SubHeaderCellsAreEditedByTyping) {
     list.Refresh();
 
     // The cell the text does not supply is drawn empty: only its sunken frame and fill.
-    const int l4 = int(list.ColLeft(4));
-    const int subTop = int(list.HeaderHeight() - list.SubHeaderHeight());
-    for (int x = l4 + 3; x < int(list.ColLeft(4) + list.ColWidth(4)) - 3; ++x)
+    const int l4 = int(list.Geometry().ColLeft(4));
+    const int subTop = int(list.Geometry().HeaderHeight - list.Geometry().SubHeaderHeight);
+    for (int x = l4 + 3; x < int(list.Geometry().ColLeft(4) + list.Geometry().ColWidth(4)) - 3; ++x)
         ASSERT_EQ(s().Pixel(x, subTop + 6), RGB(80, 0, 80)) << x;
 
     // Enter after nothing changed reports nothing.
@@ -356,7 +363,7 @@ TEST_F(ListWindow, TypingBeyondTheCellWidthDropsTheCharacterJustTyped) {
     type("123456789012345678901234567890");
     const std::string kept = list.SubItems()[1];
     box->SetFont("Arial", 8, false);
-    const float room = list.ColWidth(1) - 4;
+    const float room = list.Geometry().ColWidth(1) - 4;
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(std::string("123456789012345678901234567890").substr(0, kept.size()), kept);
     EXPECT_LE(box->TextWidth(kept + "|"), room);
@@ -416,7 +423,7 @@ TEST_F(ListWindow, LeavingTheBoxClearsEveryHoverLook) {
     move(captionPoint(2));
     move({scrollerX(), H() - 3});
     EXPECT_EQ(list.HoverPart(), c_PicList::PartDownArrow);
-    EXPECT_TRUE(scrollerShows(2, 1, H() - list.ScrollerUnit()));
+    EXPECT_TRUE(scrollerShows(2, 1, H() - list.Geometry().ScrollerUnit));
     EXPECT_NE(image(), plain);
     EXPECT_TRUE(box->HasCapture());
     move({W() + 5, 40});
@@ -426,7 +433,8 @@ TEST_F(ListWindow, LeavingTheBoxClearsEveryHoverLook) {
     EXPECT_EQ(image(), plain);
     // Coming back onto the row hovered last shows the hover look again.
     move(rowPoint(3));
-    EXPECT_EQ(s().Pixel(int(W()) - 30, int(list.HeaderHeight() + 3 * list.RowHeight()) + 1),
+    EXPECT_EQ(s().Pixel(int(W()) - 30,
+                        int(list.Geometry().HeaderHeight + 3 * list.Geometry().RowHeight) + 1),
               K.ListHoverBackColor);
 }
 
@@ -434,7 +442,7 @@ TEST_F(ListWindow, HoldingTheDownArrowScrollsALineEvery50ms) {
     create(kServerHeader);
     addLines(200);
     list.Refresh();
-    const float unit = list.ScrollerUnit();
+    const float unit = list.Geometry().ScrollerUnit;
     const QPointF arrow(scrollerX(), H() - unit / 2);
     bool pressedLook = false;
     afterMs(120, [&] { pressedLook = scrollerShows(2, 2, H() - unit); });
@@ -448,7 +456,7 @@ TEST_F(ListWindow, HoldingTheDownArrowScrollsALineEvery50ms) {
 
     // A short list stops at the end.
     list.ClearLines();
-    addLines(list.VisibleRows() + 4);
+    addLines(list.Geometry().VisibleRows + 4);
     list.Refresh();
     afterMs(500, [&] { release(arrow); });
     press(arrow);
@@ -465,22 +473,22 @@ TEST_F(ListWindow, TheThumbIsDraggedAndTheTrackClicked) {
     create(kServerHeader);
     addLines(100);
     list.Refresh();
-    const float unit = list.ScrollerUnit();
-    const QPointF thumb(scrollerX(), list.ThumbTop() + list.ThumbHeight() / 2);
+    const float unit = list.Geometry().ScrollerUnit;
+    const QPointF thumb(scrollerX(), list.Geometry().ThumbTop + list.Geometry().ThumbHeight / 2);
     afterMs(30, [&] { move({scrollerX(), H() / 2}, Qt::LeftButton); });
     afterMs(60, [&] { move({scrollerX(), H() + 50}, Qt::LeftButton); });
     afterMs(90, [&] { release({scrollerX(), H() + 50}); });
     press(thumb);
     EXPECT_EQ(list.ScrollerValue(), list.ScrollerMax());
     EXPECT_EQ(list.PressedPart(), 0);
-    EXPECT_TRUE(scrollerShows(1, 0, list.ThumbTop())); // no longer held down
+    EXPECT_TRUE(scrollerShows(1, 0, list.Geometry().ThumbTop)); // no longer held down
     EXPECT_EQ(list.LineSelectedNum(), 0);
 
     // A click on the track moves the view there at once.
     const float step = (H() - 3 * unit) / float(list.ScrollerMax());
     for (float y : {unit + 4, H() / 2}) {
         click({scrollerX(), y});
-        const int expected = int(std::nearbyint((y - list.HeaderHeight() / 2) / step));
+        const int expected = int(std::nearbyint((y - list.Geometry().HeaderHeight / 2) / step));
         EXPECT_EQ(list.ScrollerValue(), std::clamp(expected, 1, int(list.ScrollerMax()))) << y;
     }
 }
@@ -491,7 +499,7 @@ TEST_F(ListWindow, ArrowKeysMoveTheSelectionAndStopAtBothEnds) {
     create(kServerHeader);
     addLines(30);
     list.Refresh();
-    const int rows = list.VisibleRows();
+    const int rows = list.Geometry().VisibleRows;
     key(Qt::Key_Up);
     EXPECT_EQ(list.LineSelectedNum(), 0);
     EXPECT_EQ(list.ScrollerValue(), 1);
@@ -571,17 +579,18 @@ TEST_F(ListWindow, ResizingRedrawsUnlessRefreshIsOffAndKeepsTheViewInRange) {
     ASSERT_EQ(list.ScrollerValue(), 12);
     list.DoRefresh(false);
     printedLines.clear();
-    box->Move(10, 10, 500, int(list.HeaderHeight() + 14 * list.RowHeight()));
+    box->Move(10, 10, 500, int(list.Geometry().HeaderHeight + 14 * list.Geometry().RowHeight));
     EXPECT_TRUE(printedLines.empty());
     EXPECT_EQ(list.ScrollerValue(), 12);
     list.DoRefresh(true);
-    box->Move(10, 10, 500, int(list.HeaderHeight() + 12 * list.RowHeight()));
+    box->Move(10, 10, 500, int(list.Geometry().HeaderHeight + 12 * list.Geometry().RowHeight));
     EXPECT_FALSE(printedLines.empty());
-    EXPECT_EQ(list.VisibleRows(), 10);
+    EXPECT_EQ(list.Geometry().VisibleRows, 10);
     EXPECT_EQ(list.ScrollerMax(), 10);
     EXPECT_EQ(list.ScrollerValue(), 10);
     const int last = list.ColumnCount() - 1;
-    EXPECT_EQ(list.ColLeft(last) + list.ColWidth(last), W() - list.ScrollerUnit() - 1);
+    EXPECT_EQ(list.Geometry().ColLeft(last) + list.Geometry().ColWidth(last),
+              W() - list.Geometry().ScrollerUnit - 1);
 }
 
 struct SortCase {
@@ -632,9 +641,9 @@ TEST_F(ListWindow, SortKeepsTheSelectedLineAndScrollsItNearTheMiddle) {
     EXPECT_EQ(list.LineSelectedKey(), key);
     const int sel = list.LineSelectedNum();
     EXPECT_NE(sel, 40);
-    EXPECT_NEAR(sel - (list.ScrollerValue() - 1), list.VisibleRows() / 2, 1);
-    const int y =
-        int(list.HeaderHeight() + float(sel - list.ScrollerValue() + 1) * list.RowHeight());
+    EXPECT_NEAR(sel - (list.ScrollerValue() - 1), list.Geometry().VisibleRows / 2, 1);
+    const int y = int(list.Geometry().HeaderHeight +
+                      float(sel - list.ScrollerValue() + 1) * list.Geometry().RowHeight);
     EXPECT_EQ(s().Pixel(int(W()) - 30, y + 1), K.ListSelectedBackColor);
 }
 

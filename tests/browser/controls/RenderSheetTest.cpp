@@ -61,12 +61,13 @@ QImage serverList() {
                          "/16\\" + mods[i % 4] + "\\" + maps[i % 5],
                      std::to_string(i));
     list.Refresh();
-    list.PicBox_MouseDown(1, 0, list.ColLeft(1) + 10, 5);
-    list.PicBox_MouseUp(1, 0, list.ColLeft(1) + 10, 5);
+    list.PicBox_MouseDown(1, 0, list.Geometry().ColLeft(1) + 10, 5);
+    list.PicBox_MouseUp(1, 0, list.Geometry().ColLeft(1) + 10, 5);
     list.ScrollerValue(3);
     list.LineSelectedNum(5);
     list.Refresh();
-    list.PicBox_MouseMove(0, 0, 100, list.HeaderHeight() + 5.5f * list.RowHeight());
+    list.PicBox_MouseMove(0, 0, 100,
+                          list.Geometry().HeaderHeight + 5.5f * list.Geometry().RowHeight);
     box->ReleaseCapture();
     return box->hDC()->Image().copy();
 }

@@ -179,7 +179,7 @@ TEST_F(FirstRunInterop, OpenArenaPlayerSeesItsServers) {
     EXPECT_EQ(proposedPath, "Z:\\usr\\games\\openarena");
     EXPECT_EQ(proposedProtocol, "71");
     EXPECT_FALSE(proposedPunkBuster);
-    EXPECT_EQ(query->QuakePath, "Z:\\usr\\games\\openarena");
+    EXPECT_EQ(query->QuakePath(), "Z:\\usr\\games\\openarena");
     EXPECT_EQ(ConfiguredMasterList(), "dpmaster.deathmask.net:27950");
 
     // A refresh with the default criteria lists the CTF servers.
@@ -204,9 +204,9 @@ TEST_F(FirstRunInterop, OpenArenaPlayerSeesItsServers) {
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{kPeers[0].hostname, kPeers[1].hostname}));
-    QTest::mouseClick(
-        query->MainWindow().pServs, Qt::LeftButton, Qt::NoModifier,
-        QPoint(int(list.ColLeft(0) + 20), int(list.HeaderHeight() + list.RowHeight() * 0.5f)));
+    QTest::mouseClick(query->MainWindow().pServs, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(int(list.Geometry().ColLeft(0) + 20),
+                             int(list.Geometry().HeaderHeight + list.Geometry().RowHeight * 0.5f)));
     Wait(0.5f);
     query->Q3Lists().CheckUpdates();
     savePicture(query->MainWindow(), "firstrun-main.png");

@@ -61,9 +61,9 @@ int main(int argc, char** argv) {
         &query.Q3Net(), &c_Q3Net::QueryingDone, &query,
         [&query, &window, row] {
             c_PicList& servers = query.Q3Lists().sList;
-            const QPoint at(
-                int(servers.ColLeft(0) + 20),
-                int(servers.HeaderHeight() + servers.RowHeight() * (float(row) + 0.5f)));
+            const QPoint at(int(servers.Geometry().ColLeft(0) + 20),
+                            int(servers.Geometry().HeaderHeight +
+                                servers.Geometry().RowHeight * (float(row) + 0.5f)));
             QTest::mouseClick(window.pServs, Qt::LeftButton, Qt::NoModifier, at);
             for (int32_t i = 0; i < servers.LineCount(); ++i)
                 std::printf("row %s\n", servers.Line(i).c_str());
