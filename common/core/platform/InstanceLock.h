@@ -1,6 +1,7 @@
 #pragma once
-// Whether another instance of a program runs: a lock file in the user's runtime folder.
-// A lock left behind by a process that no longer runs is taken over.
+// Whether another instance of a program runs: a lock file in the user's runtime folder, or
+// without one in a private folder of the user's own, never in a folder another user could
+// fill first. A lock left behind by a process that no longer runs is taken over.
 #include <QLockFile>
 
 #include <memory>
