@@ -502,9 +502,10 @@ TEST_F(UpdateRunTest, AFileThatTricklesInEndsAtItsDeadline) {
                 {{0, "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(c.size) + "\r\n\r\n["}},
                 false};
         });
+        WriteSetting(Setting::kUpdateServer, peer.Server());
         ManualClock clock;
-        // The server may stay silent for a minute: only the deadline can end the wait.
-        UpdateOptions opts = options(peer.Server(), 60000);
+        // The server may stay silent for ten minutes: only the deadline can end the wait.
+        UpdateOptions opts = options(peer.Server(), 600000);
         opts.clock = &clock;
         QTimer mover;
         QObject::connect(&mover, &QTimer::timeout, [&clock, &peer] {
