@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -447,16 +448,40 @@ void c_Q3Query::RenameFavourites() {
         favourites_.Save();
 }
 
-// Each friend that appeared on a server since it last answered is told once.
+// Each friend that appeared on a server since it last answered is told once, in one
+// notice a refresh: the server with the lowest ping, and how many others there are.
 void c_Q3Query::NotifyFriends() {
+    struct Sighting {
+        int16_t best = -1;
+        int others = 0;
+    };
+    std::map<std::string, Sighting> seen;
+    std::vector<std::string> order;
+    const auto ping = [this](int16_t s) {
+        return Q3::TextNumber(Q3Net_->ServerProp(s, Q3::pPing));
+    };
     for (const int16_t s : answered_) {
         const std::vector<std::string> friends =
             friends_.FriendsIn(Q3Net_->ServerProp(s, Q3::pPlayers));
         for (const std::string& name :
-             friendWatch_.Seen(Q3Net_->ServerProp(s, Q3::pRecord), friends))
-            DesktopNotifications::current().Notify(StripQ3Chars(name) + " is playing on " +
-                                                       ServerName(s),
-                                                   "A friend of yours is on a server.");
+             friendWatch_.Seen(Q3Net_->ServerProp(s, Q3::pRecord), friends)) {
+            auto [at, first] = seen.try_emplace(name);
+            Sighting& sighting = at->second;
+            if (first)
+                order.push_back(name);
+            else
+                ++sighting.others;
+            if (first || ping(s) < ping(sighting.best))
+                sighting.best = s;
+        }
+    }
+    for (const std::string& name : order) {
+        const Sighting& sighting = seen[name];
+        std::string summary = StripQ3Chars(name) + " is playing on " + ServerName(sighting.best);
+        if (sighting.others > 0)
+            summary += " and on " + std::to_string(sighting.others) +
+                       (sighting.others == 1 ? " other server" : " other servers");
+        DesktopNotifications::current().Notify(summary, "A friend of yours is on a server.");
     }
 }
 

@@ -82,8 +82,8 @@ std::string firstColumn(const std::string& line) {
 
 // Prints a cell, cut to its width first (measured with the colour codes still in).
 void printCell(std::string text, PictureBox* box, float maxWidth, float x, float y) {
-    while (!text.empty() && box && box->TextWidth(text) > maxWidth)
-        text.pop_back();
+    if (box)
+        text.resize(box->FittingLength(text, maxWidth));
     ApiDraw::PrintText(Q3::StripColourCodes(text), x, y);
 }
 

@@ -19,19 +19,23 @@ f_Friends::f_Friends(FriendNames& friends, QWidget* parent)
     , cmdDone(new QPushButton(QStringLiteral("&Done"), this))
     , friends_(friends) {
     setWindowTitle(QStringLiteral("FragWatch Friends"));
-    setFixedSize(300, 264);
     auto* note = new QLabel(QStringLiteral("Rows of servers where a friend plays are marked, "
                                            "and the desktop tells you when one appears."),
                             this);
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
-    note->setGeometry(12, 8, 276, 36);
-    lFriends->setGeometry(12, 48, 190, 170);
-    cmdRemove->setGeometry(210, 48, 78, 26);
-    tName->setGeometry(12, 226, 190, 26);
+    // The note takes the lines its font needs; the rest of the dialog goes below it.
+    constexpr int kNoteWidth = 276;
+    const int noteHeight = note->heightForWidth(kNoteWidth);
+    note->setGeometry(12, 8, kNoteWidth, noteHeight);
+    const int top = 8 + noteHeight + 6;
+    lFriends->setGeometry(12, top, 190, 170);
+    cmdRemove->setGeometry(210, top, 78, 26);
+    tName->setGeometry(12, top + 178, 190, 26);
     tName->setMaxLength(int(FriendNames::kMaxLength));
-    cmdAdd->setGeometry(210, 226, 78, 26);
-    cmdDone->setGeometry(210, 192, 78, 26);
+    cmdAdd->setGeometry(210, top + 178, 78, 26);
+    cmdDone->setGeometry(210, top + 144, 78, 26);
+    setFixedSize(300, top + 178 + 26 + 12);
     cmdAdd->setDefault(true);
     connect(cmdAdd, &QPushButton::clicked, this, &f_Friends::cmdAdd_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &f_Friends::cmdRemove_Click);

@@ -96,7 +96,7 @@ void f_Q3Query::buildMenus() {
     QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
     mnuSetNetwork = settings->addAction(QStringLiteral("&Network"));
     mnuFindQ3 = settings->addAction(QStringLiteral("&Find Q3"));
-    mnuSetFriends = settings->addAction(QStringLiteral("&Friends"));
+    mnuSetFriends = settings->addAction(QStringLiteral("F&riends"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addSeparator();
     mnuAbout = help->addAction(QStringLiteral("About FragWatch"));

@@ -27,17 +27,6 @@ constexpr long long kUpdateEvery = 6;
 constexpr int kExitFailed = 1;
 constexpr size_t kMaxDigits = 10;
 
-// A download arrives as a plain file; the program it replaces could be started, and so
-// must the new one.
-void keepExecutable(const std::string& delivered, const std::string& old) {
-    constexpr auto runnable = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
-    const QString from = NativePath(delivered);
-    const QString to = NativePath(old);
-    if (!QFileInfo(to).isFile())
-        return;
-    QFile::setPermissions(from, QFile::permissions(from) | (QFile::permissions(to) & runnable));
-}
-
 bool startUpdaterInstead() {
     const long long n = NextLoopCount(ReadSetting(Setting::kLoopCount));
     if (n <= kUpdateEvery) {
@@ -95,7 +84,8 @@ void FinishUpdaterSwap() {
     if (!PathExists(delivered))
         return;
     try {
-        keepExecutable(delivered, LauncherFile("Updater.exe"));
+        // A download arrives as a plain file; the Updater must stay runnable.
+        TakePermissionsOf(delivered, LauncherFile("Updater.exe"), true);
         ReplaceFile(delivered, LauncherFile("Updater.exe"));
     } catch (const PlatformError&) {
         // The old Updater still works; the delivered one waits for the next start.

@@ -75,12 +75,16 @@ std::optional<UpdateEntry> ParseLine(std::string_view line) {
     return entry;
 }
 
+bool IsProgram(std::string_view name) {
+    const std::string_view program = ".exe";
+    return name.size() >= program.size() &&
+           EqualsNoCase(name.substr(name.size() - program.size()), program);
+}
+
 std::optional<int32_t> NewerVersion(const UpdateEntry& entry, const RegisteredVersion& registered) {
     const std::string& name = entry.name;
     int32_t installed = TextToLong(registered(name));
-    const std::string_view program = ".exe";
-    if (installed == 0 && name.size() >= program.size() &&
-        EqualsNoCase(std::string_view(name).substr(name.size() - program.size()), program))
+    if (installed == 0 && IsProgram(name))
         installed = TextToLong(registered(name.substr(0, name.find('.'))));
     const int32_t listed = TextToLong(entry.version);
     if ((listed <= 100 && installed < 1) || installed >= listed)

@@ -27,6 +27,9 @@ std::optional<UpdateEntry> ParseLine(std::string_view line);
 // wildcard or other character that file names cannot hold.
 bool SafeName(std::string_view name);
 
+// True for a program file, whose name ends in ".exe" (letters without regard to case).
+bool IsProgram(std::string_view name);
+
 // 64 hex digits, returned in lowercase; nothing otherwise.
 std::optional<std::string> Sha256Field(std::string_view field);
 

@@ -17,6 +17,7 @@
 #include <array>
 #include <cctype>
 #include <limits>
+#include <optional>
 
 namespace {
 // An answer whose headers do not end within this many bytes is not taken for HTTP.
@@ -117,17 +118,9 @@ void c_HTTPDownload::DownLoadFile(std::string sName, std::string sURL, std::stri
     lTotalSize = lDownloaded = LFileSize = 0;
     bPastDeadline = false;
     deadline_.reset();
+    startNs_ = clock_.NowNs();
     Q_EMIT StatusChanged();
-    if (lDeadlineNs != 0) {
-        deadline_ = clock_.CreateTimer([this] {
-            bPastDeadline = true;
-            endTimedOut("Download took too long");
-        });
-        const int64_t left = std::max<int64_t>(lDeadlineNs - clock_.NowNs(), 0);
-        deadline_->setInterval(
-            int(std::min<int64_t>(left / Clock::kNsPerMs, std::numeric_limits<int>::max())));
-        deadline_->start();
-    }
+    armDeadline();
 
     try {
         const HostPort server = ParseHostPort(sURL, Http::kDefaultPort);
@@ -143,6 +136,34 @@ void c_HTTPDownload::DownLoadFile(std::string sName, std::string sURL, std::stri
             fail("Could not reach the server: " + error.description());
         throw;
     }
+}
+
+int64_t c_HTTPDownload::AllowedSeconds(int64_t size, int64_t floorRate) {
+    return std::max(kMinAllowedSeconds, (size + floorRate - 1) / floorRate);
+}
+
+// The earlier of the caller's deadline and the one of the floor rate, which grows to the
+// announced size once it is known.
+void c_HTTPDownload::armDeadline() {
+    std::optional<int64_t> at;
+    if (lDeadlineNs != 0)
+        at = lDeadlineNs;
+    if (lFloorRate > 0) {
+        const int64_t floor =
+            startNs_ + AllowedSeconds(lTotalSize, lFloorRate) * 1000 * Clock::kNsPerMs;
+        at = std::min(at.value_or(floor), floor);
+    }
+    if (!at)
+        return;
+    if (!deadline_)
+        deadline_ = clock_.CreateTimer([this] {
+            bPastDeadline = true;
+            endTimedOut("Download took too long");
+        });
+    const int64_t left = std::max<int64_t>(*at - clock_.NowNs(), 0);
+    deadline_->setInterval(
+        int(std::min<int64_t>(left / Clock::kNsPerMs, std::numeric_limits<int>::max())));
+    deadline_->start();
 }
 
 std::string c_HTTPDownload::GetHTTPInfo(const std::string& strData, int32_t HTTP_Data_Name) {
@@ -232,6 +253,7 @@ bool c_HTTPDownload::readHeaders(const std::string& buffer) {
             return false;
         }
         lTotalSize = *size;
+        armDeadline();
         setStatus(std::to_string(lTotalSize) + " Total file size.");
     }
     const std::string code = GetHTTPInfo(head, kStatusCode);
@@ -305,6 +327,7 @@ void c_HTTPDownload::complete() {
         return;
     }
     try {
+        TakePermissionsOf(tempPath(), targetPath(), bProgram);
         ReplaceFile(tempPath(), targetPath());
     } catch (const PlatformError& error) {
         fail("Could not replace " + CurrentFile + ": " + error.description());

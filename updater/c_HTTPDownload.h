@@ -43,7 +43,18 @@ public:
     // When set (a time on the clock, in ns), a download not complete by then ends as
     // timed out with bPastDeadline set, however steadily the server sends.
     int64_t lDeadlineNs = 0;
+    // When set (bytes a second), a download also ends as timed out with bPastDeadline set
+    // once it has taken longer than AllowedSeconds of its announced size, however steadily
+    // the server sends.
+    int64_t lFloorRate = 0;
     bool bPastDeadline = false;
+    // The file put in place takes the permissions of the one it replaces; a new one gets
+    // the run bit when this is set.
+    bool bProgram = false;
+
+    // The time a download of size bytes may take at floorRate: kMinAllowedSeconds at least.
+    static constexpr int64_t kMinAllowedSeconds = 30;
+    static int64_t AllowedSeconds(int64_t size, int64_t floorRate);
 
     // sURL is "host" or "host:port" (port 80 when none is given). A failure of the
     // socket while connecting or sending is thrown as PlatformError.
@@ -84,12 +95,14 @@ private:
     void complete();
     void endTimedOut(std::string text);
     void dropTemporary();
+    void armDeadline();
     std::string targetPath() const;
     std::string tempPath() const;
 
     Clock& clock_;
     std::unique_ptr<c_Sock> oSock;
     std::unique_ptr<ClockTimer> deadline_;
+    int64_t startNs_ = 0;
     int16_t SockHandle = 0;
     std::string CurrentFile;
 

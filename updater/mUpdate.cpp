@@ -35,6 +35,8 @@ const std::string kBadSignature = "The update list is not signed with the key of
 const std::string kNoSerial = "The update list carries no serial number (its first line must "
                               "read 'serial and a number); no updates were installed.";
 constexpr int64_t kBytesPerMB = 1024 * 1024;
+// However steadily a server sends, an update file must come this fast.
+constexpr int64_t kFloorBytesPerSecond = 1024;
 constexpr int64_t kDefaultMaxDownloadMB = c_HTTPDownload::kDefaultMaxSize / kBytesPerMB;
 constexpr int64_t kLargestMaxDownloadMB = 2047; // a Content-Length fits 32 bits
 
@@ -160,6 +162,8 @@ void mUpdate::mGetList() {
             download.lMaxSize = kListMaxBytes;
             download.lDeadlineNs = deadline;
             fetch(download, name, "Downloading Update List");
+            if (download.iStatus != 4 && name != "updates.txt")
+                dropList(options_.folder + "\\updates.txt");
             if (download.iStatus == 3) {
                 message(name == "updates.txt"
                             ? "An error occured downloading update list\r\n" + download.sStatus
@@ -224,19 +228,24 @@ std::optional<std::vector<std::string>> mUpdate::readSignedList(const std::strin
 
     const std::optional<std::string> listed = ReadWholeFile(sFile);
     const std::optional<std::string> signature = ReadWholeFile(sFile + ".sig");
-    if (!listed || !signature || !UpdateCrypto::VerifySignature(*listed, *signature, *key)) {
-        message(kBadSignature);
-        return std::nullopt;
-    }
     // Only the bytes that were checked are used.
     std::string joined;
     for (size_t i = 0; i < lines.size(); ++i)
         joined += (i ? "\r\n" : "") + lines[i];
-    if (joined != *listed) {
+    if (!listed || !signature || !UpdateCrypto::VerifySignature(*listed, *signature, *key) ||
+        joined != *listed) {
         message(kBadSignature);
+        dropList(sFile);
         return std::nullopt;
     }
     return lines;
+}
+
+// A list nothing vouches for stays nowhere that a reader could take it for the suite's.
+void mUpdate::dropList(const std::string& sFile) {
+    c_FileIO files;
+    files.KillFile(sFile);
+    files.KillFile(sFile + ".sig");
 }
 
 bool mUpdate::fetchFile(const UpdateEntry& entry) {
@@ -244,6 +253,8 @@ bool mUpdate::fetchFile(const UpdateEntry& entry) {
     c_HTTPDownload download(options_.folder, options_.timeOutMs, clock());
     download.sExpectedSHA256 = entry.sha256;
     download.lMaxSize = maxDownloadBytes();
+    download.lFloorRate = kFloorBytesPerSecond;
+    download.bProgram = UpdateList::IsProgram(entry.name);
     fetch(download, entry.name, "Downloading:" + entry.description);
     if (download.iStatus == 3) {
         message("An error occured downloading update file:" + entry.name + "\r\n" +
@@ -251,7 +262,13 @@ bool mUpdate::fetchFile(const UpdateEntry& entry) {
         return false;
     }
     if (download.iStatus == 2) {
-        message("Connection to server timed out updating file:" + entry.name);
+        message(download.bPastDeadline
+                    ? "The update file " + entry.name + " did not arrive within " +
+                          std::to_string(c_HTTPDownload::AllowedSeconds(download.lTotalSize,
+                                                                        kFloorBytesPerSecond)) +
+                          " seconds (1 KB a second for its size, 30 seconds at least); the "
+                          "files after it were not updated."
+                    : "Connection to server timed out updating file:" + entry.name);
         return false;
     }
     if (download.iStatus != 4)

@@ -59,6 +59,8 @@ private:
     bool acceptSerial(std::string_view firstLine);
     // The lines of a list whose signature holds; nothing, after a message where one is due.
     std::optional<std::vector<std::string>> readSignedList(const std::string& sFile);
+    // Removes a list and its signature.
+    static void dropList(const std::string& sFile);
     // Downloads one listed file; false, after a message where one is due, ends the run.
     bool fetchFile(const UpdateEntry& entry);
 

@@ -14,13 +14,10 @@ namespace {
 constexpr const char* kHeader = "Server Name\\ Ping \\  In  \\ Game Mod \\  Map Name  ";
 constexpr int kViewRows = 40;
 
-// What the browser's handler does: shorten the text until it fits, print it.
+// What the browser's handler does: cut the text to what fits, print it.
 void printCell(const std::string& TXT, PictureBox* PicBox, float MaxWidth, float X1, float Y1,
                int32_t) {
-    std::string text = TXT;
-    while (!text.empty() && PicBox->TextWidth(text) > MaxWidth)
-        text.pop_back();
-    ApiDraw::PrintText(text, X1, Y1);
+    ApiDraw::PrintText(TXT.substr(0, PicBox->FittingLength(TXT, MaxWidth)), X1, Y1);
 }
 
 // Rows as a refresh adds them: name, ping, players/seats, mod, map; the key a number.
@@ -97,6 +94,23 @@ void HoverChange(benchmark::State& state) {
     s.box.ReleaseCapture();
 }
 BENCHMARK(HoverChange)->Unit(benchmark::kMicrosecond);
+
+// A click on the row of a server whose name is 20 000 characters (a saved list from before
+// names were held to the engine's limit): the rows are drawn again; well under a frame.
+void ClickOnALongName(benchmark::State& state) {
+    ServerList s(0);
+    s.list.AddItem(std::string(20000, 'W') + "\\20\\1/8\\baseoa\\oa_dm1", "0");
+    s.list.AddItem("Short\\20\\1/8\\baseoa\\oa_dm1", "1");
+    s.list.Refresh();
+    int row = 0;
+    for (auto _ : state) {
+        row = row == 0 ? 1 : 0;
+        s.list.PicBox_MouseDown(1, 0, 100, s.rowY(row));
+        s.list.PicBox_MouseUp(1, 0, 100, s.rowY(row));
+    }
+    s.box.ReleaseCapture();
+}
+BENCHMARK(ClickOnALongName)->Unit(benchmark::kMillisecond);
 
 void SortByHeader(benchmark::State& state) {
     const int column = int(state.range(0)); // 0 name (text), 1 ping (numeric)

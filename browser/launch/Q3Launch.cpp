@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -97,17 +98,29 @@ bool writeFile(const std::string& path, const std::string& text) {
 }
 
 // The password in a file only its user may read and write, made so before the password is
-// in it.
-bool writePasswordFile(const QString& folder, const std::string& password) {
+// in it. Returns why it could not be written, or "": then nothing of it is left.
+std::string writePasswordFile(const QString& folder, const std::string& password) {
+    const QString path = folder + QLatin1Char('/') + QLatin1String(kPasswordFileName);
+    const auto failure = [&path](const QString& why) {
+        return "The password cannot be handed to the game safely: " + fromQString(path) +
+               " could not be written (" + fromQString(why) +
+               "). The game was not started, since on its command line the password would be "
+               "visible to every user of this computer.";
+    };
     if (!QDir().mkpath(folder))
-        return false;
-    QFile file(folder + QLatin1Char('/') + QLatin1String(kPasswordFileName));
+        return failure(QStringLiteral("its folder cannot be made"));
+    QFile file(path);
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) ||
         !file.setPermissions(ownerOnly))
-        return false;
+        return failure(file.errorString());
     const QByteArray text = QByteArray::fromStdString("set password \"" + password + "\"\n");
-    return file.write(text) == text.size() && file.flush();
+    if (file.write(text) == text.size() && file.flush())
+        return {};
+    // The system's own words: a failed flush leaves the file's error text empty.
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    file.remove();
+    return failure(why);
 }
 
 // What the request cannot be launched with, or "".
@@ -245,8 +258,14 @@ bool LaunchGame(const LaunchRequest& request) {
     LaunchStyle style = LaunchStyleOf(request.QuakePath);
     if (request.server && !request.password.empty() && !style.startFile) {
         const std::string folder = PasswordFolder(request.QuakePath);
-        style.passwordFile =
-            !folder.empty() && writePasswordFile(toQString(folder), request.password);
+        if (!folder.empty()) {
+            if (const std::string why = writePasswordFile(toQString(folder), request.password);
+                !why.empty()) {
+                report(why);
+                return false;
+            }
+            style.passwordFile = true;
+        }
     }
     if (request.server && style.startFile &&
         !writeFile(gameFolder(request.QuakePath) + style.dataFolder + "\\" + kConfigName,

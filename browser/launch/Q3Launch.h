@@ -26,7 +26,8 @@ struct LaunchStyle {
     bool startFile = true;
     std::string dataFolder = "BaseQ3"; // found without regard to case, never created
     // A password goes in a file only its user may read, in the engine's per-user data
-    // folder ("+exec"), so that the process list never shows it; else "+set password".
+    // folder ("+exec"), so that the process list never shows it; a launch whose file cannot
+    // be written is refused. A game without such a folder gets "+set password".
     bool passwordFile = false;
 };
 // A start file for a Windows program image, the command line for every other program.

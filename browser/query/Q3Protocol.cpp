@@ -319,6 +319,8 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
                       ServerRecord& record) {
     if (data.size() < 20)
         return false;
+    const bool cut = data.size() > kMaxStatusBytes;
+    data = data.substr(0, kMaxStatusBytes);
     // The first piece (up to the first backslash) must be the header line itself.
     const size_t firstSlash = data.find('\\');
     if (firstSlash == std::string_view::npos)
@@ -331,7 +333,10 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
     if (lineEnd == std::string_view::npos) {
         record[pPlayers].clear();
     } else {
-        record[pPlayers].assign(rest.substr(lineEnd + 1));
+        std::string_view players = rest.substr(lineEnd + 1);
+        if (cut)
+            players = players.substr(0, players.rfind('\n') + 1);
+        record[pPlayers].assign(players);
         info = rest.substr(0, lineEnd);
     }
 
@@ -347,7 +352,8 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
         size_t valueEnd = info.find('\\', keyEnd + 1);
         if (valueEnd == std::string_view::npos)
             valueEnd = info.size();
-        const std::string_view value = info.substr(keyEnd + 1, valueEnd - keyEnd - 1);
+        const std::string_view value =
+            info.substr(keyEnd + 1, std::min(valueEnd - keyEnd - 1, kMaxInfoValue));
         p = valueEnd + 1;
 
         if (HasLineBreak(key) || HasLineBreak(value))

@@ -79,6 +79,14 @@ std::string AddressText(std::string_view record);
 // when the text is no game server's address.
 std::string AddressRecord(std::string_view text);
 
+// What one status reply can bring is held to the engine's own limits, so that a server
+// cannot make the browser keep or draw more: the reply counts up to its largest message,
+// kMaxStatusBytes (the player lines end at the last whole line within it), and each
+// value of the info line keeps its first kMaxInfoValue bytes (an info string is at most
+// 1024 bytes with its end).
+constexpr size_t kMaxStatusBytes = 16384;
+constexpr size_t kMaxInfoValue = 1023;
+
 // Parses one status reply into record, updating it in place. Returns true when the
 // reply was taken whole (the caller then reports the server); false when it was
 // dropped, in which case the properties read before the fault stay set.

@@ -429,11 +429,49 @@ TEST_F(ServerMenuTest, AWaitEndsOnStopAnotherRefreshClosingOrSilence) {
     }
 }
 
+// A name far beyond what the engine sends is held to the engine's limit: the row is drawn
+// and a click on it fills the details as for any server.
+TEST_F(ServerMenuTest, AnOverlongServerNameIsHeldToTheEnginesLimit) {
+    StartNetwork("127.0.25.10", {Reply(std::string(10000, 'W'), kCtf, "baseoa", {"Sarge"}),
+                                 Reply("Short", kCtf, "baseoa", {"Visor"})});
+    Open();
+    Refresh();
+    const int16_t s = query->Q3Net().FindServer(Q3::AddressRecord(AddressOf(0)));
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(query->Q3Net().ServerProp(s, Q3::pName), std::string(Q3::kMaxInfoValue, 'W'));
+    Click(window().pServs, RowPoint(servers(), RowOf(s)));
+    EXPECT_TRUE(RunUntil([this] { return lists().pList.LineTextByKey("0") == "Sarge\\0"; }));
+}
+
+// A master may list many servers that all show a friend's name: one notice a friend, naming
+// the server with the lowest ping.
+TEST_F(ServerMenuTest, AFriendOnManyServersIsToldInOneNotice) {
+    constexpr int kServers = 40;
+    constexpr int kNearest = 7;
+    std::vector<std::string> replies;
+    for (int i = 0; i < kServers; ++i)
+        replies.push_back(Reply("Arena " + std::to_string(i), kCtf, "baseoa",
+                                i == 3 ? std::vector<std::string>{"Sarge", "Visor"}
+                                       : std::vector<std::string>{"^1Sarge"}));
+    StartNetwork("127.0.25.9", replies, 80);
+    fleet.setDelay(kNearest, 0);
+    WriteSetting(Setting::kFriends, "1", "Sarge");
+    WriteSetting(Setting::kFriends, "2", "Visor");
+    Open();
+    Refresh();
+    ASSERT_EQ(notifications.notices.size(), 2u);
+    EXPECT_EQ(notifications.notices[0].summary,
+              "Sarge is playing on Arena 7 and on 39 other servers");
+    EXPECT_EQ(notifications.notices[1].summary, "Visor is playing on Arena 3");
+    Refresh(); // still there: nothing new
+    EXPECT_EQ(notifications.notices.size(), 2u);
+}
+
 TEST_F(ServerMenuTest, AFriendMarksTheRowAndIsToldOncePerAppearance) {
     StartNetwork("127.0.25.8", {Reply("Friendly", kCtf, "baseoa", {"^1Sar^7ge", "Visor"}),
                                 Reply("Other", kCtf, "baseoa", {"Grunt"})});
     Open();
-    // "&Settings" > "&Friends": a name typed and added.
+    // "&Settings" > "F&riends": a name typed and added.
     WhenShown(&query->FriendsDialog(), [this] {
         f_Friends& d = query->FriendsDialog();
         QTest::keyClicks(d.tName, QStringLiteral("SARGE"));

@@ -7,10 +7,21 @@
 #include "SettingKeys.h"
 #include "TestSupport.h"
 
+#include "f_Criteria.h"
+#include "f_Friends.h"
+#include "f_Q3Find.h"
+#include "f_Q3Network.h"
+
+#include <QAbstractButton>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QWheelEvent>
+
+#include <map>
 
 using namespace browsertest;
 
@@ -87,6 +98,71 @@ TEST_F(BrowserTest, LayoutFollowsTheClientArea) {
     const QImage& back = w.Client()->hDC()->Image();
     EXPECT_GT(qGray(back.pixel(1, 1)), 240);
     EXPECT_LT(qGray(back.pixel(755, 402)), 40);
+}
+
+namespace {
+// The texts of one menu or dialog that carry an access key, by key.
+void ExpectUniqueAccessKeys(const QString& where, const QStringList& texts) {
+    std::map<QKeySequence, QString> seen;
+    for (const QString& text : texts) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (key.isEmpty())
+            continue;
+        const auto [at, fresh] = seen.emplace(key, text);
+        EXPECT_TRUE(fresh) << where.toStdString() << ": \"" << text.toStdString() << "\" and \""
+                           << at->second.toStdString() << "\" share a key";
+    }
+}
+
+void ExpectUniqueAccessKeys(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        texts << action->text();
+        if (action->menu())
+            ExpectUniqueAccessKeys(action->menu());
+    }
+    ExpectUniqueAccessKeys(menu->title(), texts);
+}
+} // namespace
+
+// Each access key leads to one item of its menu or one control of its dialog, and every
+// text of a dialog has the room its lines need.
+TEST_F(BrowserTest, AccessKeysAreUniqueAndDialogTextsFit) {
+    Open();
+    QStringList titles;
+    for (const QAction* action : window().menuBar()->actions()) {
+        titles << action->text();
+        if (action->menu())
+            ExpectUniqueAccessKeys(action->menu());
+    }
+    ExpectUniqueAccessKeys(QStringLiteral("menu bar"), titles);
+
+    const std::vector<QWidget*> dialogs = {&query->CriteriaDialog(), &query->FindDialog(),
+                                           &query->NetworkDialog(), &query->FriendsDialog()};
+    for (QWidget* dialog : dialogs) {
+        const std::string name = dialog->windowTitle().toStdString();
+        if (dialog->layout())
+            dialog->layout()->activate();
+        QStringList texts;
+        for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            texts << button->text();
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            texts << label->text();
+            const int needed = label->wordWrap() ? label->heightForWidth(label->width())
+                                                 : label->sizeHint().height();
+            EXPECT_LE(needed, label->height()) << name << ": " << label->text().toStdString();
+            if (!label->wordWrap())
+                EXPECT_LE(label->sizeHint().width(), label->width())
+                    << name << ": " << label->text().toStdString();
+            // Nothing else of the dialog lies over the text.
+            for (const QWidget* other : dialog->findChildren<QWidget*>())
+                if (other != label && other->parentWidget() == dialog && other->isVisibleTo(dialog))
+                    EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+                        << name << ": " << label->text().toStdString() << " under "
+                        << other->metaObject()->className();
+        }
+        ExpectUniqueAccessKeys(dialog->windowTitle(), texts);
+    }
 }
 
 TEST_F(BrowserTest, WheelScrollsTheServerListWhereverThePointerIs) {

@@ -15,10 +15,15 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QSysInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const std::string kGames = "[Categories]\r\nAction=1,Shooters\r\nOther=9,The rest\r\n"
@@ -88,6 +93,60 @@ TEST(LauncherProcess, SecondStartIsRefusedWhileTheFirstRuns) {
     EXPECT_TRUE(eventually([] { return loopCount() == "3"; }));
     EXPECT_EQ(third->state(), QProcess::Running);
     stop(*third);
+}
+
+// Without a runtime folder the lock goes to a private folder of the user's own: another user
+// who fills the shared temporary folder first cannot keep the launcher from starting.
+TEST(LauncherProcess, AnotherUserCannotHoldTheLockWithoutARuntimeFolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    constexpr uid_t kOther = 65534; // nobody
+    SuiteFolder suite;
+    suite.write("Games.ini", kGames);
+    WriteSetting(Setting::kDetect, "YES");
+    WriteSetting(Setting::kLoopCount, "1");
+    QTemporaryDir shared; // stands for /tmp: every user may make entries there
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const auto own = [&](const QString& name) {
+        return ::chown(QFile::encodeName(shared.filePath(name)).constData(), kOther, kOther) == 0;
+    };
+    // The other user's process, named in a lock where the launcher fell back to, and the
+    // toolkit's own fallback folder for this user taken first.
+    QProcess other;
+    other.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=%1").arg(kOther), QStringLiteral("--regid=%1").arg(kOther),
+                 QStringLiteral("--clear-groups"), QStringLiteral("--"), QStringLiteral("sleep"),
+                 QStringLiteral("60")});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    const QString fallback =
+        QStringLiteral("runtime-") + QString::fromLocal8Bit(::getpwuid(0)->pw_name);
+    ASSERT_TRUE(QDir(shared.path()).mkdir(fallback) && own(fallback));
+    writeBytes(shared.filePath(QStringLiteral("Playdeck.lock")),
+               std::to_string(other.processId()) + "\nsleep\n" +
+                   QSysInfo::machineHostName().toStdString() + "\n" +
+                   QSysInfo::machineUniqueId().toStdString() + "\n" +
+                   QSysInfo::bootUniqueId().toStdString() + "\n");
+    ASSERT_TRUE(own(QStringLiteral("Playdeck.lock")));
+
+    auto launcher = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), shared.path());
+    launcher->setProcessEnvironment(env);
+    launcher->start(suite.path("Playdeck.exe"), {});
+    ASSERT_TRUE(launcher->waitForStarted(10000));
+    EXPECT_TRUE(eventually([] { return loopCount() == "2"; }))
+        << launcher->readAllStandardError().toStdString();
+    EXPECT_EQ(launcher->state(), QProcess::Running);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                           QStringLiteral("/FragSuite-runtime");
+    EXPECT_TRUE(
+        eventually([&] { return QFileInfo::exists(folder + QStringLiteral("/Playdeck.lock")); }));
+    EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadOther | QFile::ReadGroup), 0);
+    stop(*launcher);
+    stop(other);
 }
 
 TEST(LauncherProcess, EndsCleanlyWhenAskedToFromOutside) {

@@ -13,6 +13,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 const QString kAddress = QStringLiteral("127.0.61.2");
 const std::string kBadSignature = "The update list is not signed with the key of this Updater; "
@@ -92,6 +94,32 @@ TEST_F(UpdateRunTest, DownloadsWhatIsNewerRegistersItAndRestartsTheLauncher) {
         (std::vector<std::string>{get("updates.txt"), get("updates.txt.sig"), get("Games.ini")}));
 }
 
+// A program keeps the permissions of the file it replaces, and a new one can be run.
+TEST_F(UpdateRunTest, UpdatedProgramsStayRunnable) {
+    installLauncher();
+    const auto mode = [this](const QString& name) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path(name)).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    writeBytes(path(QStringLiteral("FragWatch.exe")), "browser 2");
+    ::chmod(QFile::encodeName(path(QStringLiteral("FragWatch.exe"))).constData(), 0750);
+    WriteSetting(Setting::kBrowserVersion, "2");
+    const std::string list = line("FragWatch.exe", "3", "Server browser", "browser 3") +
+                             line("Tool.EXE", "101", "A new program", "tool 1") +
+                             line("Games.ini", "101", "Games list", "[Games]");
+    ScriptedPeer peer(kAddress, ScriptedPeer::Files(served(list, {{"FragWatch.exe", "browser 3"},
+                                                                  {"Tool.EXE", "tool 1"},
+                                                                  {"Games.ini", "[Games]"}})));
+    mUpdate run(options(peer.Server()));
+    run.Main();
+    EXPECT_TRUE(messageTexts().empty());
+    EXPECT_EQ(readBytes(path(QStringLiteral("FragWatch.exe"))), "browser 3");
+    EXPECT_EQ(mode(QStringLiteral("FragWatch.exe")), 0750u);
+    EXPECT_EQ(mode(QStringLiteral("Tool.EXE")) & 0100, 0100u);
+    EXPECT_EQ(mode(QStringLiteral("Games.ini")) & 0111, 0u);
+    EXPECT_TRUE(launcherStarted());
+}
+
 TEST_F(UpdateRunTest, AStoredServerWinsOverTheBuiltInOne) {
     ScriptedPeer peer(kAddress, ScriptedPeer::Files(served("'nothing\r\n", {})));
     WriteSetting(Setting::kUpdateServer, peer.Server());
@@ -136,6 +164,9 @@ TEST_F(UpdateRunTest, AListThatIsNotSignedRightInstallsNothing) {
         run.Main();
         EXPECT_EQ(messageTexts(), std::vector<std::string>{c.message});
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("Games.ini"))));
+        // Nothing vouches for the list: it is not left for anyone to read as the suite's.
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("updates.txt"))));
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("updates.txt.sig"))));
         for (const std::string& request : requestLines(peer))
             EXPECT_EQ(request.find("Games.ini"), std::string::npos);
         EXPECT_TRUE(launcherStarted());
@@ -449,4 +480,48 @@ TEST_F(UpdateRunTest, AListThatDoesNotArriveWithinTheDeadlineEndsTheRun) {
                                                        "seconds; no updates were installed."});
     EXPECT_TRUE(launcherStarted());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("tmpupdates.txt"))));
+}
+
+// A server that sends just often enough never to fall silent still ends with the file's
+// own deadline: its size at 1 KB a second, 30 seconds at least.
+TEST_F(UpdateRunTest, AFileThatTricklesInEndsAtItsDeadline) {
+    struct Case {
+        int size;
+        int seconds;
+    };
+    for (const Case c : {Case{50, 30}, Case{100 * 1024, 100}}) {
+        SCOPED_TRACE(c.size);
+        dialogs.messages.clear();
+        installLauncher();
+        const std::string list = line("Games.ini", "101", "Games list", "[Games]");
+        const ScriptedPeer::Script listed = ScriptedPeer::Files(served(list, {}));
+        ScriptedPeer peer(kAddress, [&listed, c](const std::string& request) {
+            if (request.find("Games.ini") == std::string::npos)
+                return listed(request);
+            return ScriptedPeer::Reply{
+                {{0, "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(c.size) + "\r\n\r\n["}},
+                false};
+        });
+        WriteSetting(Setting::kUpdateServer, peer.Server());
+        ManualClock clock;
+        // The server may stay silent for ten minutes: only the deadline can end the wait.
+        UpdateOptions opts = options(peer.Server(), 600000);
+        opts.clock = &clock;
+        QTimer mover;
+        QObject::connect(&mover, &QTimer::timeout, [&clock, &peer] {
+            if (peer.requests.size() > 2)
+                clock.AdvanceMs(1000);
+        });
+        mover.start(2);
+        mUpdate run(opts);
+        run.Main();
+        EXPECT_EQ(messageTexts(),
+                  std::vector<std::string>{"The update file Games.ini did not arrive within " +
+                                           std::to_string(c.seconds) +
+                                           " seconds (1 KB a second for its size, 30 seconds at "
+                                           "least); the files after it were not updated."});
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("Games.ini"))));
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("tmpGames.ini"))));
+        EXPECT_TRUE(launcherStarted());
+    }
 }

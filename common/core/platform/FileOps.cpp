@@ -249,6 +249,26 @@ void ReplaceFile(const std::string& from, const std::string& to) {
         throw SystemError(errno, errno == ENOENT ? source : target);
 }
 
+void TakePermissionsOf(const std::string& file, const std::string& replaced, bool program) {
+    const QByteArray target = QFile::encodeName(NativeEntryPath(file));
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(NativeEntryPath(replaced)).constData(), &old) == 0 &&
+        S_ISREG(old.st_mode)) {
+        mode = old.st_mode & 0777;
+    } else {
+        struct stat now {};
+        if (::stat(target.constData(), &now) != 0)
+            throw SystemError(errno, NativeEntryPath(file));
+        mode = now.st_mode & 0777;
+        if (!program)
+            return;
+        mode |= (mode & 0444) >> 2;
+    }
+    if (::chmod(target.constData(), mode) != 0)
+        throw SystemError(errno, NativeEntryPath(file));
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     QFile file(NativePath(path));
     if (!file.open(QIODevice::ReadOnly))

@@ -24,6 +24,11 @@ void RenameFile(const std::string& from, const std::string& to);
 // never anything between. A missing target is fine.
 void ReplaceFile(const std::string& from, const std::string& to);
 
+// Gives file, which is to take replaced's place, the permissions of replaced, so that a
+// program stays runnable; with nothing to replace, a program gets the run bit wherever it
+// may be read. PlatformError when they cannot be set.
+void TakePermissionsOf(const std::string& file, const std::string& replaced, bool program);
+
 // The bytes of a whole file; nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

@@ -32,12 +32,15 @@ InstanceChannel::~InstanceChannel() {
 }
 
 QString InstanceChannel::PrivateFolder(std::string* reason) {
-    const QString folder = RuntimeFolder() + QStringLiteral("/FragSuite");
+    const QString runtime = RuntimeFolder();
+    const QString folder = runtime + QStringLiteral("/FragSuite");
     const auto refuse = [&](const std::string& why) {
         if (reason)
             *reason = fromQString(folder) + ": " + why;
         return QString();
     };
+    if (runtime.isEmpty())
+        return refuse("has no private runtime folder above it");
 #ifdef Q_OS_UNIX
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)

@@ -1,6 +1,7 @@
 #pragma once
-// Whether another instance of a program runs: a lock file in the user's runtime folder.
-// A lock left behind by a process that no longer runs is taken over.
+// Whether another instance of a program runs: a lock file in the user's runtime folder, or
+// without one in a private folder of the user's own, never in a folder another user could
+// fill first. A lock left behind by a process that no longer runs is taken over.
 #include <QLockFile>
 
 #include <memory>
@@ -18,5 +19,6 @@ private:
     std::unique_ptr<QLockFile> lock_;
 };
 
-// The user's runtime folder, where the locks live; made when it is not there.
+// The user's runtime folder, where the locks live, or a private folder of the user's own
+// without one; empty when neither can be had.
 QString RuntimeFolder();

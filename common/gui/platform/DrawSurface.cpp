@@ -92,6 +92,23 @@ float DrawSurface::TextWidth(const std::string& text) const {
     return float(widest);
 }
 
+// A text's width grows with every character added, so a binary search takes a few
+// measurements where cutting one character at a time takes one per character.
+size_t DrawSurface::FittingLength(const std::string& text, float maxWidth) const {
+    if (TextWidth(text) <= maxWidth)
+        return text.size();
+    size_t fits = 0;
+    size_t tooWide = text.size();
+    while (tooWide - fits > 1) {
+        const size_t middle = fits + (tooWide - fits) / 2;
+        if (TextWidth(text.substr(0, middle)) <= maxWidth)
+            fits = middle;
+        else
+            tooWide = middle;
+    }
+    return fits;
+}
+
 float DrawSurface::TextHeight(const std::string& text) const {
     const QFontMetrics metrics(font_, &measuringDevice());
     return float(metrics.height() * textLines(text).size());

@@ -49,6 +49,8 @@ public:
     // Size of a text in pixels in the current font; lines end in CR LF or LF.
     float TextWidth(const std::string& text) const;
     float TextHeight(const std::string& text) const;
+    // The length of the longest start of text no wider than maxWidth.
+    size_t FittingLength(const std::string& text, float maxWidth) const;
 
     DrawPen Pen() const { return state_.pen; }
     void SetPen(const DrawPen& pen) { state_.pen = pen; }

@@ -45,6 +45,9 @@ public:
     void SetFontBold(bool bold) { SetFont(fontName_, fontSize_, bold); }
     float TextWidth(const std::string& text) const { return surface_.TextWidth(text); }
     float TextHeight(const std::string& text) const { return surface_.TextHeight(text); }
+    size_t FittingLength(const std::string& text, float maxWidth) const {
+        return surface_.FittingLength(text, maxWidth);
+    }
 
     // Mouse capture: while the box holds it, every mouse event goes to the box. A modal
     // window that opens over the box's window ends it.

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace {
 const LaunchServer kServer{"127.0.0.1", "27960"};
 const std::string kImage("MZ\x90\0 a Windows game", 20);
@@ -48,6 +52,29 @@ protected:
 
     QTemporaryDir root;
     ScriptedDialogs dialogs;
+};
+
+// Files this process writes end at limit bytes while it lives; a write
+// past it fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        if (limit != RLIM_INFINITY) {
+            rlimit lower = old_;
+            lower.rlim_cur = limit;
+            ::setrlimit(RLIMIT_FSIZE, &lower);
+        }
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
 };
 
 // A test of its own: without a recorder the system's processes run the batch file.
@@ -142,6 +169,49 @@ TEST_F(GameLaunchRecorded, ANativeGamesPasswordIsInAFileOnlyItsUserReads) {
     processes.failures.push_back(PlatformError(ErrNo::NeedsWine, "needs wine"));
     EXPECT_FALSE(LaunchGame(launch));
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// Where the file cannot be written, the password would only be left with the command line,
+// which every user of the computer sees: the launch is refused and says why.
+TEST_F(GameLaunchRecorded, APasswordFileThatCannotBeWrittenRefusesTheLaunch) {
+    gameFolder(QStringLiteral("ioq3"), QStringLiteral("ioquake3.x86_64"), "exit 0\n");
+    const LaunchRequest launch =
+        request(QStringLiteral("ioq3/ioquake3.x86_64"), kServer, true, "Open-Sesame");
+    const QString folder = QDir::homePath() + QStringLiteral("/.q3a/baseq3");
+    const QString file = folder + QStringLiteral("/FragWatch-password.cfg");
+    struct Case {
+        const char* what;
+        bool folderInTheWay;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder has the name", true, "Is a directory"},
+        // As a full disk does, the system takes the file but not the password.
+        {"no room for the password", false, "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QDir::homePath() + QStringLiteral("/.q3a")).removeRecursively();
+        QDir().mkpath(c.folderInTheWay ? file : folder);
+        dialogs.messages.clear();
+        {
+            const FileSizeLimit limit(c.folderInTheWay ? RLIM_INFINITY : 4);
+            EXPECT_FALSE(LaunchGame(launch));
+        }
+        EXPECT_EQ(QFileInfo(file).isDir(), c.folderInTheWay);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text.rfind("The password cannot be handed to the game "
+                                                 "safely: " +
+                                                     fromQString(file) + " could not be written",
+                                                 0),
+                  0u)
+            << dialogs.messages[0].text;
+        EXPECT_NE(dialogs.messages[0].text.find(c.reason), std::string::npos)
+            << dialogs.messages[0].text;
+        EXPECT_TRUE(processes.calls.empty());
+        EXPECT_FALSE(QFileInfo::exists(native(QStringLiteral("app/Q3Launch.bat"))));
+    }
+    QDir(QDir::homePath() + QStringLiteral("/.q3a")).removeRecursively();
 }
 
 TEST_F(GameLaunchRecorded, AFailureIsReportedAndNothingIsStarted) {

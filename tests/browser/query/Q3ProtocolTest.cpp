@@ -232,12 +232,41 @@ TEST(StatusReply, MalformedRepliesAreDropped) {
     EXPECT_EQ(r[Q3::pMap], "m");
 }
 
-TEST(StatusReply, OverlongKeysAndValues) {
-    Q3::ServerRecord r;
+// A hostile server's reply keeps no more than the engine itself could send.
+TEST(StatusReply, OverlongRepliesAreHeldToTheEnginesLimits) {
     const std::string big(60000, 'k');
-    ASSERT_TRUE(Q3::ParseStatusReply(
-        kStatusHeader + "\\" + big + "\\" + big + "\\sv_hostname\\" + big + "\n", "68", 0, r));
-    EXPECT_EQ(r[Q3::pName].size(), big.size());
+    const std::string line = "1 50 \"" + std::string(90, 'p') + "\"\n"; // 100 bytes
+    std::string players;
+    for (int i = 0; i < 1000; ++i)
+        players += line;
+    struct Case {
+        std::string info;
+        std::string players;
+        size_t name;
+        size_t motd;
+        size_t playerLines;
+    };
+    const std::string edge(Q3::kMaxInfoValue, 'e');
+    const Case cases[] = {
+        {"\\" + std::string(2000, 'k') + "\\" + std::string(2000, 'v') + "\\sv_hostname\\" + big,
+         "", Q3::kMaxInfoValue, 0, 0},
+        {"\\sv_hostname\\" + edge + "\\g_motd\\" + edge + "x", line, edge.size(), Q3::kMaxInfoValue,
+         1},
+        {"\\sv_hostname\\Many", players, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Q3::ServerRecord r;
+        const std::string reply = kStatusHeader + c.info + "\n" + c.players;
+        ASSERT_TRUE(Q3::ParseStatusReply(reply, "68", 0, r)) << c.name;
+        EXPECT_EQ(r[Q3::pName].size(), c.name);
+        EXPECT_EQ(r[Q3::pMotd].size(), c.motd);
+        const size_t before = kStatusHeader.size() + c.info.size() + 1;
+        const size_t lines = c.playerLines       ? c.playerLines
+                             : c.players.empty() ? 0
+                                                 : (Q3::kMaxStatusBytes - before) / line.size();
+        EXPECT_EQ(r[Q3::pPlayers].size(), lines * line.size()) << c.name;
+        EXPECT_EQ(r[Q3::pPlayerCount], std::to_string(lines)) << c.name;
+    }
 }
 
 TEST(StatusReply, RealCaptures) {
