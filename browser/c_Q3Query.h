@@ -81,6 +81,8 @@ public:
                            const std::string& sfName);
 
     const std::string& AppPath() const { return appPath_; }
+    // Where the server table, the rows and the launch batch file are kept (StateFolder.h).
+    const std::string& StatePath() const { return statePath_; }
     f_Q3Query& MainWindow() { return *window_; }
     f_Criteria& CriteriaDialog() { return *criteriaDialog_; }
     f_Q3Find& FindDialog() { return *findDialog_; }
@@ -147,6 +149,7 @@ private:
     int16_t KeepRowsOfThisTable(int16_t selected);
 
     std::string appPath_;
+    std::string statePath_;
     std::string demoNote_;    // the status line's word that this is the demo network
     bool running_ = false;    // the state is restored and the main loop runs
     bool stateSaved_ = false; // the end's one save has been made

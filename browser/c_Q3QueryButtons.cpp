@@ -117,6 +117,7 @@ bool c_Q3QueryButtons::LaunchGame(int16_t s) {
     request.QuakePath = query_.QuakePath;
     request.PunkBuster = query_.PunkBuster;
     request.AppPath = query_.AppPath();
+    request.StatePath = query_.StatePath();
     request.ProgramName = OwnProgramName();
     if (s >= 0) {
         const c_Q3Net& net = query_.Q3Net();
