@@ -18,6 +18,7 @@ execute_process(COMMAND date -u -R -d "${SUITE_RELEASE_DATE}"
   OUTPUT_VARIABLE SUITE_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 set(packaging ${CMAKE_BINARY_DIR}/packaging)
+# SuiteInstall.cmake installs the manual page and the AppStream data named here.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/fragwatch.metainfo.xml.in
   ${packaging}/${SUITE_APPSTREAM_ID}.metainfo.xml @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${packaging}/doc/copyright @ONLY)
@@ -31,8 +32,8 @@ add_custom_command(OUTPUT ${compressed}
   COMMENT "Compressing the manual page and the changelog")
 add_custom_target(suite_package_files ALL DEPENDS ${compressed})
 
-install(FILES ${packaging}/fwquery.1.gz DESTINATION share/man/man1)
-install(FILES ${packaging}/${SUITE_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
+set(SUITE_MAN_PAGES ${packaging}/fwquery.1.gz)
+set(SUITE_METAINFO ${packaging}/${SUITE_APPSTREAM_ID}.metainfo.xml)
 
 # Run by cpack on the staged files, before they are packed.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/PackageFiles.cmake.in
@@ -53,7 +54,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${packaging}/PackageFiles.cmake)
 set(CPACK_PACKAGE_CONTACT "${SUITE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SUITE_PACKAGE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Not "games": that section is for the games themselves, in /usr/games.
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SUITE_WEBSITE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -64,8 +66,7 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "openarena, wine")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "server browser and launcher for Quake III engine games")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "server browser and launcher for Quake III engine games
-FragWatch asks the master servers of Quake III Arena, OpenArena, ioquake3,
+  "FragWatch asks the master servers of Quake III Arena, OpenArena, ioquake3,
 Quake3e or Urban Terror for the public game servers, queries every server and
 lists those that meet your search criteria, with their players and settings.
 It finds a player on any server and starts the game connected to the chosen

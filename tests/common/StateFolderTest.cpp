@@ -60,8 +60,8 @@ TEST_F(StateFolderTest, APackagedInstallKeepsItsStateInTheUsersStateFolder) {
     EXPECT_EQ(made.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
     // The base directory specification ignores a relative state home.
-    for (const char* stateHome : {"relative/state", ""}) {
-        qputenv("XDG_STATE_HOME", stateHome);
+    for (const char* relative : {"relative/state", ""}) {
+        qputenv("XDG_STATE_HOME", relative);
         EXPECT_EQ(StateFolder(programs()), DosPath(path("home/.local/state/FragSuite")));
     }
 }

@@ -120,7 +120,7 @@ deb="$(sed -n 's/^Built \(.*\.deb\) .*/\1/p' <<<"$output")"
 [[ "$deb" == "$build"/fragwatch-suite_*_*.deb && -f "$deb" ]] || fail "no package: $output"
 echo "$output"
 
-lint="$(lintian --fail-on error --no-tag-display-limit "$deb" 2>&1)" ||
+lint="$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1)" ||
   fail "lintian found errors: $lint"
 echo "lintian: ${lint:-clean}"
 
@@ -144,14 +144,15 @@ appstreamcli validate --no-net "${metainfo[0]}" || fail "appstreamcli validate"
 [[ -f /usr/share/man/man1/fwquery.1.gz ]] || fail "no manual page for fwquery"
 
 # A new user with a per-user install's state left from before, and FragWatch's settings
-# pointing at the test network's master; Playdeck is due to hand over to the Updater.
+# pointing at the test network's master and at a game (whose name has an extension, or
+# FragWatch would ask about it first); Playdeck is due to hand over to the Updater.
 home="$work/home"
 chmod 755 "$work"
 mkdir -p "$home/.local/lib/fragwatch-suite" "$home/.config/FragSuite" "$work/runtime"
-printf 'old rows\r\n' >"$home/.local/lib/fragwatch-suite/plist.txt"
-printf '#!/bin/sh\n' >"$home/no-game"
-chmod +x "$home/no-game"
-game="Z:$(printf '%s' "$home/no-game" | sed 's|/|\\\\|g')"
+printf '[Selected]\r\nOpenArena=Yes\r\n' >"$home/.local/lib/fragwatch-suite/Playdeck.ini"
+printf '#!/bin/sh\n' >"$home/no-game.x86_64"
+chmod +x "$home/no-game.x86_64"
+game="Z:$(printf '%s' "$home/no-game.x86_64" | sed 's|/|\\\\|g')"
 printf '[NetWork]\nMaster=%s:27950\nProtocol=71\n\n[Network]\nPunkBuster=0\n\n[Paths]\nQuake3=%s\n' \
   $master "$game" >"$home/.config/FragSuite/FragWatch.ini"
 printf '[Settings]\nLoopCount=6\n' >"$home/.config/FragSuite/Updater.ini"

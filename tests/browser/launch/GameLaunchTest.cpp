@@ -38,7 +38,8 @@ protected:
     LaunchRequest request(const QString& game, std::optional<LaunchServer> server,
                           bool punkBuster = true, const std::string& password = {}) {
         QDir().mkpath(native(QStringLiteral("app")));
-        return {dos(game), punkBuster, dos(QStringLiteral("app")), "FragWatch", server, password};
+        return {dos(game), punkBuster, dos(QStringLiteral("app")), "FragWatch", server,
+                password,  {}};
     }
 
     std::string batchText(const std::string& folder, const std::string& startLine) {
