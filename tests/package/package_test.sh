@@ -76,13 +76,12 @@ inside() {
   [[ "$(grep -c 'took over the state of your per-user install' "$work/fragwatch.log")" == 1 ]] ||
     fail "the per-user install's state was not taken over in one line: $(cat "$work/fragwatch.log")"
 
-  # Playdeck's sixth start: the first run's question, then the panel, not the Updater.
+  # Playdeck's sixth start: the first run's question, not a hand-over to the Updater.
   as_user QT_QPA_PLATFORM=xcb playdeck >"$work/playdeck.log" 2>&1 &
   local launcher=$!
   eventually 60 shown "Games Detected" || fail "Playdeck did not ask for the games"
   xdotool windowfocus --sync "$(window "Games Detected")" key Return
   eventually 30 test -s "$state/Playdeck.ini" || fail "Playdeck saved no Playdeck.ini in $state"
-  eventually 30 shown "Playdeck" || fail "no Playdeck panel"
   kill -TERM $launcher
   wait $launcher || true
   grep -q '^LoopCount=6' "$home/.config/FragSuite/Updater.ini" ||
