@@ -11,6 +11,7 @@
 #include "ServerMenu.h"
 #include "SettingKeys.h"
 #include "SlotWait.h"
+#include "StateFolder.h"
 #include "TerminationSignals.h"
 #include "Text.h"
 #include "TextNumber.h"
@@ -57,10 +58,11 @@ int16_t settingNumber(const SettingKey& setting) {
 
 c_Q3Query::c_Q3Query(const std::string& appPath, Clock& clock)
     : appPath_(appPath)
+    , statePath_(StateFolder(appPath))
     , clock_(clock) {
     window_ = std::make_unique<f_Q3Query>(criteria_, recent_, appPath_);
     Q3Net_ = std::make_unique<c_Q3Net>(nullptr, clock_);
-    Q3Net_->setListFile(appPath_ + "\\slist.txt");
+    Q3Net_->setListFile(statePath_ + "\\slist.txt");
     connect(Q3Net_.get(), &c_Q3Net::QueryingMaster, this, &c_Q3Query::Q3Net_QueryingMaster);
     connect(Q3Net_.get(), &c_Q3Net::NoResponseFromMaster, this,
             &c_Q3Query::Q3Net_NoResponseFromMaster);
@@ -225,7 +227,7 @@ void c_Q3Query::RunLoop() {
     window_->DrawGameType();
     MouseWheel::HookWheel(window_.get(), window_.get());
     running_ = true;
-    if (const std::optional<std::string> message = QuickEndMessage(appPath_))
+    if (const std::optional<std::string> message = QuickEndMessage(statePath_))
         Dialogs::current().MessageBox(*message, kTitle, MsgIcon::Critical, MsgButtons::Ok);
     try {
         while (!allDone_) {
@@ -268,7 +270,7 @@ void c_Q3Query::SaveState() {
 
 void c_Q3Query::SaveRows() {
     c_PicList& servers = Q3Lists_->sList;
-    servers.SaveList(appPath_ + "\\plist.txt");
+    servers.SaveList(statePath_ + "\\plist.txt");
     WriteSetting(Setting::kSelectedLine, std::to_string(servers.LineSelectedNum()));
     WriteSetting(Setting::kScrollerValue, std::to_string(servers.ScrollerValue()));
 }
@@ -278,7 +280,7 @@ void c_Q3Query::RestoreState() {
     splash->show();
     RunPendingEvents();
     c_PicList& servers = Q3Lists_->sList;
-    servers.LoadList(appPath_ + "\\plist.txt");
+    servers.LoadList(statePath_ + "\\plist.txt");
     // The rows were saved as they showed: with only favourites, the others are unknown.
     Q3Lists_->RowsComplete(!Q3Lists_->FavouritesOnly());
     if (servers.LineCount() > 0)
@@ -609,6 +611,7 @@ LaunchRequest c_Q3Query::GameLaunch() const {
     request.QuakePath = quakePath_;
     request.PunkBuster = punkBuster_;
     request.AppPath = appPath_;
+    request.StatePath = statePath_;
     request.ProgramName = OwnProgramName();
     return request;
 }

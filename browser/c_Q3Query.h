@@ -79,6 +79,8 @@ public:
     void FindQ3();
 
     const std::string& AppPath() const { return appPath_; }
+    // Where the server table, the rows and the launch batch file are kept (StateFolder.h).
+    const std::string& StatePath() const { return statePath_; }
     f_Q3Query& MainWindow() { return *window_; }
     f_Criteria& CriteriaDialog() { return *criteriaDialog_; }
     f_Q3Find& FindDialog() { return *findDialog_; }
@@ -161,6 +163,7 @@ private:
     bool punkBuster_ = false;
     bool forceFullRefresh_ = false;
     std::string findPName_;
+    std::string statePath_;
     std::string demoNote_;    // the status line's word that this is the demo network
     bool running_ = false;    // the state is restored and the main loop runs
     bool stateSaved_ = false; // the end's one save has been made

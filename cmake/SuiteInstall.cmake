@@ -44,6 +44,9 @@ foreach(icon fragwatch playdeck)
   endforeach()
 endforeach()
 
+install(FILES ${SUITE_MAN_PAGES} DESTINATION share/man/man1)
+install(FILES ${SUITE_METAINFO} DESTINATION share/metainfo)
+
 # The desktop entries name the start commands by their installed path, known only now.
 install(CODE "set(SUITE_PACKAGING_DIR \"${PROJECT_SOURCE_DIR}/packaging\")")
 install(CODE [[

@@ -92,7 +92,7 @@ bool LoadCatalogue() {
 }
 
 void ApplySelections() {
-    const std::string path = LauncherFile(PlaydeckIni);
+    const std::string path = LauncherStateFile(PlaydeckIni);
     if (!PathExists(path))
         return;
     c_ini ini;

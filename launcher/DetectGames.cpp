@@ -86,7 +86,7 @@ void takeChoice(const f_Find& find) {
         const GameEntry& game = GameList[static_cast<size_t>(i)];
         // A choice that could not be kept is reported, not lost without a word.
         if (ini.SettingSave("Selected", game.Name, game.Selected ? "Yes" : "No",
-                            LauncherFile(PlaydeckIni)))
+                            LauncherStateFile(PlaydeckIni)))
             throw PlatformError(ErrNo::PathFileAccessError);
     }
 }

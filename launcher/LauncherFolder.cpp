@@ -1,6 +1,7 @@
 #include "LauncherFolder.h"
 
 #include "DosPath.h"
+#include "StateFolder.h"
 
 namespace {
 std::string folderOverride;
@@ -16,4 +17,8 @@ void SetLauncherFolder(const std::string& folder) {
 
 std::string LauncherFile(const std::string& name) {
     return LauncherFolder() + "\\" + name;
+}
+
+std::string LauncherStateFile(const std::string& name) {
+    return StateFolder(LauncherFolder()) + "\\" + name;
 }

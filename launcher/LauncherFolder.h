@@ -8,3 +8,6 @@ std::string LauncherFolder();
 void SetLauncherFolder(const std::string& folder);
 // LauncherFolder() followed by "\" and name.
 std::string LauncherFile(const std::string& name);
+// A file the launcher writes (Playdeck.ini): in the state folder of its programs
+// (StateFolder.h), followed by "\" and name.
+std::string LauncherStateFile(const std::string& name);

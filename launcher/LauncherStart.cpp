@@ -10,6 +10,7 @@
 #include "PlatformError.h"
 #include "Processes.h"
 #include "SettingKeys.h"
+#include "StateFolder.h"
 #include "TerminationSignals.h"
 #include "TextCase.h"
 #include "c_PDeck.h"
@@ -108,9 +109,12 @@ int Main() {
                          EndBySignal(signalNumber);
                      });
     WriteSetting(Setting::kLauncherVersion, "2");
-    FinishUpdaterSwap();
-    if (startUpdaterInstead())
-        return 0;
+    // The package manager updates a packaged suite; its folder is not the Updater's.
+    if (!IsPackagedInstall(LauncherFolder())) {
+        FinishUpdaterSwap();
+        if (startUpdaterInstead())
+            return 0;
+    }
     if (!LoadCatalogue())
         return kExitFailed;
     settleSelection();

@@ -1,7 +1,8 @@
 #pragma once
 // The launcher's start-up: one instance only, the version registered for the Updater, a
 // delivered Updater put in place, every sixth start handed to the Updater, then the
-// catalogue, the first run's detection and the panel until its window is hidden.
+// catalogue, the first run's detection and the panel until its window is hidden. A packaged
+// suite leaves updates to the package manager: no swap, no count, no hand-over.
 #include <optional>
 #include <string>
 

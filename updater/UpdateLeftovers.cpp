@@ -31,9 +31,10 @@ std::vector<std::string> listedNames(const std::string& folder, const std::strin
 }
 } // namespace
 
-void RemoveDownloadLeftovers(const std::string& folder, const std::string& publicKeyHex) {
-    std::vector<std::string> names = listedNames(folder, publicKeyHex);
-    names.insert(names.end(), {"updates.txt", "updates.txt.sig"});
-    for (const std::string& name : names)
-        QFile::remove(NativePath(c_HTTPDownload::TemporaryPath(folder, name)));
+void RemoveDownloadLeftovers(const std::string& listFolder, const std::string& programFolder,
+                             const std::string& publicKeyHex) {
+    for (const std::string& name : listedNames(listFolder, publicKeyHex))
+        QFile::remove(NativePath(c_HTTPDownload::TemporaryPath(programFolder, name)));
+    for (const std::string name : {"updates.txt", "updates.txt.sig"})
+        QFile::remove(NativePath(c_HTTPDownload::TemporaryPath(listFolder, name)));
 }

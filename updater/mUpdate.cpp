@@ -7,6 +7,7 @@
 #include "PlatformError.h"
 #include "Processes.h"
 #include "SettingKeys.h"
+#include "StateFolder.h"
 #include "TerminationSignals.h"
 #include "Text.h"
 #include "TextCase.h"
@@ -32,6 +33,8 @@ const std::string kNoServer = "No update server is set (\"Server\" under [Settin
                               "Updater's settings), so no updates were looked for.";
 const std::string kBadSignature = "The update list is not signed with the key of this Updater; "
                                   "no updates were installed.";
+const std::string kPackaged = "packaged installs are updated by the package manager, not by the "
+                              "Updater; nothing was done.";
 const std::string kNoSerial = "The update list carries no serial number (its first line must "
                               "read 'serial and a number); no updates were installed.";
 constexpr int64_t kBytesPerMB = 1024 * 1024;
@@ -76,6 +79,10 @@ mUpdate::mUpdate(UpdateOptions options)
 
 mUpdate::~mUpdate() = default;
 
+std::string mUpdate::listFolder() const {
+    return StateFolder(options_.folder);
+}
+
 void mUpdate::message(const std::string& text) {
     Dialogs::current().MessageBox(text, "Updater", MsgIcon::Critical);
 }
@@ -116,6 +123,10 @@ void mUpdate::fetch(c_HTTPDownload& download, const std::string& name, const std
 }
 
 void mUpdate::Main() {
+    if (IsPackagedInstall(options_.folder)) {
+        std::fprintf(stderr, "Updater: %s\n", kPackaged.c_str());
+        return;
+    }
     // Asked to end, the run drops the download under way and stops: every file in the
     // folder stays whole, old or new, and the launcher is not started.
     TerminationSignals endSignals;
@@ -127,7 +138,7 @@ void mUpdate::Main() {
                      });
     try {
         WriteSetting(Setting::kUpdaterVersion, "2");
-        RemoveDownloadLeftovers(options_.folder, options_.publicKeyHex);
+        RemoveDownloadLeftovers(listFolder(), options_.folder, options_.publicKeyHex);
         mGetList();
         c_FileIO files;
         if (files.Exists(options_.folder + "\\playdeck.exe"))
@@ -154,11 +165,11 @@ void mUpdate::mGetList() {
 
         // A signature left from an earlier run must never vouch for this list.
         c_FileIO files;
-        files.KillFile(options_.folder + "\\updates.txt.sig");
+        files.KillFile(listFolder() + "\\updates.txt.sig");
         const int64_t deadline =
             clock().NowNs() + int64_t(kListDeadlineSeconds) * 1000 * Clock::kNsPerMs;
         for (const std::string name : {"updates.txt", "updates.txt.sig"}) {
-            c_HTTPDownload download(options_.folder, options_.timeOutMs, clock());
+            c_HTTPDownload download(listFolder(), options_.timeOutMs, clock());
             download.lMaxSize = kListMaxBytes;
             download.lDeadlineNs = deadline;
             fetch(download, name, "Downloading Update List");
@@ -181,7 +192,7 @@ void mUpdate::mGetList() {
             if (download.iStatus != 4)
                 return;
         }
-        ReadFile(options_.folder + "\\updates.txt");
+        ReadFile(listFolder() + "\\updates.txt");
     } catch (const PlatformError& error) {
         message(errorText("mGetList", error.description(), error.number()));
     } catch (const std::exception& error) {

@@ -1,7 +1,8 @@
 #pragma once
 // The update run: register the Updater's version, fetch the signed update list, fetch
 // every listed file that is newer than the registered version, record the new versions
-// and start the launcher again.
+// and start the launcher again. A packaged suite is the package manager's to update: the run
+// says so and does nothing.
 #include "fUpdate.h"
 
 #include <cstdint>
@@ -55,6 +56,8 @@ private:
     bool canUpdate() const;
     static bool noUpdates(const std::string& why); // false, after saying why
     Clock& clock() const;
+    // Where the update list and its signature are kept (StateFolder.h).
+    std::string listFolder() const;
     // False, after a message, for a list without a serial or older than one installed from.
     bool acceptSerial(std::string_view firstLine);
     // The lines of a list whose signature holds; nothing, after a message where one is due.

@@ -125,7 +125,8 @@ std::string writePasswordFile(const QString& folder, const std::string& password
 
 // What the request cannot be launched with, or "".
 std::string refusal(const LaunchRequest& request) {
-    for (const std::string* text : {&request.QuakePath, &request.AppPath, &request.ProgramName})
+    for (const std::string* text :
+         {&request.QuakePath, &request.AppPath, &request.StatePath, &request.ProgramName})
         if (holdsControlCharacter(*text))
             return "The game cannot be launched from a path holding a control character.";
     const std::string folder = gameFolder(request.QuakePath);
@@ -174,7 +175,8 @@ std::string outputTail(const QString& log) {
 }
 
 bool writeAndRunBatch(const LaunchRequest& request, const LaunchStyle& style) {
-    const std::string batch = request.AppPath + kBatchName;
+    const std::string batch =
+        (request.StatePath.empty() ? request.AppPath : request.StatePath) + kBatchName;
     if (!writeFile(batch, LaunchBatchText(request, style)))
         return false;
     RunPendingEvents();
@@ -278,8 +280,8 @@ bool LaunchGame(const LaunchRequest& request) {
     return started;
 }
 
-std::optional<std::string> QuickEndMessage(const std::string& AppPath) {
-    const std::string batch = AppPath + kBatchName;
+std::optional<std::string> QuickEndMessage(const std::string& StatePath) {
+    const std::string batch = StatePath + kBatchName;
     const std::optional<BatchEnd> end = TakeBatchEnd(batch);
     if (!end || end->seconds > kQuickEndSeconds)
         return std::nullopt;

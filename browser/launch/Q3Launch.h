@@ -17,6 +17,7 @@ struct LaunchRequest {
     std::string ProgramName;            // the browser's program name without extension
     std::optional<LaunchServer> server; // the selected server; none when the list is empty
     std::string password;               // the server's password; empty when it needs none
+    std::string StatePath; // where the batch file goes (StateFolder.h); AppPath when empty
 };
 
 // How the game is told the server. A Windows game runs the start file "FragWatch.cfg" in
@@ -66,4 +67,4 @@ bool LaunchGame(const LaunchRequest& request);
 // Once the browser is back: a message naming the game's own output when the game of the
 // last launch ended at once (a crash, a missing data folder); none when it ran a while
 // or there was no launch. The runner's report is taken, so it is said once.
-std::optional<std::string> QuickEndMessage(const std::string& AppPath);
+std::optional<std::string> QuickEndMessage(const std::string& StatePath);

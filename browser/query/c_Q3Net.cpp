@@ -8,6 +8,7 @@
 #include "PlatformError.h"
 #include "Q3Protocol.h"
 #include "SettingKeys.h"
+#include "StateFolder.h"
 #include "c_Sock.h"
 #include "f_Sock.h"
 
@@ -48,7 +49,7 @@ c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     : QObject(parent)
     , clock_(clock)
     , Sock_(std::make_unique<c_Sock>(SockBuild::Browser, clock))
-    , listFile_(AppPath() + "\\slist.txt")
+    , listFile_(StateFolder(AppPath()) + "\\slist.txt")
     , retryTimer_(clock.CreateTimer([this] { AskMasterAgain(); })) {
     // Every query carries a challenge of its own, which tells its replies apart.
     Sock_->ShareDatagramSockets(kQueryUse);

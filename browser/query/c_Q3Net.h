@@ -63,7 +63,8 @@ public:
     void setMasterAddress(const std::string& list) { masterOverride_ = list; }
     // The masters a request goes to now; the default list when none is usable.
     std::vector<MasterServer> MasterAddresses() const;
-    // The table's file as a DOS path; empty keeps no file. AppPath + "\slist.txt" by default.
+    // The table's file as a DOS path; empty keeps no file. "slist.txt" in the state folder
+    // (StateFolder.h) by default.
     void setListFile(const std::string& dosPath) { listFile_ = dosPath; }
     const std::string& ListFile() const { return listFile_; }
     // Time a master has for its first reply, and the pause before asking again.

@@ -5,6 +5,7 @@
 #include "LauncherStart.h"
 #include "ProcessSupport.h"
 #include "SettingKeys.h"
+#include "StateFolder.h"
 #include "TestSupport.h"
 #include "c_PDeck.h"
 #include "f_Find.h"
@@ -292,4 +293,19 @@ TEST(LauncherStart, FirstRunDetectsThenLaterRunsApplyTheChoice) {
     EXPECT_FALSE(dialogAgain);
     EXPECT_EQ(buttonsShown, 3);
     EXPECT_EQ(loopCount(), "3") << "two starts counted";
+}
+
+// The package manager updates a packaged suite: no delivered Updater is put in place, no
+// start is counted and none hands over.
+TEST(LauncherProcess, APackagedLauncherNeverHandsOverToTheUpdater) {
+    SuiteFolder suite; // no Games.ini: the start that goes on to the panel says so
+    suite.write(kPackageMarker, "");
+    QFile::copy(QStringLiteral(STANDIN_UPDATER), suite.path("Updater.exe"));
+    QFile::copy(QStringLiteral(STANDIN_UPDATER), suite.path("update2.exe"));
+    WriteSetting(Setting::kLoopCount, "6");
+    EXPECT_NE(suite.run(1).find("Error Reading .INI file:Games.ini"), std::string::npos);
+    EXPECT_EQ(loopCount(), "6");
+    EXPECT_TRUE(QFileInfo::exists(suite.path("update2.exe")));
+    QTest::qWait(500);
+    EXPECT_FALSE(QFileInfo::exists(suite.path("started.txt")));
 }

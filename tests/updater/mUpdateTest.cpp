@@ -1,6 +1,7 @@
 #include "mUpdate.h"
 #include "RecordingProcesses.h"
 #include "SettingKeys.h"
+#include "StateFolder.h"
 #include "TestSupport.h"
 
 #include "UpdateRunFixture.h"
@@ -524,4 +525,24 @@ TEST_F(UpdateRunTest, AFileThatTricklesInEndsAtItsDeadline) {
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("tmpGames.ini"))));
         EXPECT_TRUE(launcherStarted());
     }
+}
+
+// A packaged suite is updated by the package manager: the Updater started by hand says so
+// in one line and does nothing, not even asking the server.
+TEST_F(UpdateRunTest, APackagedInstallIsLeftToThePackageManager) {
+    installLauncher();
+    writeBytes(path(QString::fromLatin1(kPackageMarker)), "");
+    ScriptedPeer peer(kAddress, ScriptedPeer::Files(served("'nothing\r\n", {})));
+    WriteSetting(Setting::kUpdaterVersion, "");
+    mUpdate run(options(peer.Server()));
+    testing::internal::CaptureStderr();
+    run.Main();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Updater: packaged installs are updated by the package manager, not by the "
+              "Updater; nothing was done.\n");
+    EXPECT_TRUE(requestLines(peer).empty());
+    EXPECT_TRUE(messageTexts().empty());
+    EXPECT_FALSE(run.Window().isVisible());
+    EXPECT_TRUE(processes.calls.empty());
+    EXPECT_EQ(StoredSetting(Setting::kUpdaterVersion), "");
 }

@@ -42,7 +42,8 @@ protected:
     LaunchRequest request(const QString& game, std::optional<LaunchServer> server,
                           bool punkBuster = true, const std::string& password = {}) {
         QDir().mkpath(native(QStringLiteral("app")));
-        return {dos(game), punkBuster, dos(QStringLiteral("app")), "FragWatch", server, password};
+        return {dos(game), punkBuster, dos(QStringLiteral("app")), "FragWatch", server,
+                password,  {}};
     }
 
     std::string batchText(const std::string& folder, const std::string& startLine) {
@@ -379,5 +380,31 @@ TEST_F(GameLaunch, TheGameRunsAndTheBrowserStartsAgainAfterIt) {
                   0u)
             << *said;
     }
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A packaged browser cannot write its own folder: the batch file and the game's log go to
+// the state folder, and the browser still starts again from its own folder.
+TEST_F(GameLaunch, TheBatchFileAndTheGamesLogGoToTheStateFolder) {
+    const QString log = native(QStringLiteral("log.txt"));
+    const QString done = native(QStringLiteral("done"));
+    ASSERT_TRUE(QDir().mkpath(native(QStringLiteral("app"))));
+    ASSERT_TRUE(QDir().mkpath(native(QStringLiteral("state"))));
+    writeScript(native(QStringLiteral("app/FragWatch.exe")), "printf '%s\\n' \"$PWD\" >> " +
+                                                                 shellWord(log) + "\ntouch " +
+                                                                 shellWord(done) + "\n");
+    gameFolder(QStringLiteral("game"), QStringLiteral("ioq3"), "echo 'no baseq3' >&2\nexit 1\n");
+    LaunchRequest packaged = request(QStringLiteral("game/ioq3"), kServer);
+    packaged.StatePath = dos(QStringLiteral("state"));
+    ASSERT_TRUE(LaunchGame(packaged));
+    ASSERT_TRUE(waitForFile(done));
+    EXPECT_EQ(readBytes(log), native(QStringLiteral("app")).toStdString() + "\n");
+    EXPECT_EQ(QDir(native(QStringLiteral("app"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("FragWatch.exe")});
+    EXPECT_TRUE(QFileInfo::exists(native(QStringLiteral("state/Q3Launch.bat"))));
+    const std::optional<std::string> said = QuickEndMessage(packaged.StatePath);
+    ASSERT_TRUE(said.has_value());
+    EXPECT_NE(said->find("no baseq3"), std::string::npos) << *said;
+    EXPECT_NE(said->find(packaged.StatePath + "\\Q3Launch.log"), std::string::npos) << *said;
     EXPECT_TRUE(dialogs.messages.empty());
 }
