@@ -1,6 +1,7 @@
 // FragWatch: registers its version, fixes its folder and hands over to the controller,
 // whose Run ends the process.
 #include "BrowserStartup.h"
+#include "ControlsAccessible.h"
 #include "DesktopProcesses.h"
 #include "DosPath.h"
 #include "FreedesktopNotifications.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     // The window is hidden while dialogs are open; only the controller ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QtDialogs::chooseForDisplay();
+    InstallControlsAccessibility();
     DesktopProcesses::install();
     FreedesktopNotifications notifications("FragWatch");
     DesktopNotifications::setProgramNotifications(&notifications);

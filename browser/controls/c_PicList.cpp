@@ -2,7 +2,9 @@
 
 #include "ApiDraw.h"
 #include "DosPath.h"
+#include "DrawnControl.h"
 #include "KeyCodes.h"
+#include "PicListAccessible.h"
 #include "TextCase.h"
 
 #include <QCoreApplication>
@@ -74,6 +76,10 @@ void c_PicList::Create(PictureBox* aPictureBoxControl, const std::string& Header
     connect(pBox_, &PictureBox::MouseUp, this, &c_PicList::PicBox_MouseUp);
     connect(pBox_, &PictureBox::Resize, this, &c_PicList::PicBox_Resize);
     respondToKeys_ = RespondToKeys;
+    DrawnControl::Attach(pBox_, this);
+    // A list that answers keys takes the focus too, so that the keyboard can reach it.
+    if (respondToKeys_)
+        pBox_->setFocusPolicy(Qt::StrongFocus);
 
     // The stored size of the picture on a 96 dpi screen, a third of it a cell.
     scrollerUnit_ = 0;
@@ -277,6 +283,7 @@ void c_PicList::SortByHeader(int32_t SortType) {
     }
     DrawList();
     DrawScroller();
+    PicListAccessible::RowsChanged(*this);
     RunPendingEvents();
 }
 
@@ -294,6 +301,7 @@ void c_PicList::Refresh() {
         DrawScroller();
     }
     ShowImage();
+    PicListAccessible::RowsChanged(*this);
     RunPendingEvents();
 }
 
@@ -543,6 +551,7 @@ void c_PicList::DrawLine(int32_t LineNum, int state) {
     }
     if (selectedLine_ != prevSelectedLine_) {
         prevSelectedLine_ = selectedLine_;
+        PicListAccessible::SelectionMoved(*this);
         Q_EMIT LineSelChanged();
     }
 }
@@ -869,6 +878,7 @@ void c_PicList::DrawEditedCell() {
     PrintText(cell + "|", left + 4, top + 2);
     EndDraw();
     ShowImage();
+    PicListAccessible::SubHeaderEdited(*this, editIndex_);
 }
 
 void c_PicList::PicBox_Resize() {
