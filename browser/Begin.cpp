@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     // The window is hidden while dialogs are open; only the controller ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QtDialogs::chooseForDisplay();
-    InstallControlsAccessibility();
+    // The lists print their cells without the game's colour codes.
+    InstallControlsAccessibility(&c_Q3Query::StripQ3Chars);
     DesktopProcesses::install();
     FreedesktopNotifications notifications("FragWatch");
     DesktopNotifications::setProgramNotifications(&notifications);

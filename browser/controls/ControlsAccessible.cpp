@@ -1,7 +1,6 @@
 #include "ControlsAccessible.h"
 
 #include "DrawnControl.h"
-#include "PicListAccessible.h"
 #include "PictureBox.h"
 #include "c_PicButton.h"
 #include "c_PicLabel.h"
@@ -69,6 +68,7 @@ QString PicLabelAccessible::text(QAccessible::Text t) const {
     return QAccessibleWidget::text(t);
 }
 
-void InstallControlsAccessibility() {
+void InstallControlsAccessibility(PicListAccessible::ShownText shown) {
+    PicListAccessible::SetShownText(shown);
     QAccessible::installFactory(ControlsFactory);
 }

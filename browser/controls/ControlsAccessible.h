@@ -1,6 +1,8 @@
 #pragma once
 // The drawn buttons and labels to assistive technology, and the factory that gives every
 // box of a drawn control its interface.
+#include "PicListAccessible.h"
+
 #include <QAccessibleWidget>
 #include <QPointer>
 
@@ -34,6 +36,6 @@ private:
     QPointer<c_PicLabel> label_;
 };
 
-// Installs the factory for the drawn list, buttons and labels; once at start-up is enough,
-// again does no harm.
-void InstallControlsAccessibility();
+// Installs the factory for the drawn list, buttons and labels, the lists' cells reading as
+// shown prints them; once at start-up is enough, again does no harm.
+void InstallControlsAccessibility(PicListAccessible::ShownText shown = nullptr);

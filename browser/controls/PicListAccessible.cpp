@@ -8,8 +8,10 @@
 #include <cmath>
 
 namespace {
+PicListAccessible::ShownText shownText = nullptr;
+
 QString Text(const std::string& text) {
-    return QString::fromStdString(text);
+    return QString::fromStdString(shownText ? shownText(text) : text).trimmed();
 }
 
 int SelectedRowOf(const c_PicList& list) {
@@ -152,6 +154,10 @@ void PicListAccessible::SubHeaderEdited(const c_PicList& list, int column) {
                          ChildIndex(list, -1, column));
 }
 
+void PicListAccessible::SetShownText(ShownText shown) {
+    shownText = shown;
+}
+
 int PicListAccessible::ChildIndex(const c_PicList& list, int row, int column) {
     return (row + 1) * list.ColumnCount() + column;
 }
@@ -159,7 +165,7 @@ int PicListAccessible::ChildIndex(const c_PicList& list, int row, int column) {
 QString PicListAccessible::text(QAccessible::Text t) const {
     QString text = QAccessibleWidget::text(t);
     if (t == QAccessible::Name && text.isEmpty() && list_ && !list_->HeaderTexts().empty())
-        text = QString::fromStdString(list_->HeaderTexts().front());
+        text = Text(list_->HeaderTexts().front());
     return text;
 }
 
@@ -246,7 +252,7 @@ QList<QAccessibleInterface*> PicListAccessible::selectedCells() const {
 QString PicListAccessible::columnDescription(int column) const {
     if (!list_ || column < 0 || column >= columnCount())
         return {};
-    return QString::fromStdString(list_->HeaderTexts()[size_t(column)]);
+    return Text(list_->HeaderTexts()[size_t(column)]);
 }
 
 int PicListAccessible::selectedRowCount() const {

@@ -2,10 +2,13 @@
 // The drawn list as a table to assistive technology: a row for every line, a column for
 // every header caption, and each cell's text as the line stores it. The first row of
 // children are the column headers; a criteria sub-header shows as their descriptions.
-// Cells are made when asked for and dropped whenever the lines change.
+// Cells are made when asked for and dropped whenever the lines change. Texts read as
+// printed, without the padding of the captions.
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
+
+#include <string>
 
 class c_PicList;
 class PictureBox;
@@ -19,6 +22,11 @@ public:
     static void RowsChanged(const c_PicList& list);
     static void SelectionMoved(const c_PicList& list);
     static void SubHeaderEdited(const c_PicList& list, int column);
+
+    // How a stored cell text reads once printed: the owner's printer may draw some of it
+    // (colour codes) as colours. Nothing: as stored.
+    using ShownText = std::string (*)(const std::string&);
+    static void SetShownText(ShownText shown);
 
     // The child number of a cell; row -1 is the column headers.
     static int ChildIndex(const c_PicList& list, int row, int column);

@@ -32,7 +32,14 @@ void Attach(QWidget* box, QObject* control) {
     Link* link = LinkOf(box);
     if (!link)
         link = new Link(box);
+    else if (link->control == control)
+        return;
     link->control = control;
+    // An interface made for the box before (setting its name makes one, listened to or
+    // not) speaks for no control or for the last one: it goes, and the next question
+    // makes the control's.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(box))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 QObject* Of(const QObject* box) {

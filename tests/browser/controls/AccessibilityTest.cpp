@@ -32,7 +32,8 @@ void Record(QAccessibleEvent* event) {
 
 // Assistive technology listening or not, switched as Qt's own tests do.
 void SetListening(bool on) {
-    if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+    if (QPlatformAccessibility* platform =
+            QGuiApplicationPrivate::platformIntegration()->accessibility())
         platform->setActive(on);
 }
 
@@ -94,7 +95,7 @@ struct ListAccessibility : Accessibility {
         box = newBox(10, 10, 500, 200);
         QObject::connect(&list, &c_PicList::LinePrint, printCell);
         QObject::connect(&list, &c_PicList::LineSelChanged, [this] { ++selChanged; });
-        list.Create(box, "Server\\Ping\\Map", 1, true);
+        list.Create(box, "Server\\  Ping \\Map", 1, true);
         show();
     }
     void fill(int lines) {
@@ -135,8 +136,8 @@ TEST_F(ListAccessibility, ListIsATableOfItsLinesWithHeadersAndSelection) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->rowCount(), 3);
     EXPECT_EQ(t->columnCount(), 3);
-    EXPECT_EQ(t->columnDescription(1), "Ping");
-    EXPECT_EQ(iface->childCount(), 12); // a row of headers and three of cells
+    EXPECT_EQ(t->columnDescription(1), "Ping"); // without the caption's padding
+    EXPECT_EQ(iface->childCount(), 12);         // a row of headers and three of cells
     const struct {
         int row, column;
         const char* text;
@@ -154,8 +155,7 @@ TEST_F(ListAccessibility, ListIsATableOfItsLinesWithHeadersAndSelection) {
         const auto headers = cell->tableCellInterface()->columnHeaderCells();
         ASSERT_EQ(headers.size(), 1);
         EXPECT_EQ(headers.front()->role(), QAccessible::ColumnHeader);
-        EXPECT_EQ(name(headers.front()),
-                  QString::fromStdString(list.HeaderTexts()[size_t(c.column)]));
+        EXPECT_EQ(name(headers.front()), t->columnDescription(c.column));
         // The cell is where it is drawn.
         const QRect drawn(
             box->mapToGlobal(QPoint(int(list.ColLeft(c.column)),
@@ -185,6 +185,10 @@ TEST_F(ListAccessibility, RowsChangingAnnouncedAndCellsReadAfresh) {
     EXPECT_TRUE(heardOf(QAccessible::TableModelChanged, box));
     EXPECT_EQ(t->rowCount(), 2);
     EXPECT_EQ(name(t->cellAt(1, 0)), "Alpha");
+    // Cells read as the owner prints them.
+    InstallControlsAccessibility([](const std::string& text) { return text.substr(1); });
+    EXPECT_EQ(name(t->cellAt(1, 0)), "lpha");
+    InstallControlsAccessibility();
 
     // Sorting by the first column reorders the rows.
     events.clear();
@@ -346,4 +350,15 @@ TEST_F(Accessibility, PlainBoxKeepsTheWidgetsInterface) {
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->tableInterface(), nullptr);
     EXPECT_NE(iface->role(), QAccessible::Button);
+}
+
+TEST_F(Accessibility, BoxAskedAboutBeforeItsControlCameSpeaksForTheControl) {
+    PictureBox* box = newBox(10, 10, 117, 28);
+    box->setAccessibleName(QStringLiteral("Go")); // asks about the box, as a screen reader would
+    ASSERT_EQ(QAccessible::queryAccessibleInterface(box)->role(), QAccessible::Client);
+    c_PicButton button;
+    button.Create(box, "Refresh");
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    EXPECT_EQ(iface->role(), QAccessible::Button);
+    EXPECT_EQ(name(iface), "Go");
 }

@@ -23,7 +23,7 @@ SKIPPED = 77
 FLEET_ADDRESS = "127.0.97.1"
 MASTER = "127.0.96.1:27950"
 SERVERS = 8
-HEADERS = ["Server", "Ping", "Players", "Mod", "Map"]
+HEADERS = ["Server Name", "Ping", "In", "Game Mod", "Map Name"]
 
 
 def missing_tools():
@@ -141,11 +141,23 @@ def check(app):
     assert len(selected) == 1, selected
 
 
+def dump(node, depth=0):
+    """The accessible tree as the test saw it, for a failure's report."""
+    if node is None or depth > 8:
+        return
+    print("%s%s %r (%d children)" % ("  " * depth, node.getRoleName(), node.name,
+                                      node.childCount))
+    if node.getRoleName() != "table":
+        for child in node:
+            dump(child, depth + 1)
+
+
 def inner(args):
     import pyatspi
     scratch = tempfile.mkdtemp(prefix="fragwatch-atspi.")
     procs, hold = start_network(scratch, args.fleet, args.master)
     fragwatch = start_fragwatch(scratch, args.suite)
+    app = None
     try:
         desktop = pyatspi.Registry.getDesktop(0)
         app = wait_for("FragWatch on the accessibility bus", lambda: next(
@@ -155,6 +167,8 @@ def inner(args):
         return 0
     except AssertionError as e:
         print("FAIL: %s" % e)
+        if app is not None:
+            dump(app)
         with open(os.path.join(scratch, "fragwatch.log")) as f:
             print(f.read())
         return 1
