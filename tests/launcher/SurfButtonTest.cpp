@@ -39,6 +39,7 @@ struct SurfButtonTest : ::testing::Test {
     int clicks = 0;
 
     void SetUp() override {
+        InstallLauncherAccessibility(); // as Playdeck does before its first window
         QDir().mkpath(folder.path("images"));
         ASSERT_TRUE(testSkin().save(folder.path("images/Test.bmp"), "BMP"));
         window.resize(300, 200);
@@ -180,7 +181,6 @@ TEST_F(SurfButtonTest, ClonesShareTheSkin) {
 }
 
 TEST_F(SurfButtonTest, ScreenReaderSeesAPushButtonNamedAfterItsGame) {
-    InstallLauncherAccessibility();
     button.Caption("OpenArena");
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
     ASSERT_NE(iface, nullptr);
