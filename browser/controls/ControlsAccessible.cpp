@@ -22,40 +22,18 @@ QAccessibleInterface* ControlsFactory(const QString& classname, QObject* object)
 } // namespace
 
 PicButtonAccessible::PicButtonAccessible(PictureBox* box, c_PicButton* button)
-    : QAccessibleWidget(box, QAccessible::Button)
-    , button_(button) {}
-
-QString PicButtonAccessible::text(QAccessible::Text t) const {
-    if (t == QAccessible::Name && button_ && widget()->accessibleName().isEmpty())
-        return QString::fromStdString(button_->Caption());
-    return QAccessibleWidget::text(t);
-}
+    : DrawnButtonAccessible(box, button) {}
 
 QAccessible::State PicButtonAccessible::state() const {
-    QAccessible::State state = QAccessibleWidget::state();
+    QAccessible::State state = DrawnButtonAccessible::state();
     state.pressed = button_ && button_->ButtonState() == 2;
     return state;
-}
-
-QStringList PicButtonAccessible::actionNames() const {
-    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-}
-
-// Pressed from the event loop, as a click would be: the press may start a long refresh,
-// and assistive technology waits for the answer to its call.
-void PicButtonAccessible::doAction(const QString& actionName) {
-    if (actionName != pressAction()) {
-        QAccessibleWidget::doAction(actionName);
-        return;
-    }
-    if (button_ && widget()->isEnabled())
-        QMetaObject::invokeMethod(button_.data(), &c_PicButton::Click, Qt::QueuedConnection);
 }
 
 QStringList PicButtonAccessible::keyBindingsForAction(const QString& actionName) const {
     if (actionName == pressAction())
         return {QStringLiteral("Space")};
-    return QAccessibleWidget::keyBindingsForAction(actionName);
+    return DrawnButtonAccessible::keyBindingsForAction(actionName);
 }
 
 PicLabelAccessible::PicLabelAccessible(PictureBox* box, c_PicLabel* label)

@@ -1,28 +1,24 @@
 #pragma once
 // The drawn buttons and labels to assistive technology, and the factory that gives every
 // box of a drawn control its interface.
+#include "DrawnButtonAccessible.h"
 #include "PicListAccessible.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
 
-class c_PicButton;
+#include "c_PicButton.h"
+
 class c_PicLabel;
 class PictureBox;
 
-// A push button named by its caption, pressed through its action.
-class PicButtonAccessible final : public QAccessibleWidget {
+// The drawn button also shows when it is held down, and that Space presses it.
+class PicButtonAccessible final : public DrawnButtonAccessible<c_PicButton> {
 public:
     PicButtonAccessible(PictureBox* box, c_PicButton* button);
 
-    QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
-    QStringList actionNames() const override;
-    void doAction(const QString& actionName) override;
     QStringList keyBindingsForAction(const QString& actionName) const override;
-
-private:
-    QPointer<c_PicButton> button_;
 };
 
 // Static text: the label's caption.
