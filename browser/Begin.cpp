@@ -1,6 +1,7 @@
 // FragWatch: registers its version, fixes its folder and hands over to the controller,
 // whose Run ends the process. One runs per user: a later start hands its link to it.
 #include "BrowserStartup.h"
+#include "ControlsAccessible.h"
 #include "DesktopProcesses.h"
 #include "Dialogs.h"
 #include "DosPath.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     // The window is hidden while dialogs are open; only the controller ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QtDialogs::chooseForDisplay();
+    // The lists print their cells without the game's colour codes.
+    InstallControlsAccessibility(&c_Q3Query::StripQ3Chars);
     const StartRequest request = ReadStartArguments(StartArguments());
     if (!request.refusal.empty())
         return Refuse(request.refusal, 2);

@@ -68,6 +68,7 @@ f_Q3Query::f_Q3Query(Q3Criteria& criteria, const RecentServers& recent, const st
     pLaunch = makeBox(534, 367, 119, 27);
     pGameType = makeBox(8, 8, 140, 45);
     pPlaydeck = makeBox(158, 9, 73, 44);
+    pServs->setAccessibleName(QStringLiteral("Servers"));
     buildMenus();
     connect(&timer_, &QTimer::timeout, this, &f_Q3Query::RefreshTimer_Timer);
     connect(pGameType, &PictureBox::Click, this, &f_Q3Query::pGameType_Click);

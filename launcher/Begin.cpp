@@ -2,6 +2,7 @@
 #include "DesktopProcesses.h"
 #include "LauncherStart.h"
 #include "QtDialogs.h"
+#include "SurfButtonAccessible.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     // The run ends when Main says so: closing "Games Detected" must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QtDialogs::chooseForDisplay();
+    InstallLauncherAccessibility();
     DesktopProcesses::install();
     return Main();
 }

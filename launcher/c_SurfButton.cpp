@@ -1,6 +1,7 @@
 #include "c_SurfButton.h"
 
 #include "ApiDraw.h"
+#include "DrawnControl.h"
 #include "LauncherFolder.h"
 #include "Mous.h"
 #include "PictureBox.h"
@@ -26,6 +27,7 @@ void c_SurfButton::Bind(PictureBox* box) {
     if (pBox_)
         disconnect(pBox_, nullptr, this, nullptr);
     pBox_ = box;
+    DrawnControl::Attach(box, this);
     connect(box, &PictureBox::MouseDown, this, &c_SurfButton::pBox_MouseDown);
     connect(box, &PictureBox::MouseMove, this, &c_SurfButton::pBox_MouseMove);
     connect(box, &PictureBox::MouseUp, this, &c_SurfButton::pBox_MouseUp);

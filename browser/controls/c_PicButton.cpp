@@ -1,7 +1,10 @@
 #include "c_PicButton.h"
 
 #include "ApiDraw.h"
+#include "DrawnControl.h"
 #include "PictureBox.h"
+
+#include <QKeyEvent>
 
 using namespace ApiDraw;
 
@@ -43,6 +46,7 @@ c_PicButton::c_PicButton(QObject* parent)
 void c_PicButton::Caption(const std::string& NewCaption) {
     caption_ = NewCaption;
     DrawButton(0);
+    DrawnControl::Notify(pBox_, QAccessible::NameChanged);
 }
 
 void c_PicButton::Create(PictureBox* PicBox, const std::string& Text) {
@@ -53,6 +57,10 @@ void c_PicButton::Create(PictureBox* PicBox, const std::string& Text) {
         connect(pBox_, &PictureBox::MouseDown, this, &c_PicButton::PicBox_MouseDown);
         connect(pBox_, &PictureBox::MouseMove, this, &c_PicButton::PicBox_MouseMove);
         connect(pBox_, &PictureBox::MouseUp, this, &c_PicButton::PicBox_MouseUp);
+        // Tab reaches the button; a click leaves the focus where it was.
+        pBox_->setFocusPolicy(Qt::TabFocus);
+        pBox_->installEventFilter(this);
+        DrawnControl::Attach(pBox_, this);
     }
     Caption(Text);
 }
@@ -102,8 +110,60 @@ void c_PicButton::DrawButton(int State) {
     PrintText(caption_, x + 2, y + 2);
     DrawTextColor(captionColor_[s]);
     PrintText(caption_, x, y);
+    if (pBox_->hasFocus())
+        DrawFocus(State);
     EndDraw();
     pBox_->Refresh();
+}
+
+void c_PicButton::DrawFocus(int State) {
+    const float W = float(pBox_->ScaleWidth());
+    const float H = float(pBox_->ScaleHeight());
+    ChangePen(PenStyle::Dot, captionColor_[static_cast<size_t>(State)], 1);
+    MovePen(6, 5);
+    DrawLineTo(W - 7, 5);
+    DrawLineTo(W - 7, H - 6);
+    DrawLineTo(6, H - 6);
+    DrawLineTo(6, 5);
+}
+
+bool c_PicButton::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pBox_) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            DrawButton(buttonState_);
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return KeyEvent(*event);
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// Space is held down and clicks when released, Enter clicks at once.
+bool c_PicButton::KeyEvent(const QEvent& event) {
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    const bool press = event.type() == QEvent::KeyPress;
+    if (key.key() == Qt::Key_Space && key.modifiers() == Qt::NoModifier) {
+        if (key.isAutoRepeat())
+            return true;
+        if (press) {
+            DrawButton(2);
+        } else if (buttonState_ == 2) {
+            DrawButton(0);
+            Q_EMIT Clicked();
+        }
+        return true;
+    }
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && press) {
+        Q_EMIT Clicked();
+        return true;
+    }
+    return false;
 }
 
 void c_PicButton::PicBox_MouseDown(int, int, float, float) {

@@ -1,7 +1,9 @@
 #pragma once
 // A push button drawn into a picture box: a bevelled face with a diagonal gradient and a
 // shadowed caption, in three looks (normal, mouse over it, held down) and three colour
-// sets (blue, green, red). Raises Clicked when the mouse button is released.
+// sets (blue, green, red). Raises Clicked when the mouse button is released, or from the
+// keyboard when it has the focus (Tab): Space released, or Enter; a dotted rectangle
+// marks the focus.
 #include <QObject>
 #include <QPointer>
 
@@ -40,8 +42,13 @@ public Q_SLOTS:
     void PicBox_MouseMove(int Button, int Shift, float X, float Y);
     void PicBox_MouseUp(int Button, int Shift, float X, float Y);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void DrawButton(int State);
+    void DrawFocus(int State);
+    bool KeyEvent(const QEvent& event);
 
     std::string caption_;
     int buttonState_ = 0;

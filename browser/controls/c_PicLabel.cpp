@@ -1,6 +1,7 @@
 #include "c_PicLabel.h"
 
 #include "ApiDraw.h"
+#include "DrawnControl.h"
 #include "PictureBox.h"
 
 using namespace ApiDraw;
@@ -20,6 +21,8 @@ void c_PicLabel::Caption(const std::string& NewCaption) {
         captionHeight_ = pBox_->TextHeight(caption_);
     }
     DrawLabel(style_);
+    // The status line is a label: what it says now is read out.
+    DrawnControl::Notify(pBox_, QAccessible::NameChanged);
 }
 
 void c_PicLabel::Create(PictureBox* PicBox, const std::string& Text, int LabelStyle,
@@ -29,6 +32,7 @@ void c_PicLabel::Create(PictureBox* PicBox, const std::string& Text, int LabelSt
     pBox_ = PicBox;
     if (pBox_)
         connect(pBox_, &PictureBox::Resize, this, &c_PicLabel::PicBox_Resize);
+    DrawnControl::Attach(pBox_, this);
     style_ = LabelStyle;
     centerHorizontally_ = HorizontallyCenter;
     centerVertically_ = VerticallyCenter;

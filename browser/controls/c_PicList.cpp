@@ -2,6 +2,8 @@
 
 #include "ApiDraw.h"
 #include "DosPath.h"
+#include "DrawnControl.h"
+#include "PicListAccessible.h"
 #include "TextNumber.h"
 
 #include <QCoreApplication>
@@ -56,6 +58,10 @@ void c_PicList::Create(PictureBox* aPictureBoxControl, const std::string& Header
     connect(pBox_, &PictureBox::MouseUp, this, &c_PicList::PicBox_MouseUp);
     connect(pBox_, &PictureBox::Resize, this, &c_PicList::PicBox_Resize);
     respondToKeys_ = RespondToKeys;
+    DrawnControl::Attach(pBox_, this);
+    // A list that answers keys takes the focus too, so that the keyboard can reach it.
+    if (respondToKeys_)
+        pBox_->setFocusPolicy(Qt::StrongFocus);
 
     // The stored size of the picture on a 96 dpi screen, a third of it a cell.
     geometry_.ScrollerUnit = 0;
@@ -251,6 +257,7 @@ void c_PicList::SortByHeader(int32_t SortType) {
     }
     DrawList();
     DrawScroller();
+    PicListAccessible::RowsChanged(*this);
     RunPendingEvents();
 }
 
@@ -268,6 +275,7 @@ void c_PicList::Refresh() {
         DrawScroller();
     }
     ShowImage();
+    PicListAccessible::RowsChanged(*this);
     RunPendingEvents();
 }
 

@@ -5,6 +5,7 @@
 #include "ApiDraw.h"
 #include "EventWait.h"
 #include "KeyCodes.h"
+#include "PicListAccessible.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -290,6 +291,7 @@ void c_PicList::DrawEditedCell() {
     PrintText(cell + "|", left + 4, top + 2);
     EndDraw();
     ShowImage();
+    PicListAccessible::SubHeaderEdited(*this, editIndex_);
 }
 
 void c_PicList::PicBox_Resize() {

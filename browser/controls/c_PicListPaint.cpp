@@ -3,6 +3,7 @@
 #include "c_PicList.h"
 
 #include "ApiDraw.h"
+#include "PicListAccessible.h"
 #include "TextCase.h"
 
 #include <algorithm>
@@ -231,6 +232,7 @@ void c_PicList::DrawLine(int32_t LineNum, int state) {
     }
     if (selectedLine_ != prevSelectedLine_) {
         prevSelectedLine_ = selectedLine_;
+        PicListAccessible::SelectionMoved(*this);
         Q_EMIT LineSelChanged();
     }
 }

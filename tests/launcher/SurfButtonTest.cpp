@@ -1,8 +1,10 @@
 #include "ApiDraw.h"
 #include "LauncherFixture.h"
 #include "PlatformError.h"
+#include "SurfButtonAccessible.h"
 #include "c_SurfButton.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -37,6 +39,7 @@ struct SurfButtonTest : ::testing::Test {
     int clicks = 0;
 
     void SetUp() override {
+        InstallLauncherAccessibility(); // as Playdeck does before its first window
         QDir().mkpath(folder.path("images"));
         ASSERT_TRUE(testSkin().save(folder.path("images/Test.bmp"), "BMP"));
         window.resize(300, 200);
@@ -175,4 +178,21 @@ TEST_F(SurfButtonTest, ClonesShareTheSkin) {
 
     c_SurfButton missing;
     EXPECT_THROW(missing.Create(new PictureBox(back), "images\\None.bmp", ""), PlatformError);
+}
+
+TEST_F(SurfButtonTest, ScreenReaderSeesAPushButtonNamedAfterItsGame) {
+    button.Caption("OpenArena");
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Button);
+    EXPECT_EQ(iface->text(QAccessible::Name), "OpenArena");
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+    box->hide(); // a button of no game this category presses nothing
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
 }
