@@ -19,15 +19,18 @@
 ServerMenu::ServerMenu(c_Q3Query& query, f_Q3Query& window)
     : query_(query)
     , window_(window)
-    , menu_(&window) {
+    , menu_(&window)
+    , consoles_(window) {
     mnuSrvRefresh = menu_.addAction(QStringLiteral("Refresh This Server"));
     mnuSrvCopy = menu_.addAction(QStringLiteral("Copy Address"));
     mnuSrvFavourite = menu_.addAction(QStringLiteral("Add to Favourites"));
     mnuSrvJoin = menu_.addAction(QStringLiteral("Join When a Slot Frees"));
+    mnuSrvConsole = menu_.addAction(QStringLiteral("Remote Console…"));
     connect(mnuSrvRefresh, &QAction::triggered, this, &ServerMenu::mnuSrvRefresh_Click);
     connect(mnuSrvCopy, &QAction::triggered, this, &ServerMenu::mnuSrvCopy_Click);
     connect(mnuSrvFavourite, &QAction::triggered, this, &ServerMenu::mnuSrvFavourite_Click);
     connect(mnuSrvJoin, &QAction::triggered, this, &ServerMenu::mnuSrvJoin_Click);
+    connect(mnuSrvConsole, &QAction::triggered, this, &ServerMenu::mnuSrvConsole_Click);
     connect(&query_.Q3Lists().sList, &c_PicList::LineRightClicked, this,
             &ServerMenu::sList_LineRightClicked);
     connect(&window_, &f_Q3Query::MenuKey, this, &ServerMenu::fQuery_MenuKey);
@@ -95,4 +98,10 @@ void ServerMenu::mnuSrvJoin_Click() {
         query_.StopWait();
     else
         query_.StartWait(server_);
+}
+
+void ServerMenu::mnuSrvConsole_Click() {
+    const c_Q3Net& net = query_.Q3Net();
+    consoles_.Open(Q3::AddressText(net.ServerProp(server_, Q3::pRecord)),
+                   net.ServerProp(server_, Q3::pName));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The menu of one server of the list: a right click on its row opens it, and so do the
 // menu key and Shift+F10 for the selected row. Refreshes the server alone, copies its
-// address, keeps it as a favourite, or waits for a free slot on it.
+// address, keeps it as a favourite, waits for a free slot on it, or opens its remote console.
+#include "RemoteConsoles.h"
+
 #include <QMenu>
 #include <QObject>
 
@@ -30,6 +32,7 @@ public:
     QAction* mnuSrvCopy;
     QAction* mnuSrvFavourite;
     QAction* mnuSrvJoin;
+    QAction* mnuSrvConsole;
 
 public Q_SLOTS:
     void sList_LineRightClicked();
@@ -39,10 +42,12 @@ public Q_SLOTS:
     void mnuSrvCopy_Click();
     void mnuSrvFavourite_Click();
     void mnuSrvJoin_Click();
+    void mnuSrvConsole_Click();
 
 private:
     c_Q3Query& query_;
     f_Q3Query& window_;
     QMenu menu_;
     int16_t server_ = -1;
+    RemoteConsoles consoles_;
 };
