@@ -24,17 +24,20 @@ ServerMenu::ServerMenu(QueryActions& actions, const c_Q3Net& net, c_Q3QueryLists
     , lists_(lists)
     , favourites_(favourites)
     , status_(status)
-    , menu_(&window) {
+    , menu_(&window)
+    , consoles_(window) {
     mnuSrvRefresh = menu_.addAction(QStringLiteral("Refresh This Server"));
     mnuSrvCopy = menu_.addAction(QStringLiteral("Copy Address"));
     mnuSrvCopyLink = menu_.addAction(QStringLiteral("Copy Link"));
     mnuSrvFavourite = menu_.addAction(QStringLiteral("Add to Favourites"));
     mnuSrvJoin = menu_.addAction(QStringLiteral("Join When a Slot Frees"));
+    mnuSrvConsole = menu_.addAction(QStringLiteral("Remote Console…"));
     connect(mnuSrvRefresh, &QAction::triggered, this, &ServerMenu::mnuSrvRefresh_Click);
     connect(mnuSrvCopy, &QAction::triggered, this, &ServerMenu::mnuSrvCopy_Click);
     connect(mnuSrvCopyLink, &QAction::triggered, this, &ServerMenu::mnuSrvCopyLink_Click);
     connect(mnuSrvFavourite, &QAction::triggered, this, &ServerMenu::mnuSrvFavourite_Click);
     connect(mnuSrvJoin, &QAction::triggered, this, &ServerMenu::mnuSrvJoin_Click);
+    connect(mnuSrvConsole, &QAction::triggered, this, &ServerMenu::mnuSrvConsole_Click);
     connect(&lists_.sList, &c_PicList::LineRightClicked, this, &ServerMenu::sList_LineRightClicked);
 }
 
@@ -104,4 +107,10 @@ void ServerMenu::mnuSrvJoin_Click() {
         actions_.StopWait();
     else
         actions_.StartWait(server_);
+}
+
+void ServerMenu::mnuSrvConsole_Click() {
+    const c_Q3Net& net = net_;
+    consoles_.Open(Q3::AddressText(net.ServerProp(server_, Q3::pRecord)),
+                   net.ServerProp(server_, Q3::pName));
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The menu of one server of the list: a right click on its row opens it, and so do the
 // menu key and Shift+F10 for the selected row. Refreshes the server alone, copies its
-// address or a link that joins it, keeps it as a favourite, or waits for a free slot on it.
+// address or a link that joins it, keeps it as a favourite, waits for a free slot on it, or
+// opens its remote console.
+#include "RemoteConsoles.h"
+
 #include <QMenu>
 #include <QObject>
 
@@ -37,6 +40,7 @@ public:
     QAction* mnuSrvCopyLink;
     QAction* mnuSrvFavourite;
     QAction* mnuSrvJoin;
+    QAction* mnuSrvConsole;
 
 public Q_SLOTS:
     void sList_LineRightClicked();
@@ -47,6 +51,7 @@ public Q_SLOTS:
     void mnuSrvCopyLink_Click();
     void mnuSrvFavourite_Click();
     void mnuSrvJoin_Click();
+    void mnuSrvConsole_Click();
 
 private:
     QueryActions& actions_;
@@ -56,4 +61,5 @@ private:
     c_PicLabel& status_;
     QMenu menu_;
     int16_t server_ = -1;
+    RemoteConsoles consoles_;
 };

@@ -1,5 +1,5 @@
 // Test programs run headless and never touch the real user's files: unless the
-// harness already did, HOME, the config and runtime folders and the Wine prefix
+// harness already did, HOME, the config, data and runtime folders and the Wine prefix
 // point at a fresh temporary folder. The installed-games search sees only that home and
 // prefix, never the machine's games: a test that needs a game lays it out. Programs that
 // test windows are built with SUITE_TEST_WIDGETS; the others run without the widget library.
@@ -25,13 +25,14 @@ int main(int argc, char** argv) {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/suite-test-XXXXXX"));
     if (qEnvironmentVariableIsEmpty("SUITE_TEST_HOME")) {
         const QString root = home.path();
-        for (const char* sub : {"config", "runtime", "wine"})
+        for (const char* sub : {"config", "data", "runtime", "wine"})
             QDir(root).mkpath(QString::fromLatin1(sub));
         QFile::setPermissions(root + QStringLiteral("/runtime"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("SUITE_TEST_HOME", root.toLocal8Bit());
         qputenv("HOME", root.toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
         qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toLocal8Bit());
         qputenv("WINEPREFIX", (root + QStringLiteral("/wine")).toLocal8Bit());
     }

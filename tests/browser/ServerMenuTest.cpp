@@ -11,6 +11,7 @@
 #include "SettingKeys.h"
 #include "SlotWait.h"
 #include "f_Friends.h"
+#include "f_RemoteConsole.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 using namespace browsertest;
@@ -159,7 +161,8 @@ TEST_F(ServerMenuTest, RightClickOpensTheMenuOfTheRowAndItsItemsAct) {
     for (QAction* action : menu->actions())
         items << action->text();
     EXPECT_EQ(items, QStringList({"Refresh This Server", "Copy Address", "Copy Link",
-                                  "Add to Favourites", "Join When a Slot Frees"}));
+                                  "Add to Favourites", "Join When a Slot Frees",
+                                  "Remote Console…"}));
     Choose(menu, QStringLiteral("Copy Address"));
     EXPECT_FALSE(shownMenu());
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), AddressOf(1));
@@ -406,6 +409,7 @@ TEST_F(ServerMenuTest, AWaitEndsOnStopAnotherRefreshClosingOrSilence) {
         if (servers().LineCount() == 0)
             Refresh();
         Click(window().pServs, RowPoint(servers(), 0));
+        Click(window().pServs, RowPoint(servers(), 0));
         QTest::keyClick(window().windowHandle(), Qt::Key_Menu);
         Choose(shownMenu(), QStringLiteral("Join When a Slot Frees"));
         ASSERT_TRUE(RunUntil([&] { return status().rfind("Waiting for a slot", 0) == 0; }));
@@ -609,4 +613,46 @@ TEST_F(ServerMenuTest, ScreenshotsOfTheMarksAndTheMenu) {
     painter.end();
     EXPECT_TRUE(picture.save(renders + QStringLiteral("/browser-menu.png")));
     QTest::keyClick(menu, Qt::Key_Escape);
+}
+
+TEST_F(ServerMenuTest, RemoteConsoleOpensOneWindowPerServerThatWorksWhileARefreshRuns) {
+    // Slow answers keep the next refresh running; the fleet never answers a console.
+    StartNetwork("127.0.80.21", {Reply("^1Alpha", kCtf, "baseoa", {"a"})});
+    WriteSetting(Setting::kQueryTimeOut, "3000");
+    Open();
+    Refresh();
+    const auto consoles = [] {
+        std::vector<f_RemoteConsole*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* console = qobject_cast<f_RemoteConsole*>(widget);
+                console && console->isVisible())
+                found.push_back(console);
+        return found;
+    };
+    RightClickRow(0);
+    Choose(shownMenu(), QStringLiteral("Remote Console…"));
+    ASSERT_EQ(consoles().size(), 1u);
+    f_RemoteConsole* console = consoles()[0];
+    EXPECT_EQ(console->Server(), AddressOf(0));
+    EXPECT_TRUE(console->windowTitle().contains(QStringLiteral("Alpha (") +
+                                                QString::fromStdString(AddressOf(0))));
+
+    fleet.setDelay(0, 2000);
+    Click(window().pAction);
+    ASSERT_EQ(action().Caption(), "Stop");
+    QTest::keyClicks(console->tPassword, QStringLiteral("pw"));
+    QTest::keyClicks(console->tCommand, QStringLiteral("status"));
+    QTest::keyClick(console->tCommand, Qt::Key_Return);
+    EXPECT_EQ(action().Caption(), "Stop") << "the console answers while the refresh runs";
+    EXPECT_TRUE(console->Output().startsWith(QStringLiteral("] status")));
+    ASSERT_TRUE(RunUntil([&] {
+        return console->Output().contains(QString::fromStdString("No answer from " + AddressOf(0)));
+    }));
+
+    // Again on the same server: the same window, the same pane.
+    console->close();
+    query->Menu().mnuSrvConsole->trigger();
+    ASSERT_EQ(consoles(), std::vector<f_RemoteConsole*>{console});
+    EXPECT_TRUE(console->tPassword->text().isEmpty());
+    EXPECT_TRUE(console->Output().contains(QStringLiteral("No answer")));
 }

@@ -72,22 +72,23 @@ void syncFolder(const QString& target) {
 }
 } // namespace
 
-AtomicFile::AtomicFile(QString nativeTarget)
+AtomicFile::AtomicFile(QString nativeTarget, Access access)
     : target_(std::move(nativeTarget)) {
+    const bool ownerOnly = access == Access::OwnerOnly;
     checkWritableTarget(target_);
     struct stat old {};
     const bool hadTarget = ::stat(encoded(target_).constData(), &old) == 0;
     for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
         temporary_ = target_ + kTemporaryMark + randomSuffix();
-        fd_ =
-            ::open(encoded(temporary_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd_ = ::open(encoded(temporary_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                     ownerOnly ? 0600 : 0666);
         if (fd_ < 0 && errno != EEXIST)
             throw SystemError(errno, target_);
     }
     if (fd_ < 0)
         throw PlatformError(ErrNo::PathFileAccessError);
     // The new file keeps the old one's permissions.
-    if (hadTarget)
+    if (hadTarget && !ownerOnly)
         ::fchmod(fd_, old.st_mode & 07777);
 }
 

@@ -11,9 +11,13 @@
 
 class AtomicFile final {
 public:
+    // Shared: the new file keeps the target's permissions (a new target gets the user's
+    // default). OwnerOnly: only the user may read and write it, from its first byte on.
+    enum class Access { Shared, OwnerOnly };
+
     // Creates the new file beside nativeTarget. A target that exists must be a file the
     // user may write.
-    explicit AtomicFile(QString nativeTarget);
+    explicit AtomicFile(QString nativeTarget, Access access = Access::Shared);
     ~AtomicFile(); // discards the new file unless it was committed
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
