@@ -67,9 +67,10 @@ public:
         if (!isValid())
             return {};
         const float top = row_ < 0 ? 0 : Top();
-        const float height = row_ < 0 ? list_->HeaderHeight() : list_->RowHeight();
-        const QRect local(int(list_->ColLeft(column_)), int(top), int(list_->ColWidth(column_)),
-                          int(height));
+        const float height =
+            row_ < 0 ? list_->Geometry().HeaderHeight : list_->Geometry().RowHeight;
+        const QRect local(int(list_->Geometry().ColLeft(column_)), int(top),
+                          int(list_->Geometry().ColWidth(column_)), int(height));
         return QRect(box_->mapToGlobal(local.topLeft()), local.size());
     }
 
@@ -108,12 +109,12 @@ private:
         return i >= 0 && size_t(i) < texts.size() ? texts[size_t(i)] : none;
     }
     float Top() const {
-        return float(row_ - list_->ScrollerValue() + 1) * list_->RowHeight() +
-               list_->HeaderHeight();
+        return float(row_ - list_->ScrollerValue() + 1) * list_->Geometry().RowHeight +
+               list_->Geometry().HeaderHeight;
     }
     bool Shown() const {
         const float top = Top();
-        return top >= list_->HeaderHeight() && top < float(box_->height());
+        return top >= list_->Geometry().HeaderHeight && top < float(box_->height());
     }
 
     QPointer<PictureBox> box_;
@@ -204,16 +205,18 @@ QAccessibleInterface* PicListAccessible::childAt(int x, int y) const {
         return nullptr;
     int column = -1;
     for (int c = 0; c < columnCount(); ++c) {
-        if (p.x() >= list_->ColLeft(c) && p.x() <= list_->ColLeft(c) + list_->ColWidth(c))
+        if (p.x() >= list_->Geometry().ColLeft(c) &&
+            p.x() <= list_->Geometry().ColLeft(c) + list_->Geometry().ColWidth(c))
             column = c;
     }
     if (column < 0)
         return nullptr;
-    if (p.y() < list_->HeaderHeight())
+    if (p.y() < list_->Geometry().HeaderHeight)
         return child(ChildIndex(*list_, -1, column));
-    if (list_->RowHeight() <= 0)
+    if (list_->Geometry().RowHeight <= 0)
         return nullptr;
-    const int row = int(std::floor((float(p.y()) - list_->HeaderHeight()) / list_->RowHeight())) +
+    const int row = int(std::floor((float(p.y()) - list_->Geometry().HeaderHeight) /
+                                   list_->Geometry().RowHeight)) +
                     list_->ScrollerValue() - 1;
     return row < rowCount() ? cellAt(row, column) : nullptr;
 }
@@ -283,7 +286,7 @@ bool PicListAccessible::selectRow(int row) {
         return false;
     list_->LineSelectedNum(int16_t(row));
     const int top = list_->ScrollerValue() - 1;
-    if (row < top || row >= top + list_->VisibleRows())
+    if (row < top || row >= top + list_->Geometry().VisibleRows)
         list_->ScrollerValue(int16_t(row + 1));
     list_->Refresh();
     return true;

@@ -136,6 +136,7 @@ public:
     // Where the header, the rows and the scroller lie, as the last layout left them.
     const PicListGeometry& Geometry() const { return geometry_; }
     int16_t ColumnCount() const { return int16_t(headerTexts_.size()); }
+    const std::vector<std::string>& HeaderTexts() const { return headerTexts_; }
     const std::string& SubTXT() const { return subTXT_; }
     const std::vector<std::string>& SubItems() const { return subItems_; }
     bool EditMode() const { return editMode_; }

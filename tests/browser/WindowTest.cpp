@@ -151,15 +151,19 @@ TEST_F(BrowserTest, AccessKeysAreUniqueAndDialogTextsFit) {
             const int needed = label->wordWrap() ? label->heightForWidth(label->width())
                                                  : label->sizeHint().height();
             EXPECT_LE(needed, label->height()) << name << ": " << label->text().toStdString();
-            if (!label->wordWrap())
+            if (!label->wordWrap()) {
                 EXPECT_LE(label->sizeHint().width(), label->width())
                     << name << ": " << label->text().toStdString();
+            }
             // Nothing else of the dialog lies over the text.
-            for (const QWidget* other : dialog->findChildren<QWidget*>())
-                if (other != label && other->parentWidget() == dialog && other->isVisibleTo(dialog))
+            for (const QWidget* other : dialog->findChildren<QWidget*>()) {
+                if (other != label && other->parentWidget() == dialog &&
+                    other->isVisibleTo(dialog)) {
                     EXPECT_FALSE(label->geometry().intersects(other->geometry()))
                         << name << ": " << label->text().toStdString() << " under "
                         << other->metaObject()->className();
+                }
+            }
         }
         ExpectUniqueAccessKeys(dialog->windowTitle(), texts);
     }

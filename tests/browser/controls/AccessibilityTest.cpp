@@ -157,10 +157,10 @@ TEST_F(ListAccessibility, ListIsATableOfItsLinesWithHeadersAndSelection) {
         EXPECT_EQ(headers.front()->role(), QAccessible::ColumnHeader);
         EXPECT_EQ(name(headers.front()), t->columnDescription(c.column));
         // The cell is where it is drawn.
-        const QRect drawn(
-            box->mapToGlobal(QPoint(int(list.ColLeft(c.column)),
-                                    int(list.HeaderHeight() + c.row * list.RowHeight()))),
-            QSize(4, 4));
+        const QRect drawn(box->mapToGlobal(QPoint(int(list.Geometry().ColLeft(c.column)),
+                                                  int(list.Geometry().HeaderHeight +
+                                                      c.row * list.Geometry().RowHeight))),
+                          QSize(4, 4));
         EXPECT_TRUE(cell->rect().intersects(drawn)) << c.text;
         EXPECT_EQ(iface->childAt(drawn.center().x(), drawn.center().y()), cell) << c.text;
     }
@@ -222,7 +222,7 @@ TEST_F(ListAccessibility, SelectingARowThroughTheTableSelectsAndScrollsTheList) 
     fill(40);
     QAccessibleTableInterface* t = table();
     ASSERT_NE(t, nullptr);
-    ASSERT_LT(list.VisibleRows(), 30); // row 30 is out of view
+    ASSERT_LT(list.Geometry().VisibleRows, 30); // row 30 is out of view
     const int before = selChanged;
     EXPECT_TRUE(t->selectRow(30));
     EXPECT_EQ(list.LineSelectedNum(), 30);
@@ -243,8 +243,8 @@ TEST_F(ListAccessibility, SubHeaderEditAnnouncedOnItsColumnHeader) {
     EXPECT_EQ(name(header), "Ping");
     EXPECT_EQ(header->text(QAccessible::Description), "<500");
     events.clear();
-    click(QPoint(int(list.ColLeft(1) + list.ColWidth(1) / 2),
-                 int(list.HeaderHeight() - list.SubHeaderHeight() / 2)));
+    click(QPoint(int(list.Geometry().ColLeft(1) + list.Geometry().ColWidth(1) / 2),
+                 int(list.Geometry().HeaderHeight - list.Geometry().SubHeaderHeight / 2)));
     ASSERT_TRUE(list.EditMode());
     QKeyEvent one(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
     QCoreApplication::sendEvent(top.windowHandle(), &one);
