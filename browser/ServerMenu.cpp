@@ -40,7 +40,7 @@ void ServerMenu::Open(const QPoint& at) {
     if (server_ < 0)
         return;
     const bool favourite =
-        query_.Favourites().Contains(query_.Q3Net().ServerProp(server_, Q3::pRecord));
+        query_.Favourites().Contains(query_.Q3Net().Server(server_).address.Record());
     mnuSrvFavourite->setText(favourite ? QStringLiteral("Remove from Favourites")
                                        : QStringLiteral("Add to Favourites"));
     const bool waitingHere = query_.Waiting() && query_.WaitServer() == server_;
@@ -70,19 +70,18 @@ void ServerMenu::mnuSrvRefresh_Click() {
 }
 
 void ServerMenu::mnuSrvCopy_Click() {
-    QGuiApplication::clipboard()->setText(
-        toQString(Q3::AddressText(query_.Q3Net().ServerProp(server_, Q3::pRecord))));
+    QGuiApplication::clipboard()->setText(toQString(query_.Q3Net().Server(server_).address.Text()));
 }
 
 void ServerMenu::mnuSrvFavourite_Click() {
     const c_Q3Net& net = query_.Q3Net();
-    const std::string& record = net.ServerProp(server_, Q3::pRecord);
+    const std::string record = net.Server(server_).address.Record();
     FavouriteServers& favourites = query_.Favourites();
     if (favourites.Contains(record)) {
         favourites.Remove(record);
         if (query_.FavouritesOnly)
             query_.Q3Lists().ShowFavouritesOnly(true);
-    } else if (!favourites.Add(record, net.ServerProp(server_, Q3::pName))) {
+    } else if (!favourites.Add(record, net.Server(server_).name)) {
         query_.Q3Status().Caption(
             "The favourites are full: " + std::to_string(FavouriteServers::kMax) + " servers.");
         return;

@@ -19,10 +19,6 @@
 
 namespace {
 constexpr int kRefreshTickMs = 1000;
-
-double settingValue(const SettingKey& setting) {
-    return Val(ReadSetting(setting));
-}
 } // namespace
 
 c_Q3QueryButtons::c_Q3QueryButtons(c_Q3Query& query, f_Q3Query& window)
@@ -67,10 +63,7 @@ void c_Q3QueryButtons::BAction_Clicked() {
     query_.Q3Lists().ClearAll();
     net.setqfGameType(query_.cGametype());
     net.setqfModName(query_.cMod());
-    net.setqfProtocol(Q3::NumberText(settingValue(Setting::kProtocol)));
-    const double timeOut = settingValue(Setting::kQueryTimeOut);
-    net.setqTimeOut(std::isfinite(timeOut) ? float(std::clamp(timeOut, -1e9, 1e9)) : 0.0f);
-    net.setqAtATime(CriteriaNumber(ReadSetting(Setting::kQueriesAtATime)));
+    net.setOptions(QueryOptions::FromSettings());
     query_.RefreshStarting();
     bool force = query_.ForceFullRefresh;
     net.QueryServerList(force);
@@ -120,12 +113,12 @@ bool c_Q3QueryButtons::LaunchGame(int16_t s) {
     request.ProgramName = OwnProgramName();
     if (s >= 0) {
         const c_Q3Net& net = query_.Q3Net();
-        request.server =
-            LaunchServer{net.ServerProp(s, Q3::pAddress), net.ServerProp(s, Q3::pPort)};
+        const Q3::ServerAddress& address = net.Server(s).address;
+        request.server = LaunchServer{address.HostText(), std::to_string(address.port)};
         if (net.NeedsPassword(s)) {
             // Asked for each launch and never kept: it goes to the game and nowhere else.
             const std::optional<std::string> password = Dialogs::current().PasswordBox(
-                "Password for " + c_Q3Query::StripQ3Chars(net.ServerProp(s, Q3::pName)) + ":",
+                "Password for " + c_Q3Query::StripQ3Chars(net.Server(s).name) + ":",
                 c_Q3Query::kTitle);
             if (!password)
                 return false;

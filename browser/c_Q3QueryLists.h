@@ -12,6 +12,9 @@
 #include <vector>
 
 class PictureBox;
+namespace Q3 {
+struct ServerRecord;
+}
 class c_Q3Net;
 class c_Q3Query;
 class f_Q3Query;
@@ -43,6 +46,8 @@ public:
 
     // A server-list row for server s: its cells, each followed by a backslash.
     static std::string ServerRow(const c_Q3Net& net, int16_t s);
+    // "players/slots" as the list shows them.
+    static std::string PlayersCell(const Q3::ServerRecord& server);
     // Adds server s's row, or keeps it aside while only favourites are shown (a server
     // found by the player search always shows).
     void AddServerRow(int16_t s, bool found = false);

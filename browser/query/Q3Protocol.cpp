@@ -60,6 +60,64 @@ int propertyOfKey(std::string_view key) {
             return entry.property;
     return -1;
 }
+
+// The text field a key of the info line sets as it stands; nullptr for the others.
+std::string* textField(ServerRecord& record, int property) {
+    switch (property) {
+    case pAdmin:
+        return &record.admin;
+    case pEmail:
+        return &record.email;
+    case pLocation:
+        return &record.location;
+    case pMotd:
+        return &record.motd;
+    case pGameStartup:
+        return &record.gameStartup;
+    default:
+        return nullptr;
+    }
+}
+
+// Takes the value of a key into its field; false when the value makes the reply unusable.
+bool takeValue(ServerRecord& record, int property, std::string_view value,
+               std::string_view protocol) {
+    switch (property) {
+    case pName:
+        if (TrimBlanks(value).empty())
+            return false;
+        record.name.assign(value);
+        break;
+    case pProtocol:
+        if (!EqualsNoCase(value, protocol))
+            return false;
+        record.protocol.assign(value);
+        break;
+    case pGameType:
+        record.gameType = gameTypeName(value);
+        break;
+    case pMod:
+        record.mod = ContainsNoCase(value, "baseq3") ? std::string("None") : std::string(value);
+        break;
+    case pMap:
+        record.map.assign(value);
+        break;
+    case pPrivateSlots:
+        record.privateSlots = TextNumber(value);
+        break;
+    case pAllowDownload:
+        record.allowDownload = TextNumber(value) == 1;
+        break;
+    case pAllowVote:
+        record.allowVote = TextNumber(value) == 1;
+        break;
+    default:
+        if (std::string* text = textField(record, property))
+            text->assign(value);
+        break;
+    }
+    return true;
+}
 } // namespace
 
 std::string ListRequest(int protocol, bool empty, bool full) {
@@ -328,16 +386,20 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
     const std::string_view rest = data.substr(kStatusHeader.size() + 1);
     const size_t lineEnd = rest.find('\n');
     std::string_view info = rest;
-    if (lineEnd == std::string_view::npos) {
-        record[pPlayers].clear();
-    } else {
-        record[pPlayers].assign(rest.substr(lineEnd + 1));
+    size_t players = 0; // the lines ended by LF
+    record.playerLines.clear();
+    if (lineEnd != std::string_view::npos) {
+        const std::string_view lines = rest.substr(lineEnd + 1);
+        for (const std::string_view line : SplitText(lines, '\n', SplitMode::Ended))
+            record.playerLines.emplace_back(line);
+        players = size_t(std::count(lines.begin(), lines.end(), '\n'));
         info = rest.substr(0, lineEnd);
     }
 
     double maxClients = -1; // sv_maxclients of this reply, when taken
     bool protocolKey = false;
     std::string_view reportedProtocol;
+    std::vector<std::pair<std::string, std::string>> keys;
     size_t p = 0;
     while (p <= info.size()) {
         const size_t keyEnd = info.find('\\', p);
@@ -352,6 +414,7 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
 
         if (HasLineBreak(key) || HasLineBreak(value))
             return false;
+        keys.emplace_back(key, value);
         if (EqualsNoCase(key, "com_protocol")) {
             reportedProtocol = value; // newer engines name it so; not checked
             continue;
@@ -359,57 +422,26 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
         const int property = propertyOfKey(key);
         if (property == pProtocol)
             protocolKey = true;
-        switch (property) {
-        case -1:
-            break;
-        case pName:
-            if (TrimBlanks(value).empty())
-                return false;
-            record[pName].assign(value);
-            break;
-        case pProtocol:
-            if (!EqualsNoCase(value, protocol))
-                return false;
-            record[pProtocol].assign(value);
-            break;
-        case pGameType:
-            record[pGameType] = gameTypeName(value);
-            break;
-        case pMod:
-            if (ContainsNoCase(value, "baseq3"))
-                record[pMod] = "None";
-            else
-                record[pMod].assign(value);
-            break;
-        case pPublicSlots: {
+        if (property == pPublicSlots) {
             const double slots = TextNumber(value);
             if (slots > 0 && slots < 256)
                 maxClients = slots;
-            break;
-        }
-        case pAllowDownload:
-        case pAllowVote:
-            record[property] = TextNumber(value) == 1 ? "Yes" : "No";
-            break;
-        default:
-            record[property].assign(value);
-            break;
+        } else if (property >= 0 && !takeValue(record, property, value, protocol)) {
+            return false;
         }
     }
 
     if (!protocolKey && !reportedProtocol.empty())
-        record[pProtocol].assign(reportedProtocol);
+        record.protocol.assign(reportedProtocol);
     // From this reply's slots only: the private slots of a reply without a usable
     // sv_maxclients must not come off the count again at every refresh.
     if (maxClients > 0)
-        record[pPublicSlots] = NumberText(maxClients - TextNumber(record[pPrivateSlots]));
-    else if (record[pPublicSlots].empty())
-        record[pPublicSlots] = "0";
-    record[pPing] = std::to_string(ping);
-    size_t players = 0;
-    for (const char c : record[pPlayers])
-        players += c == '\n';
-    record[pPlayerCount] = std::to_string(players);
+        record.publicSlots = maxClients - record.privateSlots.value_or(0);
+    else if (!record.publicSlots)
+        record.publicSlots = 0;
+    record.ping = ping;
+    record.playerCount = int64_t(players);
+    record.keys = std::move(keys);
     return true;
 }
 

@@ -2,6 +2,8 @@
 // The game's connectionless datagram protocol as pure functions over bytes: the master
 // server's list request and reply, the status request and reply. No sockets here, so
 // the parsers can be tested and fuzzed on their own.
+#include "ServerRecord.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -9,33 +11,6 @@
 #include <vector>
 
 namespace Q3 {
-
-constexpr int kPropertyCount = 20;
-// Properties 0 to 19 of one server (see c_Q3Net).
-using ServerRecord = std::array<std::string, kPropertyCount>;
-
-enum Property : int {
-    pAddress = 0,
-    pPort = 1,
-    pName = 2,
-    pPing = 3,
-    pMap = 4,
-    pGameType = 5,
-    pMod = 6,
-    pPublicSlots = 7,
-    pPrivateSlots = 8,
-    pPlayerCount = 9,
-    pPlayers = 10,
-    pAdmin = 11,
-    pEmail = 12,
-    pLocation = 13,
-    pMotd = 14,
-    pAllowDownload = 15,
-    pAllowVote = 16,
-    pGameStartup = 17,
-    pRecord = 18,
-    pProtocol = 19,
-};
 
 constexpr size_t kAddressRecordSize = 6;
 constexpr uint16_t kStandardServerPort = 27960;
@@ -81,7 +56,7 @@ std::string AddressRecord(std::string_view text);
 
 // Parses one status reply into record, updating it in place. Returns true when the
 // reply was taken whole (the caller then reports the server); false when it was
-// dropped, in which case the properties read before the fault stay set.
+// dropped, in which case the fields read before the fault stay set.
 bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t ping,
                       ServerRecord& record);
 
@@ -97,8 +72,7 @@ struct PlayerLine {
     bool IsBot() const { return ping == "0"; }
 };
 PlayerLine ParsePlayerLine(std::string_view line);
-// The player lines of a server (property 10), each ended by LF; a last line without its
-// LF counts.
+// The player lines of a server, each ended by LF; a last line without its LF counts.
 std::vector<PlayerLine> ParsePlayerLines(std::string_view players);
 // True when the text holds at least one line and each is a whole number for the score, one
 // for the ping and a quoted name, as the engine writes them.

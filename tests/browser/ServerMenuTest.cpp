@@ -201,7 +201,7 @@ TEST_F(ServerMenuTest, TheMenuKeyAndShiftF10OpenItForTheSelectedRow) {
     EXPECT_FALSE(shownMenu()) << "F10 alone";
 
     // "Refresh This Server" asks it alone; its row and its players follow.
-    const std::string record = query->Q3Net().ServerProp(chosen, Q3::pRecord);
+    const std::string record = Q3::ToSavedRow(query->Q3Net().Server(chosen))[Q3::pRecord];
     const int s = Q3::AddressText(record) == AddressOf(0) ? 0 : 1;
     fleet.setReply(s, Reply("Bravo renamed", kCtf, "baseoa", {"b", "c", "d"}));
     const uint64_t before = fleet.requests();
