@@ -36,8 +36,9 @@ TEST(ServerAddress, TextRecordAndUsabilityOfBothFamilies) {
         EXPECT_EQ(Q3::IsServerAddress(c.address), c.server);
         const std::string record = c.address.Record();
         EXPECT_EQ(!record.empty(), c.hasRecord);
-        if (c.hasRecord && c.address.port != 0)
+        if (c.hasRecord && c.address.port != 0) {
             EXPECT_EQ(Q3::ServerAddress::OfRecord(record), c.address);
+        }
     }
     // A master's record with the port 0 means the standard port.
     EXPECT_EQ(Q3::ServerAddress::OfRecord(Q3::MakeRecord(0x7F000405u, 0)).Text(),

@@ -2,12 +2,12 @@
 #include "DosPath.h"
 #include "EventWait.h"
 #include "ManualClock.h"
+#include "QuerySock.h"
 #include "SendWatch.h"
 #include "SettingKeys.h"
 #include "TestFleet.h"
 #include "TestMaster.h"
 #include "TestSupport.h"
-#include "c_Sock.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
