@@ -2,6 +2,7 @@
 #include "FuzzSupport.h"
 #include "Q3Protocol.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -13,10 +14,11 @@ int FuzzOne(const uint8_t* bytes, size_t size) {
     record.privateSlots = 0;
     const bool taken = Q3::ParseStatusReply(data, size % 2 ? "71" : "68", 7, record);
     if (taken) {
-        const std::string players = record.PlayerText();
-        if (record.playerCount > int64_t(record.playerLines.size()) || record.ping != 7)
+        const std::string& players = record.PlayerText();
+        if (record.playerCount != std::count(players.begin(), players.end(), '\n') ||
+            record.ping != 7)
             std::abort();
-        if (players.size() > size + 1)
+        if (players.size() > size)
             std::abort();
     }
     return 0;

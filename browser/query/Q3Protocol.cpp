@@ -157,8 +157,11 @@ std::string_view StatusInfoValue(std::string_view reply, std::string_view key) {
         !EqualsNoCase(reply.substr(0, kStatusHeader.size()), kStatusHeader) ||
         reply[kStatusHeader.size()] != '\\')
         return {};
-    std::string_view info = reply.substr(kStatusHeader.size() + 1);
-    info = info.substr(0, info.find('\n'));
+    const std::string_view info = reply.substr(kStatusHeader.size() + 1);
+    return InfoValue(info.substr(0, info.find('\n')), key);
+}
+
+std::string_view InfoValue(std::string_view info, std::string_view key) {
     size_t p = 0;
     while (p < info.size()) {
         const size_t keyEnd = info.find('\\', p);
@@ -386,20 +389,16 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
     const std::string_view rest = data.substr(kStatusHeader.size() + 1);
     const size_t lineEnd = rest.find('\n');
     std::string_view info = rest;
-    size_t players = 0; // the lines ended by LF
-    record.playerLines.clear();
-    if (lineEnd != std::string_view::npos) {
-        const std::string_view lines = rest.substr(lineEnd + 1);
-        for (const std::string_view line : SplitText(lines, '\n', SplitMode::Ended))
-            record.playerLines.emplace_back(line);
-        players = size_t(std::count(lines.begin(), lines.end(), '\n'));
+    if (lineEnd == std::string_view::npos) {
+        record.players.clear();
+    } else {
+        record.players.assign(rest.substr(lineEnd + 1));
         info = rest.substr(0, lineEnd);
     }
 
     double maxClients = -1; // sv_maxclients of this reply, when taken
     bool protocolKey = false;
     std::string_view reportedProtocol;
-    std::vector<std::pair<std::string, std::string>> keys;
     size_t p = 0;
     while (p <= info.size()) {
         const size_t keyEnd = info.find('\\', p);
@@ -414,7 +413,6 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
 
         if (HasLineBreak(key) || HasLineBreak(value))
             return false;
-        keys.emplace_back(key, value);
         if (EqualsNoCase(key, "com_protocol")) {
             reportedProtocol = value; // newer engines name it so; not checked
             continue;
@@ -440,8 +438,8 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
     else if (!record.publicSlots)
         record.publicSlots = 0;
     record.ping = ping;
-    record.playerCount = int64_t(players);
-    record.keys = std::move(keys);
+    record.playerCount = int64_t(std::count(record.players.begin(), record.players.end(), '\n'));
+    record.info.assign(info);
     return true;
 }
 

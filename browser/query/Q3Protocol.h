@@ -25,6 +25,8 @@ std::string NewChallenge();
 // The value of a key (letters without regard to case) in the info line of a status reply;
 // empty when it has none.
 std::string_view StatusInfoValue(std::string_view reply, std::string_view key);
+// The same in an info line alone, from its first key on, as a record keeps it.
+std::string_view InfoValue(std::string_view info, std::string_view key);
 // The value of key "challenge".
 std::string_view StatusChallenge(std::string_view reply);
 

@@ -78,11 +78,8 @@ bool IsServerAddress(const ServerAddress& address) {
     return !address.host.isMulticast() && address.host != QHostAddress(QHostAddress::AnyIPv6);
 }
 
-std::string ServerRecord::PlayerText() const {
-    std::string text;
-    for (const std::string& line : playerLines)
-        text.append(line).push_back('\n');
-    return text;
+std::string_view ServerRecord::Key(std::string_view key) const {
+    return InfoValue(info, key);
 }
 
 std::string NumberText(std::optional<double> value) {
@@ -133,8 +130,7 @@ ServerRecord FromSavedRow(const SavedRow& row) {
     server.publicSlots = numberOf(row[pPublicSlots]);
     server.privateSlots = numberOf(row[pPrivateSlots]);
     server.playerCount = wholeOf(row[pPlayerCount]);
-    for (const std::string_view line : SplitText(row[pPlayers], '\n', SplitMode::Ended))
-        server.playerLines.emplace_back(line);
+    server.players = row[pPlayers];
     server.admin = row[pAdmin];
     server.email = row[pEmail];
     server.location = row[pLocation];

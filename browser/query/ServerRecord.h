@@ -1,6 +1,6 @@
 #pragma once
 // One game server as the browser knows it: its address with its family, what its latest
-// status reply said (numbers as numbers, players as a list, the reply's keys), and the
+// status reply said (numbers as numbers, the player lines and the info line as sent), and the
 // conversion to and from the saved table's row of texts ("slist.txt"), done only there.
 #include <QHostAddress>
 
@@ -9,8 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace Q3 {
 
@@ -48,7 +46,7 @@ struct ServerRecord {
     std::optional<int64_t> playerCount;
     std::optional<double> publicSlots; // the server's slots less the private ones
     std::optional<double> privateSlots;
-    std::vector<std::string> playerLines; // score, ping and quoted name, as sent
+    std::string players; // lines of score, ping and quoted name, as sent
     std::string admin;
     std::string email;
     std::string location;
@@ -56,11 +54,15 @@ struct ServerRecord {
     std::string gameStartup;
     std::optional<bool> allowDownload;
     std::optional<bool> allowVote;
-    // Every key and value of the latest reply's info line, in order.
-    std::vector<std::pair<std::string, std::string>> keys;
+    // The latest reply's info line, as sent: one text rather than a string a key keeps a
+    // big table small.
+    std::string info;
 
-    // The player lines, each ended by LF.
-    std::string PlayerText() const;
+    // The player lines, each ended by LF (the last one may lack it).
+    const std::string& PlayerText() const { return players; }
+    // The value of a key of the info line (letters without regard to case); empty when
+    // it has none.
+    std::string_view Key(std::string_view key) const;
 };
 
 // A number as the lists show it (see NumberText); empty for none.

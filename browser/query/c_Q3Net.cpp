@@ -399,7 +399,7 @@ bool c_Q3Net::TakeStatus(int16_t i, int64_t s) {
                              static_cast<int64_t>(std::floor(Sock_->Ping(i))), record);
     if (taken) {
         const std::string key = record.address.Text();
-        if (Q3::TextNumber(Q3::StatusInfoValue(data, "g_needpass")) == 1)
+        if (Q3::TextNumber(record.Key("g_needpass")) == 1)
             passwordServers_.insert(key);
         else
             passwordServers_.erase(key);
@@ -511,7 +511,7 @@ void c_Q3Net::LoadServerList() {
         for (int p = 0; p < Q3::kPropertyCount; ++p)
             row[size_t(p)] = std::move(table.rows[size_t(p)][size_t(s)]);
         Servers.push_back(Q3::FromSavedRow(row));
-        Servers.back().playerLines = {"Refresh List to See"};
+        Servers.back().players = "Refresh List to See\n";
     }
     ServerCount_ = static_cast<int16_t>(std::clamp<int32_t>(upper, 0, kMaxServers));
     GrowTable(ServerCount_);

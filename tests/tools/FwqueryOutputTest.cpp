@@ -24,7 +24,7 @@ Q3::ServerRecord server(const std::string& name, const std::string& ping,
     return Q3::FromSavedRow(r);
 }
 
-std::vector<std::string> names(const std::vector<Q3::ServerRecord>& servers) {
+std::vector<std::string> names(const ServerRefs& servers) {
     std::vector<std::string> list;
     for (const Q3::ServerRecord& s : servers)
         list.push_back(s.name);
@@ -74,7 +74,7 @@ TEST(FwqueryOutput, SortsKeepTheTableOrderAmongEquals) {
                           Case{SortOrder::Ping, {"Alpha", "charlie", "^1bravo"}},
                           Case{SortOrder::Name, {"Alpha", "^1bravo", "charlie"}},
                           Case{SortOrder::Players, {"charlie", "^1bravo", "Alpha"}}}) {
-        std::vector<Q3::ServerRecord> sorted = table;
+        ServerRefs sorted(table.begin(), table.end());
         SortServers(sorted, c.order);
         EXPECT_EQ(names(sorted), c.names) << int(c.order);
     }

@@ -66,7 +66,7 @@ std::string PlayerLinesText(const Q3::ServerRecord& server) {
     return text;
 }
 
-std::string TextOutput(const std::vector<Q3::ServerRecord>& servers, bool withPlayers) {
+std::string TextOutput(const ServerRefs& servers, bool withPlayers) {
     std::string text;
     for (const Q3::ServerRecord& server : servers) {
         text += ServerLine(server) + "\n";
@@ -94,14 +94,14 @@ QJsonObject ServerJson(const Q3::ServerRecord& server) {
     return o;
 }
 
-std::string JsonOutput(const std::vector<Q3::ServerRecord>& servers) {
+std::string JsonOutput(const ServerRefs& servers) {
     QJsonArray list;
     for (const Q3::ServerRecord& server : servers)
         list.append(ServerJson(server));
     return QJsonDocument(list).toJson(QJsonDocument::Indented).toStdString();
 }
 
-void SortServers(std::vector<Q3::ServerRecord>& servers, SortOrder order) {
+void SortServers(ServerRefs& servers, SortOrder order) {
     auto name = [](const Q3::ServerRecord& s) {
         return toQString(Q3::StripColourCodes(s.name)).toCaseFolded();
     };
@@ -110,7 +110,7 @@ void SortServers(std::vector<Q3::ServerRecord>& servers, SortOrder order) {
         return;
     case SortOrder::Ping:
         std::stable_sort(servers.begin(), servers.end(), [&](const auto& a, const auto& b) {
-            return a.ping.value_or(0) < b.ping.value_or(0);
+            return a.get().ping.value_or(0) < b.get().ping.value_or(0);
         });
         return;
     case SortOrder::Name:
@@ -119,7 +119,7 @@ void SortServers(std::vector<Q3::ServerRecord>& servers, SortOrder order) {
         return;
     case SortOrder::Players:
         std::stable_sort(servers.begin(), servers.end(), [&](const auto& a, const auto& b) {
-            return a.playerCount.value_or(0) > b.playerCount.value_or(0);
+            return a.get().playerCount.value_or(0) > b.get().playerCount.value_or(0);
         });
         return;
     }

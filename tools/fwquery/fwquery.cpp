@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
         }
         std::sort(answered.begin(), answered.end());
         answered.erase(std::unique(answered.begin(), answered.end()), answered.end());
-        std::vector<Q3::ServerRecord> shown;
+        ServerRefs shown;
         for (const int16_t s : answered)
             if (criteria.Matches(net, s))
                 shown.push_back(net.Server(s));

@@ -110,18 +110,18 @@ TEST(StatusReply, ExampleWithTwoPlayers) {
     EXPECT_EQ(r.name, "Alpha");
     EXPECT_EQ(r.gameType, "CTF");
     EXPECT_EQ(r.protocol, "68");
-    EXPECT_EQ(r.playerLines, (std::vector<std::string>{"5 40 \"One\"", "7 60 \"Two\""}));
+    EXPECT_EQ(r.PlayerText(), "5 40 \"One\"\n7 60 \"Two\"\n");
     EXPECT_EQ(r.playerCount, 2);
     EXPECT_EQ(r.ping, 45);
     EXPECT_EQ(r.publicSlots, 0.0);
-    const std::vector<std::pair<std::string, std::string>> keys = {
-        {"sv_hostname", "Alpha"}, {"g_gametype", "4"}, {"protocol", "68"}};
-    EXPECT_EQ(r.keys, keys);
+    EXPECT_EQ(r.info, "sv_hostname\\Alpha\\g_gametype\\4\\protocol\\68");
+    EXPECT_EQ(r.Key("G_GAMETYPE"), "4");
+    EXPECT_EQ(r.Key("sv_maxclients"), "");
 }
 
 TEST(StatusReply, WithoutPlayersAndOtherProtocol) {
     Q3::ServerRecord r;
-    r.playerLines = {"old"};
+    r.players = "old\n";
     ASSERT_TRUE(Q3::ParseStatusReply(alphaReply(""), "68", 0, r));
     EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pPlayers], "");
     EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pPlayerCount], "0");

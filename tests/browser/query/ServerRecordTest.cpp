@@ -71,7 +71,7 @@ TEST(SavedRow, TextsComeBackAsTheyWereWritten) {
     EXPECT_EQ(server.address.Text(), "127.0.4.5:32000");
     EXPECT_EQ(server.ping, 45);
     EXPECT_EQ(server.publicSlots, 14.5);
-    EXPECT_EQ(server.playerLines.size(), 2u);
+    EXPECT_EQ(Q3::ParsePlayerLines(server.PlayerText()).size(), 2u);
     EXPECT_EQ(server.allowDownload, true);
     EXPECT_EQ(server.allowVote, false);
     EXPECT_FALSE(server.privateSlots == std::nullopt);
