@@ -252,7 +252,8 @@ void c_Q3QueryLists::CheckUpdates() {
 }
 
 void c_Q3QueryLists::FillPlayers(int16_t server) {
-    const std::string text = server < 0 ? "" : query_.Q3Net().Server(server).PlayerText();
+    const std::string_view text =
+        server < 0 ? std::string_view() : query_.Q3Net().Server(server).PlayerText();
     pList.ClearLines();
     playerBots_.clear();
     if (text.size() > 2) {
@@ -287,7 +288,7 @@ void c_Q3QueryLists::FillSettings(int16_t server) {
 
 // The players that are not bots, when the server's player lines are known.
 void c_Q3QueryLists::AddHumans(int16_t server) {
-    const std::string lines = query_.Q3Net().Server(server).PlayerText();
+    const std::string& lines = query_.Q3Net().Server(server).PlayerText();
     if (!Q3::HoldsOnlyPlayerLines(lines))
         return;
     const std::vector<Q3::PlayerLine> players = Q3::ParsePlayerLines(lines);

@@ -131,7 +131,12 @@ TEST(StatusReply, WithoutPlayersAndOtherProtocol) {
     EXPECT_EQ(Q3::ToSavedRow(other)[Q3::pName], "Alpha"); // taken before the fault
     EXPECT_EQ(other.protocol, "");
     EXPECT_FALSE(other.playerCount);
-    EXPECT_TRUE(other.keys.empty());
+    EXPECT_TRUE(other.info.empty()); // the info line is kept only with a reply taken
+
+    // The saved table keeps the player lines as the server sent them.
+    Q3::ServerRecord unended;
+    ASSERT_TRUE(Q3::ParseStatusReply(alphaReply("5 40 \"One\""), "68", 0, unended));
+    EXPECT_EQ(Q3::ToSavedRow(unended)[Q3::pPlayers], "5 40 \"One\"");
 }
 
 TEST(StatusReply, ValuesOfTheTable) {
