@@ -136,9 +136,9 @@ TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
         options.records.push_back(Q3::MakeRecord(kAddress, peer.port));
     std::string error;
     ASSERT_TRUE(master.start(options, &error)) << error;
-    QueryOptions options = net.Options();
-    options.masters = ParseMasterList(std::string(kAddress) + ":27950");
-    net.setOptions(options);
+    QueryOptions query = net.Options();
+    query.masters = ParseMasterList(std::string(kAddress) + ":27950");
+    net.setOptions(query);
     answered.clear();
     const int before = finished;
     Wait(1.5f);
