@@ -1,6 +1,6 @@
 // CPU used by idle waits: they must sleep, not spin.
+#include "DownloadSock.h"
 #include "EventWait.h"
-#include "c_Sock.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -51,9 +51,9 @@ void ConnectWait(benchmark::State& state) {
     filler.waitForConnected(1000);
     double cpu = 0;
     for (auto _ : state) {
-        c_Sock sock(SockBuild::Updater);
-        const int16_t i = sock.Create("HTTPDownload", "f", 0, port, false, c_Sock::kStream,
-                                      "127.0.9.1");
+        DownloadSock sock;
+        const int16_t i =
+            sock.Create("HTTPDownload", "f", 0, port, false, c_Sock::kStream, "127.0.9.1");
         const double before = cpuSeconds();
         sock.SendData(i, "GET", 300);
         cpu += cpuSeconds() - before;

@@ -6,6 +6,7 @@
 #include "c_Q3Net.h"
 #include "c_Q3Query.h"
 #include "c_Q3QueryButtons.h"
+#include "c_Q3QueryLists.h"
 #include "f_Q3Query.h"
 
 #include <QEvent>
@@ -107,7 +108,7 @@ void JoinQuestion::Query(const std::string& record) {
 // The questions wait until the query object has finished with the reply: they let events
 // run, and a launch may follow.
 void JoinQuestion::Q3Net_ServerAnswered(int16_t ServNum) {
-    if (record_.empty() || query_.Q3Net().ServerProp(ServNum, Q3::pRecord) != record_)
+    if (record_.empty() || query_.Q3Net().Server(ServNum).address.Record() != record_)
         return;
     const std::string record = record_;
     record_.clear();
@@ -116,7 +117,7 @@ void JoinQuestion::Q3Net_ServerAnswered(int16_t ServNum) {
 
 void JoinQuestion::Q3Net_ServerSilent(int16_t ServNum) {
     const std::string record = record_;
-    if (record.empty() || query_.Q3Net().ServerProp(ServNum, Q3::pRecord) != record)
+    if (record.empty() || query_.Q3Net().Server(ServNum).address.Record() != record)
         return;
     record_.clear();
     QTimer::singleShot(0, this, [this, record] { AskToRetry(record); });
@@ -128,13 +129,13 @@ void JoinQuestion::AskToJoin(const std::string& record) {
     const int16_t ServNum = net.FindServer(record);
     if (ServNum < 0)
         return Finish();
-    std::string name = c_Q3Query::StripQ3Chars(net.ServerProp(ServNum, Q3::pName));
+    const Q3::ServerRecord& server = net.Server(ServNum);
+    std::string name = c_Q3Query::StripQ3Chars(server.name);
     if (name.empty())
         name = shown_;
-    const std::string question = "Join " + name + " (" + net.ServerProp(ServNum, Q3::pMap) + ", " +
-                                 net.ServerProp(ServNum, Q3::pPlayerCount) + "/" +
-                                 net.ServerProp(ServNum, Q3::pPublicSlots) + " players) at " +
-                                 shown_ + "?";
+    const std::string question = "Join " + name + " (" + server.map + ", " +
+                                 c_Q3QueryLists::PlayersCell(server) + " players) at " + shown_ +
+                                 "?";
     const MsgResult answer = Dialogs::current().MessageBox(question, c_Q3Query::kTitle,
                                                            MsgIcon::Question, MsgButtons::YesNo);
     busy_ = false;

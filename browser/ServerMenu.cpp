@@ -47,7 +47,7 @@ void ServerMenu::Open(const QPoint& at) {
     server_ = lists_.SelectedServer();
     if (server_ < 0)
         return;
-    const bool favourite = favourites_.Contains(net_.ServerProp(server_, Q3::pRecord));
+    const bool favourite = favourites_.Contains(net_.Server(server_).address.Record());
     mnuSrvFavourite->setText(favourite ? QStringLiteral("Remove from Favourites")
                                        : QStringLiteral("Add to Favourites"));
     const bool waitingHere = actions_.Waiting() && actions_.WaitServer() == server_;
@@ -78,23 +78,22 @@ void ServerMenu::mnuSrvRefresh_Click() {
 }
 
 void ServerMenu::mnuSrvCopy_Click() {
-    QGuiApplication::clipboard()->setText(
-        toQString(Q3::AddressText(net_.ServerProp(server_, Q3::pRecord))));
+    QGuiApplication::clipboard()->setText(toQString(net_.Server(server_).address.Text()));
 }
 
 void ServerMenu::mnuSrvCopyLink_Click() {
     QGuiApplication::clipboard()->setText(
-        toQString(JoinLinkOf(Q3::AddressText(net_.ServerProp(server_, Q3::pRecord)))));
+        toQString(JoinLinkOf(net_.Server(server_).address.Text())));
 }
 
 void ServerMenu::mnuSrvFavourite_Click() {
     const c_Q3Net& net = net_;
-    const std::string& record = net.ServerProp(server_, Q3::pRecord);
+    const std::string record = net.Server(server_).address.Record();
     if (favourites_.Contains(record)) {
         favourites_.Remove(record);
         if (lists_.FavouritesOnly())
             lists_.ShowFavouritesOnly(true);
-    } else if (!favourites_.Add(record, net.ServerProp(server_, Q3::pName))) {
+    } else if (!favourites_.Add(record, net.Server(server_).name)) {
         status_.Caption("The favourites are full: " + std::to_string(FavouriteServers::kMax) +
                         " servers.");
         return;
@@ -111,6 +110,5 @@ void ServerMenu::mnuSrvJoin_Click() {
 
 void ServerMenu::mnuSrvConsole_Click() {
     const c_Q3Net& net = net_;
-    consoles_.Open(Q3::AddressText(net.ServerProp(server_, Q3::pRecord)),
-                   net.ServerProp(server_, Q3::pName));
+    consoles_.Open(net.Server(server_).address.Text(), net.Server(server_).name);
 }

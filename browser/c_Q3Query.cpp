@@ -45,12 +45,6 @@ constexpr int kLabelRaised = 1;
 constexpr size_t kShownRefusals = 8; // lines of the message about damaged saved entries
 constexpr int kProgressMs = 100;     // the fastest the count of servers queried changes on screen
 
-std::string rowOf(const c_Q3Net& net, int16_t s) {
-    const auto prop = [&](int p) -> const std::string& { return net.ServerProp(s, p); };
-    return prop(Q3::pName) + '\\' + prop(Q3::pPing) + '\\' + prop(Q3::pPlayerCount) + '/' +
-           prop(Q3::pPublicSlots) + '\\' + prop(Q3::pMod) + '\\' + prop(Q3::pMap) + '\\';
-}
-
 int16_t settingNumber(const SettingKey& setting) {
     return CriteriaNumber(ReadSetting(setting));
 }
@@ -307,7 +301,7 @@ int16_t c_Q3Query::KeepRowsOfThisTable(int16_t selected) {
         const double number = RoundHalfEven(Val(key));
         if (key.empty() || !(number >= 0) || number >= net.ServerCount())
             continue;
-        std::string row = rowOf(net, int16_t(number));
+        std::string row = c_Q3QueryLists::ServerRow(net, int16_t(number));
         if (servers.Line(i) != row + '\\' + key)
             continue;
         if (i == selected)
@@ -398,10 +392,10 @@ void c_Q3Query::Q3Net_MasterEntryRejected(const std::string& Entry) {
 void c_Q3Query::Q3Net_ServerQueried(int16_t ServNum) {
     const c_Q3Net& net = *Q3Net_;
     bool found = false;
-    if (HasPlayer(net.ServerProp(ServNum, Q3::pPlayers), findPName_)) {
+    if (HasPlayer(net.Server(ServNum).PlayerText(), findPName_)) {
         found = true;
         const std::string text = "Player " + findPName_ + " found on server " +
-                                 net.ServerProp(ServNum, Q3::pName) + ".\r\nContinue searching?";
+                                 net.Server(ServNum).name + ".\r\nContinue searching?";
         if (Dialogs::current().MessageBox(text, kTitle, MsgIcon::None, MsgButtons::YesNo) ==
             MsgResult::No)
             findPName_.clear();
@@ -419,8 +413,8 @@ void c_Q3Query::Q3Net_ServerQueried(int16_t ServNum) {
 }
 
 std::string c_Q3Query::ServerName(int16_t s) const {
-    const std::string name = StripQ3Chars(Q3Net_->ServerProp(s, Q3::pName));
-    return name.empty() ? Q3::AddressText(Q3Net_->ServerProp(s, Q3::pRecord)) : name;
+    const std::string name = StripQ3Chars(Q3Net_->Server(s).name);
+    return name.empty() ? Q3Net_->Server(s).address.Text() : name;
 }
 
 void c_Q3Query::SetFavouritesOnly(bool only) {
@@ -442,9 +436,9 @@ void c_Q3Query::RefreshStarting() {
 void c_Q3Query::RenameFavourites() {
     bool renamed = false;
     for (const int16_t s : answered_) {
-        const std::string& record = Q3Net_->ServerProp(s, Q3::pRecord);
+        const std::string record = Q3Net_->Server(s).address.Record();
         if (favourites_.Contains(record))
-            renamed = favourites_.Rename(record, Q3Net_->ServerProp(s, Q3::pName)) || renamed;
+            renamed = favourites_.Rename(record, Q3Net_->Server(s).name) || renamed;
     }
     if (renamed)
         favourites_.Save();
@@ -459,14 +453,11 @@ void c_Q3Query::NotifyFriends() {
     };
     std::map<std::string, Sighting> seen;
     std::vector<std::string> order;
-    const auto ping = [this](int16_t s) {
-        return Q3::TextNumber(Q3Net_->ServerProp(s, Q3::pPing));
-    };
+    const auto ping = [this](int16_t s) { return Q3Net_->Server(s).ping.value_or(0); };
     for (const int16_t s : answered_) {
-        const std::vector<std::string> friends =
-            friends_.FriendsIn(Q3Net_->ServerProp(s, Q3::pPlayers));
+        const std::vector<std::string> friends = friends_.FriendsIn(Q3Net_->Server(s).PlayerText());
         for (const std::string& name :
-             friendWatch_.Seen(Q3Net_->ServerProp(s, Q3::pRecord), friends)) {
+             friendWatch_.Seen(Q3Net_->Server(s).address.Record(), friends)) {
             auto [at, first] = seen.try_emplace(name);
             Sighting& sighting = at->second;
             if (first)
@@ -492,7 +483,7 @@ void c_Q3Query::RefreshServer(int16_t s) {
         Q3Status_->Caption(ServerName(s) + " could not be queried.");
         return;
     }
-    refreshing_.insert(Q3Net_->ServerProp(s, Q3::pRecord));
+    refreshing_.insert(Q3Net_->Server(s).address.Record());
     Q3Status_->Caption("Querying " + ServerName(s) + ".");
 }
 
@@ -511,13 +502,13 @@ void c_Q3Query::OpenRecent(const std::string& record) {
 }
 
 void c_Q3Query::RecordLaunch(int16_t s) {
-    recent_.Record(Q3Net_->ServerProp(s, Q3::pRecord), Q3Net_->ServerProp(s, Q3::pName),
+    recent_.Record(Q3Net_->Server(s).address.Record(), Q3Net_->Server(s).name,
                    fromQString(QDateTime::currentDateTime().toString(
                        QString::fromLatin1(RecentServers::kTimeFormat))));
 }
 
 void c_Q3Query::Q3Net_ServerAnswered(int16_t ServNum) {
-    const std::string& record = Q3Net_->ServerProp(ServNum, Q3::pRecord);
+    const std::string record = Q3Net_->Server(ServNum).address.Record();
     const bool listed = Q3Lists_->UpdateServerRow(ServNum);
     if (listing_.erase(record)) {
         if (!listed)
@@ -526,13 +517,12 @@ void c_Q3Query::Q3Net_ServerAnswered(int16_t ServNum) {
         Q3Lists_->SelectServerRow(ServNum);
     }
     if (refreshing_.erase(record) || listed)
-        Q3Status_->Caption(ServerName(ServNum) +
-                           " answered: " + Q3Net_->ServerProp(ServNum, Q3::pPlayerCount) + "/" +
-                           Q3Net_->ServerProp(ServNum, Q3::pPublicSlots) + " players.");
+        Q3Status_->Caption(ServerName(ServNum) + " answered: " +
+                           c_Q3QueryLists::PlayersCell(Q3Net_->Server(ServNum)) + " players.");
 }
 
 void c_Q3Query::Q3Net_ServerSilent(int16_t ServNum) {
-    const std::string& record = Q3Net_->ServerProp(ServNum, Q3::pRecord);
+    const std::string record = Q3Net_->Server(ServNum).address.Record();
     const bool asked = refreshing_.erase(record) + listing_.erase(record) > 0;
     if (asked)
         Q3Status_->Caption(ServerName(ServNum) + " did not answer.");
@@ -556,8 +546,7 @@ void c_Q3Query::StartWait(int16_t s) {
         Q3Buttons_->BAction.Click(); // stops the refresh, or a wait on another server
     Q3Status_->Style(kLabelPlain);
     Q3Status_->Caption("Waiting for a slot on " + ServerName(s) + " (" +
-                       Q3Net_->ServerProp(s, Q3::pPlayerCount) + "/" +
-                       Q3Net_->ServerProp(s, Q3::pPublicSlots) + ")");
+                       c_Q3QueryLists::PlayersCell(Q3Net_->Server(s)) + ")");
     ShowWaiting(true);
     wait_->Start(s);
 }

@@ -20,10 +20,6 @@
 
 namespace {
 constexpr int kRefreshTickMs = 1000;
-
-double settingValue(const SettingKey& setting) {
-    return Val(ReadSetting(setting));
-}
 } // namespace
 
 c_Q3QueryButtons::c_Q3QueryButtons(QueryActions& actions, c_Q3Net& net, c_Q3QueryLists& lists,
@@ -70,10 +66,7 @@ void c_Q3QueryButtons::BAction_Clicked() {
     lists_.ClearAll();
     net.setqfGameType(actions_.Criteria().cGametype);
     net.setqfModName(actions_.Criteria().cMod);
-    net.setqfProtocol(Q3::NumberText(settingValue(Setting::kProtocol)));
-    const double timeOut = settingValue(Setting::kQueryTimeOut);
-    net.setqTimeOut(std::isfinite(timeOut) ? float(std::clamp(timeOut, -1e9, 1e9)) : 0.0f);
-    net.setqAtATime(CriteriaNumber(ReadSetting(Setting::kQueriesAtATime)));
+    net.setOptions(QueryOptions::FromSettings());
     actions_.RefreshStarting();
     bool force = actions_.ForceFullRefresh();
     net.QueryServerList(force);
@@ -118,12 +111,12 @@ bool c_Q3QueryButtons::LaunchGame(int16_t s) {
     LaunchRequest request = actions_.GameLaunch();
     if (s >= 0) {
         const c_Q3Net& net = net_;
-        request.server =
-            LaunchServer{net.ServerProp(s, Q3::pAddress), net.ServerProp(s, Q3::pPort)};
+        const Q3::ServerAddress& address = net.Server(s).address;
+        request.server = LaunchServer{address.HostText(), std::to_string(address.port)};
         if (net.NeedsPassword(s)) {
             // Asked for each launch and never kept: it goes to the game and nowhere else.
             const std::optional<std::string> password = Dialogs::current().PasswordBox(
-                "Password for " + Q3::StripColourCodes(net.ServerProp(s, Q3::pName)) + ":",
+                "Password for " + Q3::StripColourCodes(net.Server(s).name) + ":",
                 QueryActions::kTitle);
             if (!password)
                 return false;

@@ -54,24 +54,25 @@ c_PicList::ListColors detailColors(int selectedFore, int selectedBack, int hover
             RGB(0, 0, 0)};
 }
 
-// The settings list: label and the property shown after it; the first two always.
+// The settings list: label and the field shown after it; the first two always.
 struct SettingLine {
     const char* label;
-    int property;
+    std::string (*value)(const Q3::ServerRecord&);
 };
 const SettingLine kSettings[] = {
-    {"IP:", Q3::pAddress},
-    {"Port:", Q3::pPort},
-    {"Protocol:", Q3::pProtocol},
-    {"Game Type:", Q3::pGameType},
-    {"Administrator:", Q3::pAdmin},
-    {"Email:", Q3::pEmail},
-    {"Location:", Q3::pLocation},
-    {"Message:", Q3::pMotd},
-    {"Started:", Q3::pGameStartup},
-    {"Allow Download:", Q3::pAllowDownload},
-    {"Allow Voting:", Q3::pAllowVote},
+    {"IP:", [](const Q3::ServerRecord& s) { return s.address.HostText(); }},
+    {"Port:", [](const Q3::ServerRecord& s) { return std::to_string(s.address.port); }},
+    {"Protocol:", [](const Q3::ServerRecord& s) { return s.protocol; }},
+    {"Game Type:", [](const Q3::ServerRecord& s) { return s.gameType; }},
+    {"Administrator:", [](const Q3::ServerRecord& s) { return s.admin; }},
+    {"Email:", [](const Q3::ServerRecord& s) { return s.email; }},
+    {"Location:", [](const Q3::ServerRecord& s) { return s.location; }},
+    {"Message:", [](const Q3::ServerRecord& s) { return s.motd; }},
+    {"Started:", [](const Q3::ServerRecord& s) { return s.gameStartup; }},
+    {"Allow Download:", [](const Q3::ServerRecord& s) { return Q3::YesNoText(s.allowDownload); }},
+    {"Allow Voting:", [](const Q3::ServerRecord& s) { return Q3::YesNoText(s.allowVote); }},
 };
+constexpr int kGameTypeLine = 3;
 constexpr int kAlwaysShown = 2;
 // "Humans:" follows "Game Type:"; its keys come after the others'.
 constexpr int kHumansKey = 2 * int(std::size(kSettings));
@@ -138,14 +139,18 @@ void c_Q3QueryLists::ShowCriteria(const std::string& subHeader) {
     sList.AddSubHeaderText(subHeader, "Arial", 8, kSubHeaderForeColor, kSubHeaderBackColor);
 }
 
+std::string c_Q3QueryLists::PlayersCell(const Q3::ServerRecord& server) {
+    return Q3::NumberText(server.playerCount) + '/' + Q3::NumberText(server.publicSlots);
+}
+
 std::string c_Q3QueryLists::ServerRow(const c_Q3Net& net, int16_t s) {
-    const auto prop = [&](int p) -> const std::string& { return net.ServerProp(s, p); };
-    return prop(Q3::pName) + '\\' + prop(Q3::pPing) + '\\' + prop(Q3::pPlayerCount) + '/' +
-           prop(Q3::pPublicSlots) + '\\' + prop(Q3::pMod) + '\\' + prop(Q3::pMap) + '\\';
+    const Q3::ServerRecord& server = net.Server(s);
+    return server.name + '\\' + Q3::NumberText(server.ping) + '\\' + PlayersCell(server) + '\\' +
+           server.mod + '\\' + server.map + '\\';
 }
 
 bool c_Q3QueryLists::Shown(int16_t s) const {
-    return !favouritesOnly_ || favourites_.Contains(net_.ServerProp(s, Q3::pRecord));
+    return !favouritesOnly_ || favourites_.Contains(net_.Server(s).address.Record());
 }
 
 void c_Q3QueryLists::AddServerRow(int16_t s, bool found) {
@@ -249,7 +254,8 @@ void c_Q3QueryLists::CheckUpdates() {
 }
 
 void c_Q3QueryLists::FillPlayers(int16_t server) {
-    const std::string text = server < 0 ? "" : net_.ServerProp(server, Q3::pPlayers);
+    const std::string_view text =
+        server < 0 ? std::string_view() : net_.Server(server).PlayerText();
     pList.ClearLines();
     playerBots_.clear();
     if (text.size() > 2) {
@@ -266,16 +272,16 @@ void c_Q3QueryLists::FillPlayers(int16_t server) {
 void c_Q3QueryLists::FillSettings(int16_t server) {
     oList.ClearLines();
     if (server >= 0) {
-        const c_Q3Net& net = net_;
+        const Q3::ServerRecord& record = net_.Server(server);
         int key = 0;
         for (const SettingLine& line : kSettings) {
-            const std::string& value = net.ServerProp(server, line.property);
+            const std::string value = line.value(record);
             if (key < 2 * kAlwaysShown || !value.empty()) {
                 oList.AddItem(line.label, std::to_string(key));
                 oList.AddItem(" " + value, std::to_string(key + 1));
             }
             key += 2;
-            if (line.property == Q3::pGameType)
+            if (&line == &kSettings[kGameTypeLine])
                 AddHumans(server);
         }
     }
@@ -284,7 +290,7 @@ void c_Q3QueryLists::FillSettings(int16_t server) {
 
 // The players that are not bots, when the server's player lines are known.
 void c_Q3QueryLists::AddHumans(int16_t server) {
-    const std::string& lines = net_.ServerProp(server, Q3::pPlayers);
+    const std::string& lines = net_.Server(server).PlayerText();
     if (!Q3::HoldsOnlyPlayerLines(lines))
         return;
     const std::vector<Q3::PlayerLine> players = Q3::ParsePlayerLines(lines);
@@ -316,8 +322,8 @@ void c_Q3QueryLists::DrawMarks(int16_t s, float& MaxWidth, float X1, float Y1) {
     if (s < 0)
         return;
     const c_Q3Net& net = net_;
-    const bool favourite = favourites_.Contains(net.ServerProp(s, Q3::pRecord));
-    const bool friendThere = !friends_.FriendsIn(net.ServerProp(s, Q3::pPlayers)).empty();
+    const bool favourite = favourites_.Contains(net.Server(s).address.Record());
+    const bool friendThere = !friends_.FriendsIn(net.Server(s).PlayerText()).empty();
     // Whole pixels, so that each span of a mark lands on a row of its own.
     const float y = std::floor(Y1 + sList.Geometry().RowHeight / 2);
     float x = std::floor(X1 + MaxWidth - kMarkStep / 2 - 2);

@@ -15,6 +15,9 @@ class FavouriteServers;
 class FriendNames;
 class PictureBox;
 class c_PicLabel;
+namespace Q3 {
+struct ServerRecord;
+}
 class c_Q3Net;
 
 class c_Q3QueryLists final : public QObject {
@@ -56,6 +59,8 @@ public:
 
     // A server-list row for server s: its cells, each followed by a backslash.
     static std::string ServerRow(const c_Q3Net& net, int16_t s);
+    // "players/slots" as the list shows them.
+    static std::string PlayersCell(const Q3::ServerRecord& server);
     // Adds server s's row, or keeps it aside while only favourites are shown (a server
     // found by the player search always shows).
     void AddServerRow(int16_t s, bool found = false);

@@ -29,15 +29,16 @@ int FuzzOne(const uint8_t* bytes, size_t size) {
     if (!sameFields(first, again))
         std::abort();
 
-    Q3::ServerRecord record{};
+    // Read as a column of the saved table, as a damaged "slist.txt" would be.
+    Q3::SavedRow row{};
     std::string_view rest =
         cut == std::string_view::npos ? std::string_view() : data.substr(cut + 1);
-    for (std::string& property : record) {
+    for (std::string& property : row) {
         const size_t end = rest.find('\0');
         property = std::string(rest.substr(0, end));
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
-    first.Matches(record);
+    first.Matches(Q3::FromSavedRow(row));
     (void)first.SubHeaderText();
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "FuzzSupport.h"
 #include "Q3Protocol.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -9,16 +10,15 @@
 int FuzzOne(const uint8_t* bytes, size_t size) {
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
     Q3::ServerRecord record;
-    record[Q3::pPublicSlots] = "12";
-    record[Q3::pPrivateSlots] = "x";
+    record.publicSlots = 12;
+    record.privateSlots = 0;
     const bool taken = Q3::ParseStatusReply(data, size % 2 ? "71" : "68", 7, record);
     if (taken) {
-        size_t lines = 0;
-        for (const char c : record[Q3::pPlayers])
-            lines += c == '\n';
-        if (record[Q3::pPlayerCount] != std::to_string(lines) || record[Q3::pPing] != "7")
+        const std::string& players = record.PlayerText();
+        if (record.playerCount != std::count(players.begin(), players.end(), '\n') ||
+            record.ping != 7)
             std::abort();
-        if (record[Q3::pPlayers].size() > size)
+        if (players.size() > size)
             std::abort();
     }
     return 0;

@@ -2,14 +2,13 @@
 
 #include "Dialogs.h"
 #include "DosPath.h"
+#include "DownloadSock.h"
 #include "EventWait.h"
 #include "FileOps.h"
 #include "HostPort.h"
 #include "HttpProtocol.h"
 #include "PlatformError.h"
 #include "Text.h"
-#include "c_Sock.h"
-#include "f_Sock.h"
 
 #include <QFile>
 
@@ -43,7 +42,7 @@ std::string lowercase(std::string text) {
 c_HTTPDownload::c_HTTPDownload(std::string folder, int timeOutMs, Clock& clock, QObject* parent)
     : QObject(parent)
     , clock_(clock)
-    , oSock(std::make_unique<c_Sock>(SockBuild::Updater, clock))
+    , oSock(std::make_unique<DownloadSock>(clock))
     , folder_(folder.empty() ? AppPath() : std::move(folder))
     , timeOutMs_(timeOutMs) {
     connect(oSock.get(), &c_Sock::DataArrival, this, &c_HTTPDownload::oSock_DataArrival);
@@ -311,7 +310,7 @@ void c_HTTPDownload::writeBody() {
 void c_HTTPDownload::checkClosed() {
     if (iStatus != 1 || !bodyComplete_)
         return;
-    if (oSock->State(SockHandle) == f_Sock::sckConnected)
+    if (oSock->State(SockHandle) == DownloadSock::SockState::Connected)
         return;
     if (!oSock->PeekData(SockHandle).empty()) {
         fail("The server sent more than the " + std::to_string(lTotalSize) +
@@ -340,10 +339,10 @@ void c_HTTPDownload::complete() {
 void c_HTTPDownload::oSock_StateChanged(int) {
     if (iStatus != 1)
         return;
-    const int state = oSock->State(SockHandle);
-    connected_ = connected_ || state == f_Sock::sckConnected;
-    const bool closed =
-        state == f_Sock::sckClosed || state == f_Sock::sckClosing || state == f_Sock::sckError;
+    using State = DownloadSock::SockState;
+    const State state = oSock->State(SockHandle);
+    connected_ = connected_ || state == State::Connected;
+    const bool closed = state == State::Closed || state == State::Closing || state == State::Error;
     // A connection that never came is reported where it is made.
     if (!closed || !connected_ || bodyComplete_) {
         checkClosed();

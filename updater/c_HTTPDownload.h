@@ -13,7 +13,7 @@
 #include <string>
 
 class QFile;
-class c_Sock;
+class DownloadSock;
 
 class c_HTTPDownload final : public QObject {
     Q_OBJECT
@@ -100,7 +100,7 @@ private:
     std::string tempPath() const;
 
     Clock& clock_;
-    std::unique_ptr<c_Sock> oSock;
+    std::unique_ptr<DownloadSock> oSock;
     std::unique_ptr<ClockTimer> deadline_;
     int64_t startNs_ = 0;
     int16_t SockHandle = 0;

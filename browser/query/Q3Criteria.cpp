@@ -27,20 +27,6 @@ bool patternPasses(const std::string& property, const std::string& pattern) {
     return pattern == kAny || PatternMatch(property, pattern);
 }
 
-// The match rule over any reader of a server's properties.
-template <typename Prop> bool matches(const Q3Criteria& c, Prop prop) {
-    if (!patternPasses(prop(Q3::pGameType), c.cGametype))
-        return false;
-    if (!patternPasses(prop(Q3::pName), c.cName))
-        return false;
-    if (c.cPing != 0 && Val(prop(Q3::pPing)) > c.cPing)
-        return false;
-    if (c.cIn != 0 && Val(prop(Q3::pPlayerCount)) < c.cIn)
-        return false;
-    if (c.cMod != kAny && !ModMatches(prop(Q3::pMod), c.cMod))
-        return false;
-    return patternPasses(prop(Q3::pMap), c.cMap);
-}
 } // namespace
 
 int16_t CriteriaNumber(std::string_view value) {
@@ -101,12 +87,21 @@ std::string Q3Criteria::FromSubHeader(std::string_view gameType, std::string_vie
     return WrittenForm(gameType, fields[0], fields[1], fields[2], fields[3], fields[4]);
 }
 
-bool Q3Criteria::Matches(const Q3::ServerRecord& record) const {
-    return matches(*this, [&](int p) -> const std::string& { return record[size_t(p)]; });
+bool Q3Criteria::Matches(const Q3::ServerRecord& server) const {
+    // A number the server has not given counts as 0.
+    if (!patternPasses(server.gameType, cGametype) || !patternPasses(server.name, cName))
+        return false;
+    if (cPing != 0 && server.ping.value_or(0) > cPing)
+        return false;
+    if (cIn != 0 && server.playerCount.value_or(0) < cIn)
+        return false;
+    if (cMod != kAny && !ModMatches(server.mod, cMod))
+        return false;
+    return patternPasses(server.map, cMap);
 }
 
 bool Q3Criteria::Matches(const c_Q3Net& net, int16_t server) const {
-    return matches(*this, [&](int p) -> const std::string& { return net.ServerProp(server, p); });
+    return Matches(net.Server(server));
 }
 
 bool HasPlayer(std::string_view playerLines, std::string_view name) {

@@ -60,6 +60,64 @@ int propertyOfKey(std::string_view key) {
             return entry.property;
     return -1;
 }
+
+// The text field a key of the info line sets as it stands; nullptr for the others.
+std::string* textField(ServerRecord& record, int property) {
+    switch (property) {
+    case pAdmin:
+        return &record.admin;
+    case pEmail:
+        return &record.email;
+    case pLocation:
+        return &record.location;
+    case pMotd:
+        return &record.motd;
+    case pGameStartup:
+        return &record.gameStartup;
+    default:
+        return nullptr;
+    }
+}
+
+// Takes the value of a key into its field; false when the value makes the reply unusable.
+bool takeValue(ServerRecord& record, int property, std::string_view value,
+               std::string_view protocol) {
+    switch (property) {
+    case pName:
+        if (TrimBlanks(value).empty())
+            return false;
+        record.name.assign(value);
+        break;
+    case pProtocol:
+        if (!EqualsNoCase(value, protocol))
+            return false;
+        record.protocol.assign(value);
+        break;
+    case pGameType:
+        record.gameType = gameTypeName(value);
+        break;
+    case pMod:
+        record.mod = ContainsNoCase(value, "baseq3") ? std::string("None") : std::string(value);
+        break;
+    case pMap:
+        record.map.assign(value);
+        break;
+    case pPrivateSlots:
+        record.privateSlots = TextNumber(value);
+        break;
+    case pAllowDownload:
+        record.allowDownload = TextNumber(value) == 1;
+        break;
+    case pAllowVote:
+        record.allowVote = TextNumber(value) == 1;
+        break;
+    default:
+        if (std::string* text = textField(record, property))
+            text->assign(value);
+        break;
+    }
+    return true;
+}
 } // namespace
 
 std::string ListRequest(int protocol, bool empty, bool full) {
@@ -99,8 +157,11 @@ std::string_view StatusInfoValue(std::string_view reply, std::string_view key) {
         !EqualsNoCase(reply.substr(0, kStatusHeader.size()), kStatusHeader) ||
         reply[kStatusHeader.size()] != '\\')
         return {};
-    std::string_view info = reply.substr(kStatusHeader.size() + 1);
-    info = info.substr(0, info.find('\n'));
+    const std::string_view info = reply.substr(kStatusHeader.size() + 1);
+    return InfoValue(info.substr(0, info.find('\n')), key);
+}
+
+std::string_view InfoValue(std::string_view info, std::string_view key) {
     size_t p = 0;
     while (p < info.size()) {
         const size_t keyEnd = info.find('\\', p);
@@ -331,12 +392,12 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
     const size_t lineEnd = rest.find('\n');
     std::string_view info = rest;
     if (lineEnd == std::string_view::npos) {
-        record[pPlayers].clear();
+        record.players.clear();
     } else {
         std::string_view players = rest.substr(lineEnd + 1);
         if (cut)
             players = players.substr(0, players.rfind('\n') + 1);
-        record[pPlayers].assign(players);
+        record.players.assign(players);
         info = rest.substr(0, lineEnd);
     }
 
@@ -365,57 +426,26 @@ bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t 
         const int property = propertyOfKey(key);
         if (property == pProtocol)
             protocolKey = true;
-        switch (property) {
-        case -1:
-            break;
-        case pName:
-            if (TrimBlanks(value).empty())
-                return false;
-            record[pName].assign(value);
-            break;
-        case pProtocol:
-            if (!EqualsNoCase(value, protocol))
-                return false;
-            record[pProtocol].assign(value);
-            break;
-        case pGameType:
-            record[pGameType] = gameTypeName(value);
-            break;
-        case pMod:
-            if (ContainsNoCase(value, "baseq3"))
-                record[pMod] = "None";
-            else
-                record[pMod].assign(value);
-            break;
-        case pPublicSlots: {
+        if (property == pPublicSlots) {
             const double slots = TextNumber(value);
             if (slots > 0 && slots < 256)
                 maxClients = slots;
-            break;
-        }
-        case pAllowDownload:
-        case pAllowVote:
-            record[property] = TextNumber(value) == 1 ? "Yes" : "No";
-            break;
-        default:
-            record[property].assign(value);
-            break;
+        } else if (property >= 0 && !takeValue(record, property, value, protocol)) {
+            return false;
         }
     }
 
     if (!protocolKey && !reportedProtocol.empty())
-        record[pProtocol].assign(reportedProtocol);
+        record.protocol.assign(reportedProtocol);
     // From this reply's slots only: the private slots of a reply without a usable
     // sv_maxclients must not come off the count again at every refresh.
     if (maxClients > 0)
-        record[pPublicSlots] = NumberText(maxClients - TextNumber(record[pPrivateSlots]));
-    else if (record[pPublicSlots].empty())
-        record[pPublicSlots] = "0";
-    record[pPing] = std::to_string(ping);
-    size_t players = 0;
-    for (const char c : record[pPlayers])
-        players += c == '\n';
-    record[pPlayerCount] = std::to_string(players);
+        record.publicSlots = maxClients - record.privateSlots.value_or(0);
+    else if (!record.publicSlots)
+        record.publicSlots = 0;
+    record.ping = ping;
+    record.playerCount = int64_t(std::count(record.players.begin(), record.players.end(), '\n'));
+    record.info.assign(info);
     return true;
 }
 

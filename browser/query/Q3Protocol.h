@@ -2,6 +2,8 @@
 // The game's connectionless datagram protocol as pure functions over bytes: the master
 // server's list request and reply, the status request and reply. No sockets here, so
 // the parsers can be tested and fuzzed on their own.
+#include "ServerRecord.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -9,33 +11,6 @@
 #include <vector>
 
 namespace Q3 {
-
-constexpr int kPropertyCount = 20;
-// Properties 0 to 19 of one server (see c_Q3Net).
-using ServerRecord = std::array<std::string, kPropertyCount>;
-
-enum Property : int {
-    pAddress = 0,
-    pPort = 1,
-    pName = 2,
-    pPing = 3,
-    pMap = 4,
-    pGameType = 5,
-    pMod = 6,
-    pPublicSlots = 7,
-    pPrivateSlots = 8,
-    pPlayerCount = 9,
-    pPlayers = 10,
-    pAdmin = 11,
-    pEmail = 12,
-    pLocation = 13,
-    pMotd = 14,
-    pAllowDownload = 15,
-    pAllowVote = 16,
-    pGameStartup = 17,
-    pRecord = 18,
-    pProtocol = 19,
-};
 
 constexpr size_t kAddressRecordSize = 6;
 constexpr uint16_t kStandardServerPort = 27960;
@@ -50,6 +25,8 @@ std::string NewChallenge();
 // The value of a key (letters without regard to case) in the info line of a status reply;
 // empty when it has none.
 std::string_view StatusInfoValue(std::string_view reply, std::string_view key);
+// The same in an info line alone, from its first key on, as a record keeps it.
+std::string_view InfoValue(std::string_view info, std::string_view key);
 // The value of key "challenge".
 std::string_view StatusChallenge(std::string_view reply);
 
@@ -89,7 +66,7 @@ constexpr size_t kMaxInfoValue = 1023;
 
 // Parses one status reply into record, updating it in place. Returns true when the
 // reply was taken whole (the caller then reports the server); false when it was
-// dropped, in which case the properties read before the fault stay set.
+// dropped, in which case the fields read before the fault stay set.
 bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t ping,
                       ServerRecord& record);
 
@@ -105,8 +82,7 @@ struct PlayerLine {
     bool IsBot() const { return ping == "0"; }
 };
 PlayerLine ParsePlayerLine(std::string_view line);
-// The player lines of a server (property 10), each ended by LF; a last line without its
-// LF counts.
+// The player lines of a server, each ended by LF; a last line without its LF counts.
 std::vector<PlayerLine> ParsePlayerLines(std::string_view players);
 // True when the text holds at least one line and each is a whole number for the score, one
 // for the ping and a quoted name, as the engine writes them.

@@ -7,10 +7,9 @@
 #include "PatternMatch.h"
 #include "PlatformError.h"
 #include "Q3Protocol.h"
+#include "QuerySock.h"
 #include "SettingKeys.h"
 #include "StateFolder.h"
-#include "c_Sock.h"
-#include "f_Sock.h"
 
 #include <QTimer>
 
@@ -26,7 +25,7 @@ constexpr int kRetryProtocol = 66;
 constexpr int kNewestKnownProtocol = 68; // newer games are asked for their own protocol again
 constexpr int kGatherMs = 1000;          // a master reply gathers this long before it is read
 
-// The shape "slist.txt" is written in: every property of servers 0 to upper.
+// The shape "slist.txt" is written in: every row of servers 0 to upper.
 bool IsServerTable(const TextArray2& table, int32_t upper) {
     if (upper < 0 || upper > c_Q3Net::kMaxServers ||
         table.rows.size() != size_t(Q3::kPropertyCount))
@@ -39,16 +38,16 @@ bool sameTag(const std::string& a, const char* b) {
     return EqualsNoCase(a, b);
 }
 
-const std::string& emptyText() {
-    static const std::string empty;
-    return empty;
+const Q3::ServerRecord& noServer() {
+    static const Q3::ServerRecord none;
+    return none;
 }
 } // namespace
 
 c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     : QObject(parent)
     , clock_(clock)
-    , Sock_(std::make_unique<c_Sock>(SockBuild::Browser, clock))
+    , Sock_(std::make_unique<QuerySock>(clock))
     , listFile_(StateFolder(AppPath()) + "\\slist.txt")
     , retryTimer_(clock.CreateTimer([this] { AskMasterAgain(); })) {
     // Every query carries a challenge of its own, which tells its replies apart.
@@ -63,32 +62,14 @@ c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
 
 c_Q3Net::~c_Q3Net() = default;
 
-const std::string& c_Q3Net::ServerProp(int16_t ServNum, int32_t property) const {
-    if (property < 0 || property >= Q3::kPropertyCount || ServNum < 0 ||
-        size_t(property) >= Servers.rows.size() ||
-        size_t(ServNum) >= Servers.rows[size_t(property)].size())
-        return emptyText();
-    return Servers.rows[size_t(property)][size_t(ServNum)];
+const Q3::ServerRecord& c_Q3Net::Server(int16_t ServNum) const {
+    if (ServNum < 0 || size_t(ServNum) >= Servers.size())
+        return noServer();
+    return Servers[size_t(ServNum)];
 }
 
 bool c_Q3Net::NeedsPassword(int16_t ServNum) const {
-    return passwordServers_.count(AddressOf(ServNum)) > 0;
-}
-
-std::string c_Q3Net::AddressOf(int16_t ServNum) const {
-    return ServerProp(ServNum, Q3::pAddress) + ":" + ServerProp(ServNum, Q3::pPort);
-}
-
-MasterList c_Q3Net::Masters() const {
-    MasterList list =
-        ParseMasterList(masterOverride_.empty() ? ConfiguredMasterList() : masterOverride_);
-    if (list.masters.empty())
-        list.masters = ParseMasterList(DefaultMasterList()).masters;
-    return list;
-}
-
-std::vector<MasterServer> c_Q3Net::MasterAddresses() const {
-    return Masters().masters;
+    return passwordServers_.count(Server(ServNum).address.Text()) > 0;
 }
 
 void c_Q3Net::setMasterTiming(float timeOutMs, float retryWaitSeconds) {
@@ -117,8 +98,7 @@ void c_Q3Net::QueryServerList(bool& ForceRefresh) {
     ServerCount_ = 0;
     SeenAddresses.clear();
     TakeExtraServers();
-    const int64_t protocol = Q3::WholeNumber(qfProtocol_);
-    AskMasters(static_cast<int>(std::clamp<int64_t>(protocol, INT32_MIN, INT32_MAX)));
+    AskMasters(options_.protocol);
     // The extra servers need not wait for the masters.
     if (ServerCount_ > 0)
         QueryNext();
@@ -132,26 +112,24 @@ void c_Q3Net::setExtraServers(const std::vector<std::string>& records) {
 void c_Q3Net::TakeExtraServers() {
     if (extraServers_.empty())
         return;
-    const auto& records = Servers.rows[Q3::pRecord];
-    const size_t count = std::min(size_t(ServerCount_), records.size());
-    const std::unordered_set<std::string> known(records.begin(),
-                                                records.begin() + ptrdiff_t(count));
+    std::unordered_set<std::string> known;
+    for (int16_t s = 0; s < ServerCount_; ++s)
+        known.insert(Servers[size_t(s)].address.Record());
     for (const std::string& record : extraServers_)
         if (!known.count(record))
             TakeRecord(record);
 }
 
 int16_t c_Q3Net::FindServer(const std::string& record) const {
-    const auto& records = Servers.rows[Q3::pRecord];
-    const size_t count = std::min(size_t(ServerCount_), records.size());
-    for (size_t s = 0; s < count; ++s)
-        if (records[s] == record)
-            return static_cast<int16_t>(s);
+    const Q3::ServerAddress address = Q3::ServerAddress::OfRecord(record);
+    for (int16_t s = 0; s < ServerCount_; ++s)
+        if (Servers[size_t(s)].address == address)
+            return s;
     return -1;
 }
 
 void c_Q3Net::AskMasters(int Protocol) {
-    const MasterList list = Masters();
+    const MasterList& list = options_.masters;
     for (const std::string& entry : list.rejected)
         if (rejectedEntries_.insert(entry).second)
             Q_EMIT MasterEntryRejected(entry);
@@ -297,20 +275,13 @@ void c_Q3Net::AskMasterAgain() {
         return;
     // The old protocol 66 serves the games up to 68; a newer game would get the wrong
     // servers from it.
-    const int64_t configured = Q3::WholeNumber(qfProtocol_);
-    const int protocol = configured > kNewestKnownProtocol && configured <= INT32_MAX
-                             ? static_cast<int>(configured)
-                             : kRetryProtocol;
-    AskMasters(protocol);
+    AskMasters(options_.protocol > kNewestKnownProtocol ? options_.protocol : kRetryProtocol);
 }
 
 void c_Q3Net::GrowTable(int32_t upper) {
     upper = std::min<int32_t>(upper, kMaxServers);
-    Servers.rows.resize(Q3::kPropertyCount);
-    const size_t columns = size_t(upper) + 1;
-    for (auto& row : Servers.rows)
-        if (row.size() < columns)
-            row.resize(columns);
+    if (Servers.size() < size_t(upper) + 1)
+        Servers.resize(size_t(upper) + 1);
 }
 
 bool c_Q3Net::TakeRecord(const std::string& record) {
@@ -318,11 +289,9 @@ bool c_Q3Net::TakeRecord(const std::string& record) {
         return false;
     if (!SeenAddresses.insert(record).second)
         return false;
-    const auto s = size_t(ServerCount_);
     GrowTable(ServerCount_ + 1);
-    Servers.rows[Q3::pAddress][s] = Q3::RecordAddress(record);
-    Servers.rows[Q3::pPort][s] = Q3::RecordPort(record);
-    Servers.rows[Q3::pRecord][s] = record;
+    // What a record held before stays until the server's reply replaces it.
+    Servers[size_t(ServerCount_)].address = Q3::ServerAddress::OfRecord(record);
     ++ServerCount_;
     return true;
 }
@@ -355,12 +324,8 @@ void c_Q3Net::QueryNext() {
             FinishRefresh();
         return;
     }
-    // A window below one or a time-out of no whole millisecond (the socket rounds it)
-    // would never end the refresh.
-    const int16_t limit = std::max<int16_t>(qAtATime_, 1);
-    const float timeOut = std::nearbyint(qTimeOut_) >= 1 ? qTimeOut_ : 1000.0f;
     while (true) {
-        if (InFlight_ >= limit) {
+        if (InFlight_ >= options_.atATime) {
             Q_EMIT QueryingServer(NextServer_, ServerCount_);
             return;
         }
@@ -369,12 +334,11 @@ void c_Q3Net::QueryNext() {
                 FinishRefresh();
             return;
         }
-        const auto s = size_t(NextServer_);
-        if (extraSet_.count(Servers.rows[Q3::pRecord][s]) ||
-            (PatternMatch(Servers.rows[Q3::pGameType][s], qfGameType_) &&
-             ModMatches(Servers.rows[Q3::pMod][s], qfModName_))) {
+        const Q3::ServerRecord& server = Servers[size_t(NextServer_)];
+        if (extraSet_.count(server.address.Record()) ||
+            (PatternMatch(server.gameType, qfGameType_) && ModMatches(server.mod, qfModName_))) {
             std::string reason;
-            const QueryStart start = QueryServer(NextServer_, timeOut, reason);
+            const QueryStart start = QueryServer(NextServer_, reason);
             if (start == QueryStart::Sent) {
                 ++InFlight_;
             } else if (start == QueryStart::NoSocket && InFlight_ > 0) {
@@ -388,27 +352,22 @@ void c_Q3Net::QueryNext() {
     }
 }
 
-c_Q3Net::QueryStart c_Q3Net::QueryServer(int16_t s, float timeOut, std::string& Reason) {
-    const auto column = size_t(s);
-    const std::string& address = Servers.rows[Q3::pAddress][column];
-    const int64_t port =
-        std::clamp<int64_t>(Q3::WholeNumber(Servers.rows[Q3::pPort][column]), INT32_MIN, INT32_MAX);
+c_Q3Net::QueryStart c_Q3Net::QueryServer(int16_t s, std::string& Reason) {
+    const Q3::ServerAddress& address = Servers[size_t(s)].address;
     // A stored table may hold what no master list gets in any more.
-    const std::string record =
-        Q3::MakeRecord(address, static_cast<uint16_t>(std::clamp<int64_t>(port, 0, 65535)));
-    if (!record.empty() && !Q3::IsServerRecord(record)) {
+    if (!Q3::IsServerAddress(address)) {
         Reason = "not a game server's address";
         return QueryStart::NotAServer;
     }
     int16_t idx = -1;
     try {
-        idx = Sock_->Create(kQueryUse, std::to_string(s), 0, static_cast<int32_t>(port), false,
-                            c_Sock::kDatagram, address);
+        idx = Sock_->Create(kQueryUse, std::to_string(s), 0, address.port, false, c_Sock::kDatagram,
+                            address.HostText());
     } catch (const PlatformError& e) {
         Reason = e.description();
         return QueryStart::NoSocket;
     }
-    if (Sock_->State(idx) != f_Sock::sckOpen) {
+    if (Sock_->State(idx) != QuerySock::SockState::Open) {
         Reason = Sock_->LastError(idx).description();
         Sock_->Free(idx);
         return QueryStart::NoSocket;
@@ -423,8 +382,7 @@ c_Q3Net::QueryStart c_Q3Net::QueryServer(int16_t s, float timeOut, std::string& 
         queries_.resize(size_t(idx) + 1);
     StatusQuery& query = queries_[size_t(idx)];
     query.request = Q3::StatusRequest(challenge);
-    const auto ms =
-        static_cast<int64_t>(std::clamp(std::nearbyint(double(timeOut)), 1.0, double(INT32_MAX)));
+    const int64_t ms = options_.timeOutMs;
     query.deadlineNs = clock_.NowNs() + ms * Clock::kNsPerMs;
     query.retried = ms < 2; // no half of it to wait
     Sock_->SendData(idx, query.request, float(query.retried ? ms : ms / 2));
@@ -433,18 +391,15 @@ c_Q3Net::QueryStart c_Q3Net::QueryServer(int16_t s, float timeOut, std::string& 
 
 bool c_Q3Net::TakeStatus(int16_t i, int64_t s) {
     const std::string data = Sock_->GetData(i);
-    if (s < 0 || s >= ServerCount_ || size_t(s) >= Servers.rows[0].size())
+    if (s < 0 || s >= ServerCount_ || size_t(s) >= Servers.size())
         return false;
-    Q3::ServerRecord record;
-    for (int p = 0; p < Q3::kPropertyCount; ++p)
-        record[size_t(p)] = std::move(Servers.rows[size_t(p)][size_t(s)]);
-    const bool taken = Q3::ParseStatusReply(
-        data, qfProtocol_, static_cast<int64_t>(std::floor(Sock_->Ping(i))), record);
-    for (int p = 0; p < Q3::kPropertyCount; ++p)
-        Servers.rows[size_t(p)][size_t(s)] = std::move(record[size_t(p)]);
+    Q3::ServerRecord& record = Servers[size_t(s)];
+    const bool taken =
+        Q3::ParseStatusReply(data, std::to_string(options_.protocol),
+                             static_cast<int64_t>(std::floor(Sock_->Ping(i))), record);
     if (taken) {
-        const std::string key = AddressOf(static_cast<int16_t>(s));
-        if (Q3::TextNumber(Q3::StatusInfoValue(data, "g_needpass")) == 1)
+        const std::string key = record.address.Text();
+        if (Q3::TextNumber(record.Key("g_needpass")) == 1)
             passwordServers_.insert(key);
         else
             passwordServers_.erase(key);
@@ -468,19 +423,17 @@ void c_Q3Net::ParseStatus(int16_t i) {
 bool c_Q3Net::QueryOne(int16_t s) {
     if (s < 0 || s >= ServerCount_)
         return false;
-    const std::string record = Servers.rows[Q3::pRecord][size_t(s)];
-    const std::string address = Servers.rows[Q3::pAddress][size_t(s)];
-    const int64_t port = Q3::WholeNumber(Servers.rows[Q3::pPort][size_t(s)]);
-    if (!Q3::IsServerRecord(record) || port <= 0 || port > 65535)
+    const Q3::ServerAddress address = Servers[size_t(s)].address;
+    if (!Q3::IsServerAddress(address))
         return false;
     int16_t idx = -1;
     try {
-        idx = Sock_->Create(kOneUse, Q3::AddressText(record), 0, static_cast<int32_t>(port), false,
-                            c_Sock::kDatagram, address);
+        idx = Sock_->Create(kOneUse, address.Text(), 0, address.port, false, c_Sock::kDatagram,
+                            address.HostText());
     } catch (const PlatformError&) {
         return false;
     }
-    if (Sock_->State(idx) != f_Sock::sckOpen) {
+    if (Sock_->State(idx) != QuerySock::SockState::Open) {
         Sock_->Free(idx);
         return false;
     }
@@ -488,8 +441,7 @@ bool c_Q3Net::QueryOne(int16_t s) {
     Sock_->SetDatagramFilter(idx, [challenge](std::string_view datagram) {
         return Q3::StatusChallenge(datagram) == challenge;
     });
-    const float timeOut = std::nearbyint(qTimeOut_) >= 1 ? qTimeOut_ : 1000.0f;
-    Sock_->SendData(idx, Q3::StatusRequest(challenge), timeOut);
+    Sock_->SendData(idx, Q3::StatusRequest(challenge), float(options_.timeOutMs));
     return true;
 }
 
@@ -553,12 +505,17 @@ void c_Q3Net::LoadServerList() {
         ClearList();
         return;
     }
-    Servers = std::move(table);
+    Servers.clear();
+    Q3::SavedRow row;
+    for (int32_t s = 0; s <= upper; ++s) {
+        for (int p = 0; p < Q3::kPropertyCount; ++p)
+            row[size_t(p)] = std::move(table.rows[size_t(p)][size_t(s)]);
+        Servers.push_back(Q3::FromSavedRow(row));
+        Servers.back().players = "Refresh List to See\n";
+    }
     ServerCount_ = static_cast<int16_t>(std::clamp<int32_t>(upper, 0, kMaxServers));
     GrowTable(ServerCount_);
     RunPendingEvents();
-    for (auto& lines : Servers.rows[Q3::pPlayers])
-        lines = "Refresh List to See\n";
 }
 
 void c_Q3Net::SaveServerList() {
@@ -566,16 +523,19 @@ void c_Q3Net::SaveServerList() {
         return;
     // The stored table has exactly one column beyond the servers, so its upper index
     // reads back as the number of servers.
-    GrowTable(ServerCount_);
-    const size_t columns = size_t(ServerCount_) + 1;
-    for (auto& row : Servers.rows) {
-        row.resize(columns);
-        row.back().clear();
+    Servers.resize(size_t(ServerCount_) + 1);
+    Servers.back() = {};
+    TextArray2 table;
+    table.rows.assign(Q3::kPropertyCount, std::vector<std::string>(Servers.size()));
+    for (size_t s = 0; s < Servers.size(); ++s) {
+        Q3::SavedRow row = Q3::ToSavedRow(Servers[s]);
+        for (int p = 0; p < Q3::kPropertyCount; ++p)
+            table.rows[size_t(p)][s] = std::move(row[size_t(p)]);
     }
     c_FileIO file;
     if (file.OpenFile(listFile_, c_FileIO::kBinaryWrite) == 0)
         return;
-    file.WriteArray2(Servers, kListSkip);
+    file.WriteArray2(table, kListSkip);
     file.CloseFile();
     RunPendingEvents();
 }
@@ -583,6 +543,6 @@ void c_Q3Net::SaveServerList() {
 void c_Q3Net::ClearList() {
     ServerCount_ = 0;
     NextServer_ = 0;
-    Servers.rows.assign(Q3::kPropertyCount, std::vector<std::string>(1));
+    Servers.assign(1, {});
     SeenAddresses = {};
 }

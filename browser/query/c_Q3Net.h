@@ -3,6 +3,7 @@
 // server's list and the status query of every server, reported through signals.
 #include "MasterList.h"
 #include "Q3Protocol.h"
+#include "QueryOptions.h"
 #include "c_FileIO.h"
 
 #include "Clock.h"
@@ -18,7 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
-class c_Sock;
+class QuerySock;
 
 class c_Q3Net final : public QObject {
     Q_OBJECT
@@ -33,22 +34,19 @@ public:
     explicit c_Q3Net(QObject* parent = nullptr, Clock& clock = Clock::Steady());
     ~c_Q3Net() override;
 
-    int16_t qAtATime() const { return qAtATime_; }
-    void setqAtATime(int16_t value) { qAtATime_ = value; }
-    float qTimeOut() const { return qTimeOut_; }
-    void setqTimeOut(float value) { qTimeOut_ = value; }
+    // The options of the refreshes and queries from now on, taken as they stand.
+    void setOptions(const QueryOptions& options) { options_ = options; }
+    const QueryOptions& Options() const { return options_; }
     const std::string& qfGameType() const { return qfGameType_; }
     void setqfGameType(const std::string& value) { qfGameType_ = value; }
     const std::string& qfModName() const { return qfModName_; }
     void setqfModName(const std::string& value) { qfModName_ = value; }
-    const std::string& qfProtocol() const { return qfProtocol_; }
-    void setqfProtocol(const std::string& value) { qfProtocol_ = value; }
     bool qStopAll() const { return qStopAll_; }
     void setqStopAll(bool value) { qStopAll_ = value; }
 
     int16_t ServerCount() const { return ServerCount_; }
-    // Empty for a server number or property outside the table.
-    const std::string& ServerProp(int16_t ServNum, int32_t property) const;
+    // An empty record for a server number outside the table.
+    const Q3::ServerRecord& Server(int16_t ServNum) const;
     // Whether the server's latest status in this run said it needs a password
     // ("g_needpass" 1). Not kept with the table: unknown (false) until it is queried.
     bool NeedsPassword(int16_t ServNum) const;
@@ -58,11 +56,6 @@ public:
     void SaveServerList();
     void ClearList();
 
-    // The masters asked: a list of "host[:port]" separated by ";". Empty (the default)
-    // reads the setting "FragWatch"/"NetWork"/"Master" at every request.
-    void setMasterAddress(const std::string& list) { masterOverride_ = list; }
-    // The masters a request goes to now; the default list when none is usable.
-    std::vector<MasterServer> MasterAddresses() const;
     // The table's file as a DOS path; empty keeps no file. "slist.txt" in the state folder
     // (StateFolder.h) by default.
     void setListFile(const std::string& dosPath) { listFile_ = dosPath; }
@@ -88,7 +81,7 @@ public:
 
     int16_t NextServer() const { return NextServer_; }
     int16_t InFlight() const { return InFlight_; }
-    c_Sock& Sock() { return *Sock_; }
+    QuerySock& Sock() { return *Sock_; }
 
 Q_SIGNALS:
     void QueryingServer(int16_t ServNumber, int16_t OutOf);
@@ -119,8 +112,6 @@ private Q_SLOTS:
     void Sock_StateChanged(int sHandle);
 
 private:
-    // The list as configured, the default masters when it names none that is usable.
-    MasterList Masters() const;
     // Asks every master of the list at once.
     void AskMasters(int Protocol);
     // The socket index of the request, -1 when none could be sent.
@@ -134,7 +125,7 @@ private:
     void RetryLater(); // asks the masters again after the pause
     enum class QueryStart { Sent, NoSocket, NotAServer };
     // Sends the status request to server s; Reason says why it was not sent.
-    QueryStart QueryServer(int16_t s, float timeOut, std::string& Reason);
+    QueryStart QueryServer(int16_t s, std::string& Reason);
     // Asks a silent server once more, at half its time-out; false once it has been.
     bool RetryQuery(int16_t i);
     void QueryNext();
@@ -145,27 +136,24 @@ private:
     void TakeExtraServers();
     void FinishRefresh();
     void FreeQueries();
-    // Makes room for columns 0 to upper (at least), keeping what they hold.
+    // Makes room for servers 0 to upper (at least), keeping what they hold.
     void GrowTable(int32_t upper);
     bool TakeRecord(const std::string& record);
-    // "address:port" of a server, which stays with it when a new list renumbers the table.
-    std::string AddressOf(int16_t ServNum) const;
 
-    int16_t qAtATime_ = 20;
-    float qTimeOut_ = 1000;
+    QueryOptions options_;
     std::string qfGameType_;
     std::string qfModName_;
-    std::string qfProtocol_;
     bool qStopAll_ = false;
 
-    TextArray2 Servers; // rows[property][server]
+    // One spare record beyond the servers, as the saved table has it.
+    std::vector<Q3::ServerRecord> Servers;
     std::unordered_set<std::string> SeenAddresses;
-    std::unordered_set<std::string> passwordServers_; // "address:port"
+    std::unordered_set<std::string> passwordServers_; // "address:port", kept across renumbering
     int16_t ServerCount_ = 0;
     int16_t NextServer_ = 0;
     int16_t InFlight_ = 0;
     Clock& clock_;
-    std::unique_ptr<c_Sock> Sock_;
+    std::unique_ptr<QuerySock> Sock_;
     // A status query in flight, by socket index: a lost request or reply costs the
     // server nothing while one more request can go out before the time-out.
     struct StatusQuery {
@@ -175,7 +163,6 @@ private:
     };
     std::vector<StatusQuery> queries_;
 
-    std::string masterOverride_;
     std::string listFile_;
     float masterTimeOutMs_ = 10000;
     float retryWaitSeconds_ = 10;

@@ -1,6 +1,7 @@
 #include "SlotWait.h"
 
 #include "Q3Protocol.h"
+#include "TextNumber.h"
 #include "c_Q3Net.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ SlotWait::~SlotWait() = default;
 
 void SlotWait::Start(int16_t s) {
     Stop();
-    record_ = net_.ServerProp(s, Q3::pRecord);
+    record_ = net_.Server(s).address.Record();
     active_ = true;
     lastAnswerNs_ = clock_.NowNs();
     Poll();
@@ -36,7 +37,7 @@ int16_t SlotWait::Server() const {
 }
 
 bool SlotWait::Mine(int16_t s) const {
-    return active_ && net_.ServerProp(s, Q3::pRecord) == record_;
+    return active_ && net_.Server(s).address.Record() == record_;
 }
 
 bool SlotWait::SilentTooLong() const {
@@ -63,8 +64,9 @@ void SlotWait::Net_ServerAnswered(int16_t ServNum) {
         return;
     inFlight_ = false;
     lastAnswerNs_ = clock_.NowNs();
-    const auto players = Q3::WholeNumber(net_.ServerProp(ServNum, Q3::pPlayerCount));
-    const auto slots = Q3::WholeNumber(net_.ServerProp(ServNum, Q3::pPublicSlots));
+    const Q3::ServerRecord& server = net_.Server(ServNum);
+    const int64_t players = server.playerCount.value_or(0);
+    const double slots = RoundHalfEven(server.publicSlots.value_or(0));
     if (players < slots) {
         Stop();
         Q_EMIT SlotFree(ServNum);

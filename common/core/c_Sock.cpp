@@ -38,11 +38,10 @@ struct c_Sock::SockEntry {
     }
 };
 
-c_Sock::c_Sock(SockBuild build, Clock& clock, QObject* parent)
+c_Sock::c_Sock(Clock& clock, QObject* parent)
     : QObject(parent)
-    , build_(build)
     , clock_(clock)
-    , fSock(std::make_unique<f_Sock>(build == SockBuild::Browser, clock)) {
+    , fSock(std::make_unique<f_Sock>(clock)) {
     f_Sock* host = fSock.get();
     connect(host, &f_Sock::DataArrival, this, &c_Sock::fSock_DataArrival);
     connect(host, &f_Sock::TimeOut, this, &c_Sock::fSock_TimeOut);
@@ -95,7 +94,7 @@ const std::string& c_Sock::PeekData(int32_t SockIndex) const {
     return entry(SockIndex).Buffer;
 }
 
-int c_Sock::State(int16_t SockIndex) const {
+int c_Sock::SocketState(int16_t SockIndex) const {
     entry(SockIndex);
     return fSock->State(SockIndex);
 }
@@ -142,11 +141,9 @@ int16_t c_Sock::Create(const std::string& SockUse, const std::string& SockInfo, 
         if (UseProtocol == kDatagram)
             fSock->Bind(Index, std::find(sharedUses_.begin(), sharedUses_.end(), SockUse) !=
                                    sharedUses_.end());
-        else if (build_ == SockBuild::Updater && !Listen)
-            fSock->Connect(Index);
+        Opened(Index, Listen, UseProtocol);
     } catch (const PlatformError&) {
-        // The browser goes on with the socket as far as it got; its time-out ends the query.
-        if (build_ == SockBuild::Browser)
+        if (KeepsFailedSocket())
             return static_cast<int16_t>(Index);
         // The caller never learns the index, so the entry must not stay taken.
         fSock->Close(Index);
@@ -170,40 +167,10 @@ void c_Sock::restartTimer(int Index, float TimeOut) {
         timer.start();
 }
 
-void c_Sock::SendData(int16_t SockIndex, const std::string& TXT, float TimeOut) {
-    SockEntry& e = entry(SockIndex);
-    const int Index = SockIndex;
-    if (build_ == SockBuild::Browser) {
-        try {
-            fSock->SendText(Index, TXT);
-        } catch (const PlatformError&) {
-            // Skipped: the time-out ends the query.
-        }
-        e.SendTime = clock_.NowNs();
-        if (TimeOut > 0)
-            restartTimer(Index, TimeOut);
-        return;
-    }
-    if (TimeOut == 0) {
-        ClockTimer& timer = fSock->sTimeOut(Index);
-        timer.stop();
-        timer.setInterval(0);
-    }
-    // Only a stream connects; a datagram socket sends at once.
-    if (fSock->Protocol(Index) == kStream && fSock->State(Index) != f_Sock::sckConnected) {
-        if (TimeOut > 0)
-            restartTimer(Index, TimeOut);
-        if (!waitConnected(Index))
-            return;
-    }
-    fSock->SendText(Index, TXT);
-    e.SendTime = clock_.NowNs();
-    if (TimeOut > 0)
-        restartTimer(Index, TimeOut);
+void c_Sock::MarkSent(int16_t SockIndex) {
+    entry(SockIndex).SendTime = clock_.NowNs();
 }
 
-// True once connected; false when the socket closed, its use ended or its time-out ran
-// out meanwhile; a failed connection throws its error.
 bool c_Sock::waitConnected(int Index) {
     SockEntry& e = *Sockets[static_cast<size_t>(Index)];
     const uint64_t use = e.use;
@@ -238,11 +205,7 @@ bool c_Sock::waitConnected(int Index) {
 
 std::string c_Sock::GetData(int16_t SockIndex) {
     SockEntry& e = entry(SockIndex);
-    if (build_ == SockBuild::Updater) {
-        ClockTimer& timer = fSock->sTimeOut(SockIndex);
-        if (timer.interval() >= 1)
-            timer.start();
-    }
+    Taken(fSock->sTimeOut(SockIndex));
     std::string data;
     data.swap(e.Buffer);
     return data;
@@ -283,11 +246,7 @@ void c_Sock::fSock_DataArrival(int Index, qint64 /*bytesTotal*/) {
         } else if (fSock->GetStreamData(Index, e.Buffer) <= 0) {
             return;
         }
-        ClockTimer& timer = fSock->sTimeOut(Index);
-        if (build_ == SockBuild::Browser)
-            timer.stop(); // a reply ends the time-out
-        else if (timer.isActive())
-            timer.start(); // an inactivity time-out
+        Arrived(fSock->sTimeOut(Index));
         if (e.ReceiveTime == 0) {
             e.ReceiveTime = now;
             if (e.SendTime != 0)

@@ -13,13 +13,14 @@
 #include <string_view>
 #include <vector>
 
+class ClockTimer;
 class PlatformError;
 class f_Sock;
 
-// The browser's build queries over datagrams; the Updater's build downloads over streams.
-enum class SockBuild { Browser, Updater };
-
-class c_Sock final : public QObject {
+// The table's interface; QuerySock (the browser's datagram queries) and DownloadSock (the
+// Updater's stream download) each bring their handling of failures, sends and time-outs,
+// and their own states.
+class c_Sock : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(c_Sock)
 
@@ -27,8 +28,6 @@ public:
     static constexpr int32_t kStream = 0;   // UseProtocol
     static constexpr int32_t kDatagram = 1; // UseProtocol
 
-    // Pings and time-outs are measured on clock.
-    explicit c_Sock(SockBuild build, Clock& clock = Clock::Steady(), QObject* parent = nullptr);
     ~c_Sock() override;
 
     // An index outside 0 to Count - 1 throws PlatformError 9 (subscript out of range).
@@ -43,13 +42,11 @@ public:
                    int32_t RemotePort, bool Listen, int32_t UseProtocol,
                    const std::string& RemoteHost);
     // TimeOut in milliseconds; 0 means none.
-    void SendData(int16_t SockIndex, const std::string& TXT, float TimeOut = 0);
+    virtual void SendData(int16_t SockIndex, const std::string& TXT, float TimeOut = 0) = 0;
     std::string GetData(int16_t SockIndex);
     void Free(int16_t SockIndex);
 
-    // sckClosed, sckConnected, sckError, anything else on the way (f_Sock's numbers).
-    int State(int16_t SockIndex) const;
-    // Why the socket failed or did not open (the browser's build goes on without telling).
+    // Why the socket failed or did not open (a QuerySock goes on without telling).
     PlatformError LastError(int16_t SockIndex) const;
 
     // A datagram socket takes only the datagrams its owner accepts, besides those from
@@ -63,7 +60,6 @@ public:
     // reaches a later use with the same peer there: their owner must tell its own
     // replies by content, with a filter.
     void ShareDatagramSockets(const std::string& SockUse);
-    SockBuild Build() const { return build_; }
 
 Q_SIGNALS:
     void DataArrival(const std::string& SockUse, const std::string& SockInfo, int sHandle);
@@ -71,17 +67,37 @@ Q_SIGNALS:
     // The socket connected, closed or failed; State tells which.
     void StateChanged(int sHandle);
 
+protected:
+    // Pings and time-outs are measured on clock.
+    explicit c_Sock(Clock& clock, QObject* parent);
+
+    // f_Sock's number of the socket's state; PlatformError 9 out of the table.
+    int SocketState(int16_t SockIndex) const;
+    f_Sock& Host() const { return *fSock; }
+    // The ping of the entry's use runs from now.
+    void MarkSent(int16_t SockIndex);
+    void restartTimer(int Index, float TimeOut);
+    // True once connected; false when the socket closed, its use ended or its time-out
+    // ran out meanwhile; a failed connection throws its error.
+    bool waitConnected(int Index);
+
 private:
+    // A socket whose set-up failed stays the caller's when this is true (its time-out ends
+    // its use); else the entry is freed and the failure thrown.
+    virtual bool KeepsFailedSocket() const = 0;
+    // A socket set up without failure; a stream may connect here.
+    virtual void Opened(int Index, bool Listen, int32_t UseProtocol) = 0;
+    // Data arrived while timer ran, or the owner took the data.
+    virtual void Arrived(ClockTimer& timer) = 0;
+    virtual void Taken(ClockTimer& timer) = 0;
+
     struct SockEntry;
     SockEntry& entry(int32_t SockIndex) const; // throws PlatformError 9 when out of range
-    void restartTimer(int Index, float TimeOut);
-    bool waitConnected(int Index);
     void fSock_DataArrival(int Index, qint64 bytesTotal);
     void fSock_TimeOut(int Index);
     void fSock_StateChange(int Index);
     void fSock_QueueSent(int Index);
 
-    SockBuild build_;
     Clock& clock_;
     std::unique_ptr<f_Sock> fSock;
     std::vector<std::string> sharedUses_;

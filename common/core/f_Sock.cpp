@@ -13,8 +13,6 @@
 #include <utility>
 
 namespace {
-f_Sock* s_programWide = nullptr;
-
 constexpr int kInvalidPropertyValue = 380;
 constexpr int kBadState = 40006;
 constexpr int kHostNotFound = 11001;
@@ -60,20 +58,15 @@ struct f_Sock::Element {
     uint64_t generation = 0; // counts closes, so a late look-up finds its use gone
 };
 
-f_Sock::f_Sock(bool programWide, Clock& clock, QObject* parent)
+f_Sock::f_Sock(Clock& clock, QObject* parent)
     : QObject(parent)
     , clock_(clock)
     , pool_(std::make_unique<DatagramPool>(
-          [this](int Index, std::string_view datagram) { sharedArrival(Index, datagram); }))
-    , programWide_(programWide && s_programWide == nullptr) {
-    if (programWide_)
-        s_programWide = this;
+          [this](int Index, std::string_view datagram) { sharedArrival(Index, datagram); })) {
     Load(0);
 }
 
 f_Sock::~f_Sock() {
-    if (programWide_)
-        s_programWide = nullptr;
     pool_.reset();
     // An element may be the sender of the event in hand, so it goes once control is back
     // in the event loop.
@@ -98,10 +91,6 @@ f_Sock::~f_Sock() {
             e->server->deleteLater();
         }
     }
-}
-
-f_Sock* f_Sock::ProgramWide() {
-    return s_programWide;
 }
 
 void f_Sock::Load(int Index) {

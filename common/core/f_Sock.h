@@ -41,13 +41,9 @@ public:
     static constexpr int64_t kNoDatagram = -1;
     static constexpr int64_t kDropped = -2;
 
-    // The browser's host is the one program-wide instance; ProgramWide() gives it while
-    // it exists.
     // The time-out timers run on clock.
-    explicit f_Sock(bool programWide = false, Clock& clock = Clock::Steady(),
-                    QObject* parent = nullptr);
+    explicit f_Sock(Clock& clock = Clock::Steady(), QObject* parent = nullptr);
     ~f_Sock() override;
-    static f_Sock* ProgramWide();
 
     QString Caption() const { return QStringLiteral("Winsock Status"); }
 
@@ -104,5 +100,4 @@ private:
     Clock& clock_;
     std::vector<std::unique_ptr<Element>> elements_;
     std::unique_ptr<DatagramPool> pool_;
-    bool programWide_;
 };

@@ -176,9 +176,9 @@ TEST_F(BrowserTest, EndRequestsFromOutsideKeepTheStateAsExitDoes) {
         EXPECT_EQ(servers().LineSelectedNum(), way.row);
         const int16_t server = lists().SelectedServer();
         ASSERT_GE(server, 0);
-        EXPECT_EQ(
-            servers().LineSelectedText().rfind(query->Q3Net().ServerProp(server, Q3::pName), 0),
-            0u);
+        EXPECT_EQ(servers().LineSelectedText().rfind(
+                      Q3::ToSavedRow(query->Q3Net().Server(server))[Q3::pName], 0),
+                  0u);
         query.reset();
     }
 }

@@ -5,6 +5,7 @@
 #include "JoinLink.h"
 #include "JoinQuestion.h"
 #include "Q3Launch.h"
+#include "QueryOptions.h"
 #include "RecordingProcesses.h"
 #include "TestSupport.h"
 
@@ -68,8 +69,9 @@ TEST_F(JoinFromLink, TheServerIsAskedAboutAndOnlyYesLaunchesAsLaunchDoes) {
     const ScriptedDialogs::Message& question = dialogs.messages[0];
     const int16_t s = query->Q3Net().FindServer(Q3::AddressRecord(AddressOf(0)));
     ASSERT_GE(s, 0);
-    EXPECT_EQ(question.text, "Join Alpha (" + query->Q3Net().ServerProp(s, Q3::pMap) + ", 2/" +
-                                 query->Q3Net().ServerProp(s, Q3::pPublicSlots) + " players) at " +
+    const Q3::ServerRecord& server = query->Q3Net().Server(s);
+    EXPECT_EQ(question.text, "Join Alpha (" + server.map + ", 2/" +
+                                 Q3::NumberText(server.publicSlots) + " players) at " +
                                  AddressOf(0) + "?");
     EXPECT_EQ(question.buttons, MsgButtons::YesNo);
     EXPECT_EQ(fleet.requests(), 1u);
@@ -101,7 +103,9 @@ TEST_F(JoinFromLink, ASilentServerIsSaidAndMayBeTriedOnceMore) {
         fleet.setReply(0, fleet.requests() == 2 ? Reply("Late", kCtf, "baseoa", {}) : "");
     });
     OpenWithGame();
-    query->Q3Net().setqTimeOut(200);
+    QueryOptions options = query->Q3Net().Options();
+    options.timeOutMs = 200;
+    query->Q3Net().setOptions(options);
     dialogs.messageAnswers = {MsgResult::Yes, MsgResult::No};
     join->Request(JoinLinkOf(AddressOf(0)));
     ASSERT_TRUE(Asked(2));

@@ -209,7 +209,7 @@ TEST_F(ServerMenuTest, TheMenuKeyAndShiftF10OpenItForTheSelectedRow) {
     EXPECT_FALSE(shownMenu()) << "F10 alone";
 
     // "Refresh This Server" asks it alone; its row and its players follow.
-    const std::string record = query->Q3Net().ServerProp(chosen, Q3::pRecord);
+    const std::string record = Q3::ToSavedRow(query->Q3Net().Server(chosen))[Q3::pRecord];
     const int s = Q3::AddressText(record) == AddressOf(0) ? 0 : 1;
     fleet.setReply(s, Reply("Bravo renamed", kCtf, "baseoa", {"b", "c", "d"}));
     const uint64_t before = fleet.requests();
@@ -442,7 +442,7 @@ TEST_F(ServerMenuTest, AnOverlongServerNameIsHeldToTheEnginesLimit) {
     Refresh();
     const int16_t s = query->Q3Net().FindServer(Q3::AddressRecord(AddressOf(0)));
     ASSERT_GE(s, 0);
-    EXPECT_EQ(query->Q3Net().ServerProp(s, Q3::pName), std::string(Q3::kMaxInfoValue, 'W'));
+    EXPECT_EQ(query->Q3Net().Server(s).name, std::string(Q3::kMaxInfoValue, 'W'));
     Click(window().pServs, RowPoint(servers(), RowOf(s)));
     EXPECT_TRUE(RunUntil([this] { return lists().pList.LineTextByKey("0") == "Sarge\\0"; }));
 }

@@ -124,7 +124,7 @@ TEST_F(BrowserTest, RowsSavedBeforeTheTableWasRenumberedShowNoOtherServer) {
     WriteSetting(Setting::kMaster, "127.0.7.22:27951");
     window().mnuCMDGetServerList->trigger();
     ASSERT_TRUE(RefreshEnds());
-    ASSERT_EQ(query->Q3Net().ServerProp(3, Q3::pName), "Server 5");
+    ASSERT_EQ(Q3::ToSavedRow(query->Q3Net().Server(3))[Q3::pName], "Server 5");
     query.reset(); // ended without "&Exit"
 
     // Ended between the table's save and the rows': the old rows meet the new table.

@@ -1,8 +1,9 @@
 // The socket wrapper against peers on its own loopback addresses (127.0.4.x).
+#include "DownloadSock.h"
 #include "EventWait.h"
 #include "ManualClock.h"
 #include "PlatformError.h"
-#include "c_Sock.h"
+#include "QuerySock.h"
 #include "f_Sock.h"
 
 #include <QElapsedTimer>
@@ -111,8 +112,7 @@ int errorNumber(const std::function<void()>& call) {
 } // namespace
 
 TEST(Sock, IndexesAreReusedAndNeverShrink) {
-    c_Sock s(SockBuild::Browser);
-    EXPECT_NE(f_Sock::ProgramWide(), nullptr); // the browser's host is program-wide
+    QuerySock s;
     EXPECT_EQ(s.Count(), 1);
     EXPECT_EQ(s.Create("A", "a", 0, 27960, false, 1, "127.0.4.1"), 0);
     EXPECT_EQ(s.Create("B", "b", 0, 27960, false, 1, "127.0.4.1"), 1);
@@ -122,11 +122,11 @@ TEST(Sock, IndexesAreReusedAndNeverShrink) {
     EXPECT_EQ(s.Count(), 2);
     EXPECT_EQ(s.Use(0), "C");
     EXPECT_EQ(s.Info(1), "b");
-    EXPECT_EQ(s.State(0), 1); // bound
+    EXPECT_EQ(s.State(0), QuerySock::SockState::Open); // bound
 
     s.Free(0);
     s.Free(1);
-    EXPECT_EQ(s.State(0), 0);
+    EXPECT_EQ(s.State(0), QuerySock::SockState::Closed);
     // An empty first tag leaves the entry free for the next Create.
     EXPECT_EQ(s.Create("", "x", 0, 27960, false, 1, "127.0.4.1"), 0);
     EXPECT_EQ(s.Create("D", "d", 0, 27960, false, 1, "127.0.4.1"), 0);
@@ -135,8 +135,10 @@ TEST(Sock, IndexesAreReusedAndNeverShrink) {
 }
 
 TEST(Sock, IndexOutsideTheTableIsSubscriptOutOfRange) {
-    for (SockBuild build : {SockBuild::Browser, SockBuild::Updater}) {
-        c_Sock s(build);
+    QuerySock query;
+    DownloadSock download;
+    for (c_Sock* sock : std::initializer_list<c_Sock*>{&query, &download}) {
+        c_Sock& s = *sock;
         s.Create("A", "a", 0, 27960, false, 1, "127.0.4.1");
         for (int bad : {-1, 1, 32767}) {
             SCOPED_TRACE(bad);
@@ -148,7 +150,13 @@ TEST(Sock, IndexOutsideTheTableIsSubscriptOutOfRange) {
             EXPECT_EQ(errorNumber([&] { s.SendData(i16, "x", 100); }), 9);
             EXPECT_EQ(errorNumber([&] { s.GetData(i16); }), 9);
             EXPECT_EQ(errorNumber([&] { s.Free(i16); }), 9);
-            EXPECT_EQ(errorNumber([&] { s.State(i16); }), 9);
+            EXPECT_EQ(errorNumber([&] {
+                          if (sock == &query)
+                              query.State(i16);
+                          else
+                              download.State(i16);
+                      }),
+                      9);
         }
         EXPECT_EQ(s.Count(), 1);
     }
@@ -159,7 +167,7 @@ TEST(Sock, IndexOutsideTheTableIsSubscriptOutOfRange) {
 TEST(SockDatagram, PingFromFirstReplyAndBufferJoinsArrivals) {
     UdpPeer peer("127.0.4.1");
     ManualClock clock;
-    c_Sock s(SockBuild::Browser, clock);
+    QuerySock s(clock);
     Recorder events(s);
     const int16_t i = s.Create("Q3Query", "17", 0, peer.port(), false, 1, "127.0.4.1");
     s.SendData(i, "\xFF\xFF\xFF\xFFgetstatus\n", 5000);
@@ -198,7 +206,7 @@ TEST(SockDatagram, DatagramFromAnotherSenderIsDropped) {
          {Case{"other port", "127.0.4.2", false}, Case{"other address", "127.0.4.3", true}}) {
         SCOPED_TRACE(c.name);
         UdpPeer peer("127.0.4.2");
-        c_Sock s(SockBuild::Browser);
+        QuerySock s;
         Recorder events(s);
         const int16_t i = s.Create("Q3Query", "1", 0, peer.port(), false, 1, "127.0.4.2");
         s.SendData(i, "ask", 0);
@@ -227,7 +235,7 @@ TEST(SockDatagram, LargeDatagramIsReadWhole) {
         peer.reply(bytes(big));
         peer.reply("tail");
     };
-    c_Sock s(SockBuild::Browser);
+    QuerySock s;
     Recorder events(s);
     const int16_t i = s.Create("Q3Query", "1", 0, peer.port(), false, 1, "127.0.4.4");
     s.SendData(i, "ask", 2000);
@@ -238,7 +246,7 @@ TEST(SockDatagram, LargeDatagramIsReadWhole) {
 TEST(SockDatagram, HostNameIsLookedUpAndHeldDatagramLeavesOnceKnown) {
     UdpPeer peer("127.0.0.1");
     peer.onDatagram = [&](const QNetworkDatagram&) { peer.reply("pong"); };
-    c_Sock s(SockBuild::Browser);
+    QuerySock s;
     Recorder events(s);
     const int16_t i = s.Create("Q3ServerList", "localhost", 0, peer.port(), false, 1, "localhost");
     s.SendData(i, "ping", 3000); // returns at once, the look-up still running
@@ -255,7 +263,7 @@ TEST(SockBrowser, ReplyStopsTheTimerAndSilenceTimesOut) {
     answering.onDatagram = [&](const QNetworkDatagram&) { answering.reply("hi"); };
     UdpPeer silent("127.0.4.6");
     ManualClock clock;
-    c_Sock s(SockBuild::Browser, clock);
+    QuerySock s(clock);
     Recorder events(s);
     const int16_t a = s.Create("Q3Query", "a", 0, answering.port(), false, 1, "127.0.4.5");
     const int16_t b = s.Create("Q3Query", "b", 0, silent.port(), false, 1, "127.0.4.6");
@@ -280,7 +288,7 @@ TEST(SockBrowser, HandlerThatFreesAndCreatesInsideArrivalIsSafe) {
         peer.reply("r1");
         peer.reply("r2"); // arrives after the socket was freed: never reported
     };
-    c_Sock s(SockBuild::Browser);
+    QuerySock s;
     Recorder events(s);
     int created = 0;
     events.onArrival = [&](int h) {
@@ -304,19 +312,19 @@ TEST(SockBrowser, HandlerThatFreesAndCreatesInsideArrivalIsSafe) {
 TEST(SockFailures, BrowserSkipsFailedStepsUpdaterReportsThem) {
     // A datagram with nowhere to go.
     {
-        c_Sock browser(SockBuild::Browser);
+        QuerySock browser;
         const int16_t i = browser.Create("Q3Query", "1", 0, 0, false, 1, "");
         EXPECT_NO_THROW(browser.SendData(i, "x", 0));
     }
     {
-        c_Sock updater(SockBuild::Updater);
+        DownloadSock updater;
         const int16_t i = updater.Create("U", "1", 0, 0, false, 1, "");
         EXPECT_NE(errorNumber([&] { updater.SendData(i, "x", 0); }), 0);
     }
     // A local port already taken: the Updater's Create fails and leaves the entry free.
     QUdpSocket taken;
     ASSERT_TRUE(taken.bind(QHostAddress::AnyIPv4, 0));
-    c_Sock updater(SockBuild::Updater);
+    DownloadSock updater;
     EXPECT_EQ(
         errorNumber([&] { updater.Create("U", "1", taken.localPort(), 9, false, 1, "127.0.4.8"); }),
         10048);
@@ -324,7 +332,7 @@ TEST(SockFailures, BrowserSkipsFailedStepsUpdaterReportsThem) {
     EXPECT_EQ(updater.Create("U", "2", 0, 9, false, 1, "127.0.4.8"), 0);
     // A listening stream socket never connects: sending on it fails at once.
     const int16_t l = updater.Create("U", "3", 0, 0, true, 0, "");
-    EXPECT_EQ(updater.State(l), 2);
+    EXPECT_EQ(updater.State(l), DownloadSock::SockState::Listening);
     EXPECT_EQ(errorNumber([&] { updater.SendData(l, "x", 1000); }), 40006);
 }
 
@@ -382,14 +390,15 @@ struct FullListener {
 TEST(SockStream, UpdaterSendsOnceConnectedAndTakesTheResponse) {
     HttpPeer peer("127.0.4.9");
     peer.pieces = {{0, "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n"}, {40, "body"}};
-    c_Sock s(SockBuild::Updater);
+    DownloadSock s;
     Recorder events(s);
     const int16_t i =
         s.Create("HTTPDownload", "updates.txt", 0, peer.port(), false, 0, "127.0.4.9");
-    EXPECT_NE(s.State(i), 7); // still on the way
+    EXPECT_NE(s.State(i), DownloadSock::SockState::Connected); // still on the way
     s.SendData(i, "GET /updates/updates.txt HTTP/1.0\r\n\r\n", 0);
-    EXPECT_EQ(s.State(i), 7);
-    ASSERT_TRUE(waitUntil([&] { return s.State(i) == 8; })); // the peer closed
+    EXPECT_EQ(s.State(i), DownloadSock::SockState::Connected);
+    ASSERT_TRUE(waitUntil(
+        [&] { return s.State(i) == DownloadSock::SockState::Closing; })); // the peer closed
     ASSERT_EQ(peer.requests.size(), 1u);
     EXPECT_EQ(peer.requests[0], "GET /updates/updates.txt HTTP/1.0\r\n\r\n");
     ASSERT_GE(events.arrivals.size(), 2u);
@@ -401,7 +410,7 @@ TEST(SockStream, UpdaterSendsOnceConnectedAndTakesTheResponse) {
     EXPECT_EQ(s.GetData(i), "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nbody");
     EXPECT_TRUE(events.timeOuts.empty());
     s.Free(i);
-    EXPECT_EQ(s.State(i), 0);
+    EXPECT_EQ(s.State(i), DownloadSock::SockState::Closed);
 }
 
 // Updater: the time-out runs from the send and every arrival restarts it.
@@ -409,7 +418,7 @@ TEST(SockStream, UpdaterTimeOutCountsFromTheLastArrival) {
     HttpPeer peer("127.0.4.10");
     peer.closeAfter = false;
     peer.pieces = {{120, "a"}, {240, "b"}};
-    c_Sock s(SockBuild::Updater);
+    DownloadSock s;
     Recorder events(s);
     size_t arrivalsAtTimeOut = 0;
     events.onTimeOut = [&](int) { arrivalsAtTimeOut = events.arrivals.size(); };
@@ -427,7 +436,7 @@ TEST(SockStream, UpdaterRefusedConnectionFailsAtOnce) {
         ASSERT_TRUE(probe.listen(addr("127.0.4.11"), 0));
         closedPort = probe.serverPort();
     }
-    c_Sock s(SockBuild::Updater);
+    DownloadSock s;
     Recorder events(s);
     const int16_t i = s.Create("HTTPDownload", "f", 0, closedPort, false, 0, "127.0.4.11");
     int number = 0;
@@ -440,10 +449,10 @@ TEST(SockStream, UpdaterRefusedConnectionFailsAtOnce) {
     }
     EXPECT_EQ(number, 10061);
     EXPECT_FALSE(description.empty());
-    EXPECT_EQ(s.State(i), 9);
+    EXPECT_EQ(s.State(i), DownloadSock::SockState::Error);
     EXPECT_TRUE(events.timeOuts.empty());
     s.Free(i);
-    EXPECT_EQ(s.State(i), 0);
+    EXPECT_EQ(s.State(i), DownloadSock::SockState::Closed);
 }
 
 // A connection that never completes: the time-out ends the waiting SendData, which
@@ -454,7 +463,7 @@ TEST(SockStream, UpdaterTimeOutEndsTheWaitForAConnection) {
         SCOPED_TRACE(static_cast<int>(handler));
         FullListener listener("127.0.4.12");
         ManualClock clock;
-        auto s = std::make_unique<c_Sock>(SockBuild::Updater, clock);
+        auto s = std::make_unique<DownloadSock>(clock);
         Recorder events(*s);
         events.onTimeOut = [&](int h) {
             if (handler == Handler::Frees)
@@ -476,7 +485,8 @@ TEST(SockStream, UpdaterTimeOutEndsTheWaitForAConnection) {
         ASSERT_EQ(events.timeOuts.size(), 1u);
         EXPECT_EQ(events.timeOuts[0].use, "HTTPDownload");
         if (handler != Handler::DestroysWrapper) {
-            EXPECT_EQ(s->State(i), handler == Handler::Frees ? 0 : 6);
+            EXPECT_EQ(s->State(i), handler == Handler::Frees ? DownloadSock::SockState::Closed
+                                                             : DownloadSock::SockState::Connecting);
         }
     }
 }
@@ -487,7 +497,7 @@ TEST(SockBrowser, HandlerThatDestroysTheWrapperInsideArrivalIsSafe) {
         peer.reply("r1");
         peer.reply("r2");
     };
-    auto s = std::make_unique<c_Sock>(SockBuild::Browser);
+    auto s = std::make_unique<QuerySock>();
     Recorder events(*s);
     events.onArrival = [&](int) { s.reset(); };
     const int16_t i = s->Create("Q3Query", "1", 0, peer.port(), false, 1, "127.0.4.13");
@@ -495,7 +505,6 @@ TEST(SockBrowser, HandlerThatDestroysTheWrapperInsideArrivalIsSafe) {
     Wait(0.2f);
     EXPECT_EQ(events.arrivals.size(), 1u);
     EXPECT_TRUE(events.timeOuts.empty());
-    EXPECT_EQ(f_Sock::ProgramWide(), nullptr);
 }
 
 namespace {
@@ -503,7 +512,7 @@ namespace {
 // own token are taken, as a status query takes only its own challenge.
 struct SharedSock {
     ManualClock clock;
-    c_Sock s{SockBuild::Browser, clock};
+    QuerySock s{clock};
     Recorder events{s};
     SharedSock() { s.ShareDatagramSockets("Q3Query"); }
     int16_t create(const std::string& token, const char* address, quint16 port) {
@@ -522,12 +531,12 @@ TEST(SockShared, EntriesShareOneSocketAndRepliesFindTheirEntry) {
     for (const char* address : addresses)
         peers.push_back(std::make_unique<UdpPeer>(address));
     SharedSock shared;
-    c_Sock& s = shared.s;
+    QuerySock& s = shared.s;
     std::vector<int16_t> entries;
     for (size_t k = 0; k < peers.size(); ++k) {
         const std::string token = "t" + std::to_string(k);
         entries.push_back(shared.create(token, addresses[k], peers[k]->port()));
-        EXPECT_EQ(s.State(entries.back()), 1);
+        EXPECT_EQ(s.State(entries.back()), QuerySock::SockState::Open);
         s.SendData(entries.back(), "ask " + token, 1000);
     }
     ASSERT_TRUE(waitUntil([&] {
@@ -564,7 +573,7 @@ TEST(SockShared, EntriesShareOneSocketAndRepliesFindTheirEntry) {
 TEST(SockShared, SamePeerTwiceAndLateRepliesOfAnEarlierUse) {
     UdpPeer peer("127.0.4.24");
     SharedSock shared;
-    c_Sock& s = shared.s;
+    QuerySock& s = shared.s;
     const int16_t a = shared.create("a", "127.0.4.24", peer.port());
     const int16_t b = shared.create("b", "127.0.4.24", peer.port());
     s.SendData(a, "from a", 1000);

@@ -18,9 +18,9 @@ TEST(FwqueryOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(none.fault, OptionFault::None);
     EXPECT_FALSE(none.options.help);
     EXPECT_FALSE(none.options.master);
-    EXPECT_EQ(none.options.protocol, 68);
-    EXPECT_EQ(none.options.atATime, 20);
-    EXPECT_EQ(none.options.timeOutMs, 1000);
+    EXPECT_EQ(none.options.query.protocol, 68);
+    EXPECT_EQ(none.options.query.atATime, 20);
+    EXPECT_EQ(none.options.query.timeOutMs, 1000);
     EXPECT_EQ(none.options.sort, SortOrder::Table);
     EXPECT_FALSE(none.options.progress);
 
@@ -31,9 +31,9 @@ TEST(FwqueryOptions, DefaultsAndEveryOption) {
     ASSERT_EQ(all.fault, OptionFault::None) << all.message;
     const FwqueryOptions& o = all.options;
     EXPECT_EQ(o.master, "127.0.4.3:27951");
-    EXPECT_EQ(o.protocol, 71);
-    EXPECT_EQ(o.atATime, 7);
-    EXPECT_EQ(o.timeOutMs, 300);
+    EXPECT_EQ(o.query.protocol, 71);
+    EXPECT_EQ(o.query.atATime, 7);
+    EXPECT_EQ(o.query.timeOutMs, 300);
     EXPECT_EQ(o.criteria, "Name=Br*");
     EXPECT_EQ(o.sort, SortOrder::Players);
     EXPECT_TRUE(o.players && o.json);

@@ -9,7 +9,7 @@
 namespace {
 Q3::ServerRecord server(const std::string& name, const std::string& ping,
                         const std::string& players, const std::string& playerLines = "") {
-    Q3::ServerRecord r;
+    Q3::SavedRow r;
     r[Q3::pAddress] = "127.0.4.5";
     r[Q3::pPort] = "32000";
     r[Q3::pName] = name;
@@ -21,13 +21,13 @@ Q3::ServerRecord server(const std::string& name, const std::string& ping,
     r[Q3::pPlayerCount] = players;
     r[Q3::pPlayers] = playerLines;
     r[Q3::pProtocol] = "71";
-    return r;
+    return Q3::FromSavedRow(r);
 }
 
-std::vector<std::string> names(const std::vector<Q3::ServerRecord>& servers) {
+std::vector<std::string> names(const ServerRefs& servers) {
     std::vector<std::string> list;
     for (const Q3::ServerRecord& s : servers)
-        list.push_back(s[Q3::pName]);
+        list.push_back(s.name);
     return list;
 }
 } // namespace
@@ -45,7 +45,7 @@ TEST(FwqueryOutput, TextLinesKeepTheirColumns) {
 
 TEST(FwqueryOutput, JsonNumbersNullsAndPlainNames) {
     Q3::ServerRecord s = server("^2Fleet^7 one^", "9", "1", "5 40 \"^1Bot\"\n");
-    s[Q3::pPrivateSlots].clear();
+    s.privateSlots.reset();
     const QJsonArray list =
         QJsonDocument::fromJson(QByteArray::fromStdString(JsonOutput({s}))).array();
     ASSERT_EQ(list.size(), 1);
@@ -74,7 +74,7 @@ TEST(FwqueryOutput, SortsKeepTheTableOrderAmongEquals) {
                           Case{SortOrder::Ping, {"Alpha", "charlie", "^1bravo"}},
                           Case{SortOrder::Name, {"Alpha", "^1bravo", "charlie"}},
                           Case{SortOrder::Players, {"charlie", "^1bravo", "Alpha"}}}) {
-        std::vector<Q3::ServerRecord> sorted = table;
+        ServerRefs sorted(table.begin(), table.end());
         SortServers(sorted, c.order);
         EXPECT_EQ(names(sorted), c.names) << int(c.order);
     }

@@ -29,15 +29,17 @@ QCommandLineOption setUp(QCommandLineParser& parser) {
         "address:port, ping, players/slots, game type, mod, map and name, tab-separated\n"
         "(UTF-8), or JSON."));
     const QCommandLineOption help = parser.addHelpOption();
+    const QueryOptions defaults = FwqueryOptions().query;
     parser.addOptions({
         {kMaster, QStringLiteral("Master servers to ask, separated by \";\" (default: see below)."),
          QStringLiteral("HOST[:PORT];...")},
-        {kProtocol, QStringLiteral("Protocol number to ask for (default 68)."), QStringLiteral("N"),
-         QStringLiteral("68")},
-        {kAtATime, QStringLiteral("Status queries in flight at once (20)."), QStringLiteral("N"),
-         QStringLiteral("20")},
-        {kTimeOut, QStringLiteral("Time-out of one query in ms (1000)."), QStringLiteral("MS"),
-         QStringLiteral("1000")},
+        {kProtocol,
+         QStringLiteral("Protocol number to ask for (default %1).").arg(defaults.protocol),
+         QStringLiteral("N"), QString::number(defaults.protocol)},
+        {kAtATime, QStringLiteral("Status queries in flight at once (%1).").arg(defaults.atATime),
+         QStringLiteral("N"), QString::number(defaults.atATime)},
+        {kTimeOut, QStringLiteral("Time-out of one query in ms (%1).").arg(defaults.timeOutMs),
+         QStringLiteral("MS"), QString::number(defaults.timeOutMs)},
         {kServers,
          QStringLiteral("Query the servers of FILE (IP:PORT a line) instead of asking the "
                         "master."),
@@ -94,9 +96,9 @@ OptionFault readNumbers(const QCommandLineParser& parser, FwqueryOptions& option
         message = "--timeout takes milliseconds from 1 to 3600000";
         return OptionFault::BadTimeOut;
     }
-    options.protocol = int(*protocol);
-    options.atATime = int16_t(*atATime);
-    options.timeOutMs = int(*timeOut);
+    options.query.protocol = int(*protocol);
+    options.query.atATime = int16_t(*atATime);
+    options.query.timeOutMs = int(*timeOut);
     return OptionFault::None;
 }
 

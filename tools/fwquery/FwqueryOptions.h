@@ -1,6 +1,8 @@
 #pragma once
 // fwquery's command line read into its options, every fault a value with its message,
 // so that the whole parse runs and is tested without ending the program.
+#include "QueryOptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,19 +14,28 @@
 enum class SortOrder { Table, Ping, Name, Players };
 
 struct FwqueryOptions {
+    // The protocol of the current game servers rather than the browser's setting.
+    static constexpr int kDefaultProtocol = 68;
     bool help = false;
     // The usable entries of --master, separated by ";"; nothing: the browser's setting.
     std::optional<std::string> master;
     std::vector<std::string> skippedMasters; // why each bad entry of --master was left out
-    int protocol = 68;
-    int16_t atATime = 20;
-    int timeOutMs = 1000;
+    // The refresh's protocol, queries at a time and time-out (the masters are filled once
+    // their hosts are looked up).
+    QueryOptions query = withProtocol(kDefaultProtocol);
     std::optional<QString> serversFile;
     std::string criteria; // the browser's criteria text; empty filters nothing
     SortOrder sort = SortOrder::Table;
     bool players = false;
     bool json = false;
     std::optional<bool> progress; // nothing: shown when standard error is a terminal
+
+private:
+    static QueryOptions withProtocol(int protocol) {
+        QueryOptions options;
+        options.protocol = protocol;
+        return options;
+    }
 };
 
 enum class OptionFault {

@@ -16,6 +16,10 @@ QJsonValue jsonNumber(const std::string& text) {
     return ok ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
 }
 
+QJsonValue jsonNumber(std::optional<double> value) {
+    return jsonNumber(Q3::NumberText(value));
+}
+
 // A field of a text line: UTF-8 from the code page, every tab and control character a
 // blank.
 std::string plainField(const std::string& text) {
@@ -48,22 +52,21 @@ std::string formatted(const char* format, auto... values) {
 } // namespace
 
 std::string ServerLine(const Q3::ServerRecord& server) {
-    auto field = [&](int p) { return plainField(server[size_t(p)]); };
-    return field(Q3::pAddress) + ":" + field(Q3::pPort) + "\t" + field(Q3::pPing) + "\t" +
-           field(Q3::pPlayerCount) + "/" + field(Q3::pPublicSlots) + "\t" + field(Q3::pGameType) +
-           "\t" + field(Q3::pMod) + "\t" + field(Q3::pMap) + "\t" +
-           plainField(Q3::StripColourCodes(server[Q3::pName]));
+    return plainField(server.address.Text()) + "\t" + Q3::NumberText(server.ping) + "\t" +
+           Q3::NumberText(server.playerCount) + "/" + Q3::NumberText(server.publicSlots) + "\t" +
+           plainField(server.gameType) + "\t" + plainField(server.mod) + "\t" +
+           plainField(server.map) + "\t" + plainField(Q3::StripColourCodes(server.name));
 }
 
 std::string PlayerLinesText(const Q3::ServerRecord& server) {
     std::string text;
-    for (const Q3::PlayerLine& p : Q3::ParsePlayerLines(server[Q3::pPlayers]))
+    for (const Q3::PlayerLine& p : Q3::ParsePlayerLines(server.PlayerText()))
         text += "\t" + plainField(p.score) + "\t" + plainField(p.ping) + "\t" +
                 plainField(Q3::StripColourCodes(p.name)) + "\n";
     return text;
 }
 
-std::string TextOutput(const std::vector<Q3::ServerRecord>& servers, bool withPlayers) {
+std::string TextOutput(const ServerRefs& servers, bool withPlayers) {
     std::string text;
     for (const Q3::ServerRecord& server : servers) {
         text += ServerLine(server) + "\n";
@@ -74,43 +77,40 @@ std::string TextOutput(const std::vector<Q3::ServerRecord>& servers, bool withPl
 }
 
 QJsonObject ServerJson(const Q3::ServerRecord& server) {
-    auto text = [&](int p) { return toQString(server[size_t(p)]); };
-    auto number = [&](int p) { return jsonNumber(server[size_t(p)]); };
     QJsonObject o;
-    o.insert(QStringLiteral("address"), text(Q3::pAddress));
-    o.insert(QStringLiteral("port"), number(Q3::pPort));
-    o.insert(QStringLiteral("name"), text(Q3::pName));
-    o.insert(QStringLiteral("name_plain"), toQString(Q3::StripColourCodes(server[Q3::pName])));
-    o.insert(QStringLiteral("ping"), number(Q3::pPing));
-    o.insert(QStringLiteral("map"), text(Q3::pMap));
-    o.insert(QStringLiteral("gametype"), text(Q3::pGameType));
-    o.insert(QStringLiteral("mod"), text(Q3::pMod));
-    o.insert(QStringLiteral("players"), number(Q3::pPlayerCount));
-    o.insert(QStringLiteral("slots"), number(Q3::pPublicSlots));
-    o.insert(QStringLiteral("private_slots"), number(Q3::pPrivateSlots));
-    o.insert(QStringLiteral("protocol"), number(Q3::pProtocol));
-    o.insert(QStringLiteral("player_lines"), playersJson(server[Q3::pPlayers]));
+    o.insert(QStringLiteral("address"), toQString(server.address.HostText()));
+    o.insert(QStringLiteral("port"), server.address.port);
+    o.insert(QStringLiteral("name"), toQString(server.name));
+    o.insert(QStringLiteral("name_plain"), toQString(Q3::StripColourCodes(server.name)));
+    o.insert(QStringLiteral("ping"), jsonNumber(server.ping));
+    o.insert(QStringLiteral("map"), toQString(server.map));
+    o.insert(QStringLiteral("gametype"), toQString(server.gameType));
+    o.insert(QStringLiteral("mod"), toQString(server.mod));
+    o.insert(QStringLiteral("players"), jsonNumber(server.playerCount));
+    o.insert(QStringLiteral("slots"), jsonNumber(server.publicSlots));
+    o.insert(QStringLiteral("private_slots"), jsonNumber(server.privateSlots));
+    o.insert(QStringLiteral("protocol"), jsonNumber(server.protocol));
+    o.insert(QStringLiteral("player_lines"), playersJson(server.PlayerText()));
     return o;
 }
 
-std::string JsonOutput(const std::vector<Q3::ServerRecord>& servers) {
+std::string JsonOutput(const ServerRefs& servers) {
     QJsonArray list;
     for (const Q3::ServerRecord& server : servers)
         list.append(ServerJson(server));
     return QJsonDocument(list).toJson(QJsonDocument::Indented).toStdString();
 }
 
-void SortServers(std::vector<Q3::ServerRecord>& servers, SortOrder order) {
-    auto number = [](const Q3::ServerRecord& s, int p) { return Q3::TextNumber(s[size_t(p)]); };
+void SortServers(ServerRefs& servers, SortOrder order) {
     auto name = [](const Q3::ServerRecord& s) {
-        return toQString(Q3::StripColourCodes(s[Q3::pName])).toCaseFolded();
+        return toQString(Q3::StripColourCodes(s.name)).toCaseFolded();
     };
     switch (order) {
     case SortOrder::Table:
         return;
     case SortOrder::Ping:
         std::stable_sort(servers.begin(), servers.end(), [&](const auto& a, const auto& b) {
-            return number(a, Q3::pPing) < number(b, Q3::pPing);
+            return a.get().ping.value_or(0) < b.get().ping.value_or(0);
         });
         return;
     case SortOrder::Name:
@@ -119,7 +119,7 @@ void SortServers(std::vector<Q3::ServerRecord>& servers, SortOrder order) {
         return;
     case SortOrder::Players:
         std::stable_sort(servers.begin(), servers.end(), [&](const auto& a, const auto& b) {
-            return number(a, Q3::pPlayerCount) > number(b, Q3::pPlayerCount);
+            return a.get().playerCount.value_or(0) > b.get().playerCount.value_or(0);
         });
         return;
     }

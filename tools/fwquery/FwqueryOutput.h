@@ -6,8 +6,12 @@
 
 #include <QJsonObject>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+// The servers to print, as they stand in the table: a run's records are big, so no copies.
+using ServerRefs = std::vector<std::reference_wrapper<const Q3::ServerRecord>>;
 
 // address:port, ping, players/slots, game type, mod, map and the name without colour
 // codes, tab-separated, in UTF-8; tabs and control characters in fields become blanks,
@@ -16,15 +20,15 @@ std::string ServerLine(const Q3::ServerRecord& server);
 // The server's players, a line each: an empty first column, score, ping, plain name.
 std::string PlayerLinesText(const Q3::ServerRecord& server);
 // Every server's line, each with its players under it when withPlayers is set.
-std::string TextOutput(const std::vector<Q3::ServerRecord>& servers, bool withPlayers);
+std::string TextOutput(const ServerRefs& servers, bool withPlayers);
 
 // Numbers as numbers, null where the server sent none; names also without colour codes.
 QJsonObject ServerJson(const Q3::ServerRecord& server);
 // An indented JSON array of the servers.
-std::string JsonOutput(const std::vector<Q3::ServerRecord>& servers);
+std::string JsonOutput(const ServerRefs& servers);
 
 // Stable: servers equal in the order's key keep the table's order. Players: most first.
-void SortServers(std::vector<Q3::ServerRecord>& servers, SortOrder order);
+void SortServers(ServerRefs& servers, SortOrder order);
 
 struct RunSummary {
     int answered = 0; // servers that answered

@@ -59,13 +59,6 @@ Q3Criteria criteriaOf(const std::string& text) {
     return criteria;
 }
 
-Q3::ServerRecord recordOf(const c_Q3Net& net, int16_t s) {
-    Q3::ServerRecord record;
-    for (int p = 0; p < Q3::kPropertyCount; ++p)
-        record[size_t(p)] = net.ServerProp(s, p);
-    return record;
-}
-
 unsigned long long openFileLimit() {
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
@@ -90,9 +83,7 @@ int main(int argc, char** argv) {
 
     c_Q3Net net;
     net.setListFile({}); // a one-off refresh leaves the browser's table alone
-    net.setqfProtocol(std::to_string(options.protocol));
-    net.setqAtATime(options.atATime);
-    net.setqTimeOut(float(options.timeOutMs));
+    QueryOptions query = options.query;
 
     std::vector<std::string> known;
     if (options.serversFile) {
@@ -104,8 +95,10 @@ int main(int argc, char** argv) {
     } else {
         for (const std::string& why : options.skippedMasters)
             note(why + ", skipped");
-        net.setMasterAddress(usableMasters(options.master.value_or(ConfiguredMasterList())));
+        query.masters =
+            ParseMasterList(usableMasters(options.master.value_or(ConfiguredMasterList())));
     }
+    net.setOptions(query);
 
     std::vector<int16_t> answered;
     int noResponse = 0;
@@ -140,7 +133,7 @@ int main(int argc, char** argv) {
                      });
     QObject::connect(&net, &c_Q3Net::NoResponseFromMaster, [&] {
         std::string where;
-        for (const MasterServer& master : net.MasterAddresses())
+        for (const MasterServer& master : net.Options().masters.masters)
             where += (where.empty() ? "" : ", ") + master.Text();
         // The browser asks again without end; a script wants an answer.
         if (++noResponse >= 2)
@@ -156,10 +149,10 @@ int main(int argc, char** argv) {
         }
         std::sort(answered.begin(), answered.end());
         answered.erase(std::unique(answered.begin(), answered.end()), answered.end());
-        std::vector<Q3::ServerRecord> shown;
+        ServerRefs shown;
         for (const int16_t s : answered)
             if (criteria.Matches(net, s))
-                shown.push_back(recordOf(net, s));
+                shown.push_back(net.Server(s));
         SortServers(shown, options.sort);
         const std::string out =
             options.json ? JsonOutput(shown) : TextOutput(shown, options.players);

@@ -4,6 +4,7 @@
 // (FragWatch keeps both a "Network" and a "NetWork" section). Code reads and writes
 // through these names only, so a default lives in one place.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +83,13 @@ inline constexpr std::array kAllFamilies{&kCustomColors, &kPrompts,       &kFile
 
 std::string ReadSetting(const SettingKey& setting);
 void WriteSetting(const SettingKey& setting, const std::string& value);
+// A setting read as a whole number: its leading number (none reads as 0), halves to the
+// even neighbour, held within lo and hi. What lies below lo reads as the table's default
+// when belowIsDefault, else as lo.
+int64_t ReadWholeSetting(const SettingKey& setting, int64_t lo, int64_t hi,
+                         bool belowIsDefault = false);
+// The table's default of a setting as a whole number.
+int64_t DefaultWholeSetting(const SettingKey& setting);
 std::string ReadSetting(const SettingFamily& family, const std::string& key);
 void WriteSetting(const SettingFamily& family, const std::string& key, const std::string& value);
 // A family's keys with their values, read at once; and the family replaced by these in one

@@ -55,8 +55,10 @@ protected:
                 << error;
         }
         net.setListFile(DosPath(home.path()) + "\\slist.txt");
-        net.setqfProtocol("71");
-        net.setqTimeOut(700);
+        QueryOptions options;
+        options.protocol = 71;
+        options.timeOutMs = 700;
+        net.setOptions(options);
         QObject::connect(&net, &c_Q3Net::ServerQueried,
                          [this](int16_t s) { answered.push_back(s); });
         QObject::connect(&net, &c_Q3Net::QueryingDone, [this](int16_t) { ++finished; });
@@ -91,12 +93,12 @@ TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
     bool allIn = false;
     while (!allIn && !ready.hasExpired()) {
         ASSERT_TRUE(refreshKnown());
-        allIn = answered.size() == 3 && net.ServerProp(1, Q3::pPlayerCount) == "2";
+        allIn = answered.size() == 3 && Q3::ToSavedRow(net.Server(1))[Q3::pPlayerCount] == "2";
         if (!allIn)
             Wait(2);
     }
-    ASSERT_TRUE(allIn) << "servers answered: " << answered.size()
-                       << ", players on the CTF server: " << net.ServerProp(1, Q3::pPlayerCount);
+    ASSERT_TRUE(allIn) << "servers answered: " << answered.size() << ", players on the CTF server: "
+                       << Q3::ToSavedRow(net.Server(1))[Q3::pPlayerCount];
 
     struct Expected {
         const char* type;
@@ -109,20 +111,20 @@ TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
     for (int16_t s = 0; s < 3; ++s) {
         const OpenArenaServerOptions& peer = kPeers[s];
         SCOPED_TRACE(peer.hostname);
-        EXPECT_EQ(net.ServerProp(s, Q3::pName), peer.hostname);
-        EXPECT_EQ(net.ServerProp(s, Q3::pAddress), kAddress);
-        EXPECT_EQ(net.ServerProp(s, Q3::pPort), std::to_string(peer.port));
-        EXPECT_EQ(net.ServerProp(s, Q3::pMap), peer.map);
-        EXPECT_EQ(net.ServerProp(s, Q3::pGameType), expected[s].type);
-        EXPECT_EQ(net.ServerProp(s, Q3::pMod), "baseoa");
-        EXPECT_EQ(net.ServerProp(s, Q3::pPublicSlots), expected[s].publicSlots);
-        EXPECT_EQ(net.ServerProp(s, Q3::pPrivateSlots), expected[s].privateSlots);
-        EXPECT_EQ(net.ServerProp(s, Q3::pPlayerCount), expected[s].players);
-        EXPECT_EQ(net.ServerProp(s, Q3::pLocation), "Loopback");
-        EXPECT_LT(std::stoi(net.ServerProp(s, Q3::pPing)), 700);
+        EXPECT_EQ(Q3::ToSavedRow(net.Server(s))[Q3::pName], peer.hostname);
+        EXPECT_EQ(Q3::ToSavedRow(net.Server(s))[Q3::pAddress], kAddress);
+        EXPECT_EQ(Q3::ToSavedRow(net.Server(s))[Q3::pPort], std::to_string(peer.port));
+        EXPECT_EQ(Q3::ToSavedRow(net.Server(s))[Q3::pMap], peer.map);
+        EXPECT_EQ(Q3::ToSavedRow(net.Server(s))[Q3::pGameType], expected[s].type);
+        EXPECT_EQ(Q3::ToSavedRow(net.Server(s))[Q3::pMod], "baseoa");
+        EXPECT_EQ(Q3::ToSavedRow(net.Server(s))[Q3::pPublicSlots], expected[s].publicSlots);
+        EXPECT_EQ(Q3::ToSavedRow(net.Server(s))[Q3::pPrivateSlots], expected[s].privateSlots);
+        EXPECT_EQ(Q3::ToSavedRow(net.Server(s))[Q3::pPlayerCount], expected[s].players);
+        EXPECT_EQ(Q3::ToSavedRow(net.Server(s))[Q3::pLocation], "Loopback");
+        EXPECT_LT(std::stoi(Q3::ToSavedRow(net.Server(s))[Q3::pPing]), 700);
     }
     // Bot lines: score, ping and the quoted name.
-    const std::string players = net.ServerProp(1, Q3::pPlayers);
+    const std::string players = Q3::ToSavedRow(net.Server(1))[Q3::pPlayers];
     EXPECT_EQ(std::count(players.begin(), players.end(), '"'), 4) << players;
 
     // The same servers through a master of the test network.
@@ -134,7 +136,9 @@ TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
         options.records.push_back(Q3::MakeRecord(kAddress, peer.port));
     std::string error;
     ASSERT_TRUE(master.start(options, &error)) << error;
-    net.setMasterAddress(std::string(kAddress) + ":27950");
+    QueryOptions query = net.Options();
+    query.masters = ParseMasterList(std::string(kAddress) + ":27950");
+    net.setOptions(query);
     answered.clear();
     const int before = finished;
     Wait(1.5f);
@@ -146,6 +150,6 @@ TEST_F(OpenArenaInterop, RefreshFillsTheRecords) {
     EXPECT_EQ(finished, before + 1);
     EXPECT_EQ(net.ServerCount(), 3);
     EXPECT_EQ(answered.size(), 3u);
-    EXPECT_EQ(net.ServerProp(2, Q3::pName), kPeers[2].hostname);
+    EXPECT_EQ(Q3::ToSavedRow(net.Server(2))[Q3::pName], kPeers[2].hostname);
 }
 } // namespace

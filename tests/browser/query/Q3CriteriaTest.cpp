@@ -86,16 +86,17 @@ TEST(CriteriaText, WrittenFormsReadBack) {
     EXPECT_EQ(Q3Criteria::FromSubHeader("*", ""), "GameType=*,Name=,Ping<,In>,Mod=,Map=");
 }
 
+// A server as the saved table would hold it.
 Q3::ServerRecord server(const char* type, const char* name, const char* ping, const char* players,
                         const char* mod, const char* map) {
-    Q3::ServerRecord r;
+    Q3::SavedRow r;
     r[Q3::pGameType] = type;
     r[Q3::pName] = name;
     r[Q3::pPing] = ping;
     r[Q3::pPlayerCount] = players;
     r[Q3::pMod] = mod;
     r[Q3::pMap] = map;
-    return r;
+    return Q3::FromSavedRow(r);
 }
 
 TEST(CriteriaMatch, EachCriterionCanFail) {

@@ -107,32 +107,41 @@ std::string alphaReply(const std::string& players) {
 TEST(StatusReply, ExampleWithTwoPlayers) {
     Q3::ServerRecord r;
     ASSERT_TRUE(Q3::ParseStatusReply(alphaReply("5 40 \"One\"\n7 60 \"Two\"\n"), "68", 45, r));
-    EXPECT_EQ(r[Q3::pName], "Alpha");
-    EXPECT_EQ(r[Q3::pGameType], "CTF");
-    EXPECT_EQ(r[Q3::pProtocol], "68");
-    EXPECT_EQ(r[Q3::pPlayers], "5 40 \"One\"\n7 60 \"Two\"\n");
-    EXPECT_EQ(r[Q3::pPlayerCount], "2");
-    EXPECT_EQ(r[Q3::pPing], "45");
-    EXPECT_EQ(r[Q3::pPublicSlots], "0");
+    EXPECT_EQ(r.name, "Alpha");
+    EXPECT_EQ(r.gameType, "CTF");
+    EXPECT_EQ(r.protocol, "68");
+    EXPECT_EQ(r.PlayerText(), "5 40 \"One\"\n7 60 \"Two\"\n");
+    EXPECT_EQ(r.playerCount, 2);
+    EXPECT_EQ(r.ping, 45);
+    EXPECT_EQ(r.publicSlots, 0.0);
+    EXPECT_EQ(r.info, "sv_hostname\\Alpha\\g_gametype\\4\\protocol\\68");
+    EXPECT_EQ(r.Key("G_GAMETYPE"), "4");
+    EXPECT_EQ(r.Key("sv_maxclients"), "");
 }
 
 TEST(StatusReply, WithoutPlayersAndOtherProtocol) {
     Q3::ServerRecord r;
-    r[Q3::pPlayers] = "old\n";
+    r.players = "old\n";
     ASSERT_TRUE(Q3::ParseStatusReply(alphaReply(""), "68", 0, r));
-    EXPECT_EQ(r[Q3::pPlayers], "");
-    EXPECT_EQ(r[Q3::pPlayerCount], "0");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pPlayers], "");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pPlayerCount], "0");
 
     Q3::ServerRecord other;
     EXPECT_FALSE(Q3::ParseStatusReply(alphaReply("1 2 \"x\"\n"), "67", 0, other));
-    EXPECT_EQ(other[Q3::pName], "Alpha"); // taken before the fault
-    EXPECT_EQ(other[Q3::pProtocol], "");
-    EXPECT_EQ(other[Q3::pPlayerCount], "");
+    EXPECT_EQ(Q3::ToSavedRow(other)[Q3::pName], "Alpha"); // taken before the fault
+    EXPECT_EQ(other.protocol, "");
+    EXPECT_FALSE(other.playerCount);
+    EXPECT_TRUE(other.info.empty()); // the info line is kept only with a reply taken
+
+    // The saved table keeps the player lines as the server sent them.
+    Q3::ServerRecord unended;
+    ASSERT_TRUE(Q3::ParseStatusReply(alphaReply("5 40 \"One\""), "68", 0, unended));
+    EXPECT_EQ(Q3::ToSavedRow(unended)[Q3::pPlayers], "5 40 \"One\"");
 }
 
 TEST(StatusReply, ValuesOfTheTable) {
     Q3::ServerRecord r;
-    r[Q3::pPublicSlots] = "20";
+    r.publicSlots = 20;
     const std::string reply =
         kStatusHeader +
         "\\SV_HOSTNAME\\ Beta \\mapname\\q3dm17\\g_gametype\\2\\gamename\\BaseQ3-x\\"
@@ -140,19 +149,19 @@ TEST(StatusReply, ValuesOfTheTable) {
         "Location\\Here\\g_motd\\Hi\\sv_allowDownload\\1\\g_allowVote\\1.0x\\GameStartup\\"
         "noon\\unknown\\7\n";
     ASSERT_TRUE(Q3::ParseStatusReply(reply, "68", 3, r));
-    EXPECT_EQ(r[Q3::pName], " Beta ");
-    EXPECT_EQ(r[Q3::pMap], "q3dm17");
-    EXPECT_EQ(r[Q3::pGameType], "2");
-    EXPECT_EQ(r[Q3::pMod], "None");
-    EXPECT_EQ(r[Q3::pPublicSlots], "20"); // 300 not taken: the earlier count stays
-    EXPECT_EQ(r[Q3::pPrivateSlots], "2");
-    EXPECT_EQ(r[Q3::pAdmin], "Ann");
-    EXPECT_EQ(r[Q3::pEmail], "a@b");
-    EXPECT_EQ(r[Q3::pLocation], "Here");
-    EXPECT_EQ(r[Q3::pMotd], "Hi");
-    EXPECT_EQ(r[Q3::pAllowDownload], "Yes");
-    EXPECT_EQ(r[Q3::pAllowVote], "Yes");
-    EXPECT_EQ(r[Q3::pGameStartup], "noon");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pName], " Beta ");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pMap], "q3dm17");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pGameType], "2");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pMod], "None");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pPublicSlots], "20"); // 300 not taken: the earlier count stays
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pPrivateSlots], "2");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pAdmin], "Ann");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pEmail], "a@b");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pLocation], "Here");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pMotd], "Hi");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pAllowDownload], "Yes");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pAllowVote], "Yes");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pGameStartup], "noon");
 }
 
 TEST(StatusReply, GameTypesAndSlots) {
@@ -182,7 +191,7 @@ TEST(StatusReply, GameTypesAndSlots) {
         Q3::ServerRecord r;
         ASSERT_TRUE(Q3::ParseStatusReply(kStatusHeader + "\\" + c.pairs + "\n", "68", 0, r))
             << c.pairs;
-        EXPECT_EQ(r[size_t(c.property)], c.expected) << c.pairs;
+        EXPECT_EQ(Q3::ToSavedRow(r)[size_t(c.property)], c.expected) << c.pairs;
     }
 }
 
@@ -191,21 +200,21 @@ TEST(StatusReply, SlotCountHoldsOverRefreshes) {
     const std::string reply =
         kStatusHeader + "\\sv_hostname\\Big\\sv_maxclients\\300\\sv_privateClients\\4\n";
     Q3::ServerRecord r;
-    r[Q3::pPublicSlots] = "12"; // from an earlier reply of 16 slots
+    r.publicSlots = 12; // from an earlier reply of 16 slots
     for (int refresh = 0; refresh < 3; ++refresh) {
         ASSERT_TRUE(Q3::ParseStatusReply(reply, "68", 0, r));
-        EXPECT_EQ(r[Q3::pPublicSlots], "12") << refresh;
+        EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pPublicSlots], "12") << refresh;
     }
     Q3::ServerRecord fresh;
     for (int refresh = 0; refresh < 3; ++refresh) {
         ASSERT_TRUE(Q3::ParseStatusReply(reply, "68", 0, fresh));
-        EXPECT_EQ(fresh[Q3::pPublicSlots], "0") << refresh;
+        EXPECT_EQ(Q3::ToSavedRow(fresh)[Q3::pPublicSlots], "0") << refresh;
     }
     // A usable sv_maxclients counts from the reply every time.
     const std::string small = kStatusHeader + "\\sv_maxclients\\16\\sv_privateClients\\4\n";
     for (int refresh = 0; refresh < 3; ++refresh) {
         ASSERT_TRUE(Q3::ParseStatusReply(small, "68", 0, r));
-        EXPECT_EQ(r[Q3::pPublicSlots], "12") << refresh;
+        EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pPublicSlots], "12") << refresh;
     }
 }
 
@@ -223,13 +232,13 @@ TEST(StatusReply, MalformedRepliesAreDropped) {
     for (const std::string& reply : cases) {
         Q3::ServerRecord r;
         EXPECT_FALSE(Q3::ParseStatusReply(reply, "68", 0, r)) << reply;
-        EXPECT_EQ(r[Q3::pPing], "");
+        EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pPing], "");
     }
     // Letters of the header compare without regard to case; an unpaired last piece is ignored.
     Q3::ServerRecord r;
     EXPECT_TRUE(
         Q3::ParseStatusReply("\xFF\xFF\xFF\xFFSTATUSRESPONSE\n\\mapname\\m\\lonely", "68", 0, r));
-    EXPECT_EQ(r[Q3::pMap], "m");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pMap], "m");
 }
 
 // A hostile server's reply keeps no more than the engine itself could send.
@@ -258,14 +267,14 @@ TEST(StatusReply, OverlongRepliesAreHeldToTheEnginesLimits) {
         Q3::ServerRecord r;
         const std::string reply = kStatusHeader + c.info + "\n" + c.players;
         ASSERT_TRUE(Q3::ParseStatusReply(reply, "68", 0, r)) << c.name;
-        EXPECT_EQ(r[Q3::pName].size(), c.name);
-        EXPECT_EQ(r[Q3::pMotd].size(), c.motd);
+        EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pName].size(), c.name);
+        EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pMotd].size(), c.motd);
         const size_t before = kStatusHeader.size() + c.info.size() + 1;
         const size_t lines = c.playerLines       ? c.playerLines
                              : c.players.empty() ? 0
                                                  : (Q3::kMaxStatusBytes - before) / line.size();
-        EXPECT_EQ(r[Q3::pPlayers].size(), lines * line.size()) << c.name;
-        EXPECT_EQ(r[Q3::pPlayerCount], std::to_string(lines)) << c.name;
+        EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pPlayers].size(), lines * line.size()) << c.name;
+        EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pPlayerCount], std::to_string(lines)) << c.name;
     }
 }
 
@@ -292,24 +301,24 @@ TEST(StatusReply, RealCaptures) {
         // A status reply of this engine names its protocol "com_protocol", not "protocol":
         // shown, but no reason to drop the reply.
         ASSERT_TRUE(Q3::ParseStatusReply(data, "68", 12, r)) << c.file;
-        EXPECT_EQ(r[Q3::pName], c.name);
-        EXPECT_EQ(r[Q3::pMap], c.map);
-        EXPECT_EQ(r[Q3::pGameType], c.type);
-        EXPECT_EQ(r[Q3::pMod], "baseoa");
-        EXPECT_EQ(r[Q3::pPublicSlots], c.publicSlots);
-        EXPECT_EQ(r[Q3::pPlayerCount], c.players);
-        EXPECT_EQ(r[Q3::pProtocol], "71");
+        EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pName], c.name);
+        EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pMap], c.map);
+        EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pGameType], c.type);
+        EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pMod], "baseoa");
+        EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pPublicSlots], c.publicSlots);
+        EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pPlayerCount], c.players);
+        EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pProtocol], "71");
     }
     Q3::ServerRecord r;
     ASSERT_TRUE(Q3::ParseStatusReply(capture("oa-getstatus-ctf-4bots.bin"), "71", 12, r));
-    EXPECT_EQ(r[Q3::pPlayers], "0 0 \"Gargoyle\"\n0 0 \"Sarge\"\n");
-    EXPECT_EQ(r[Q3::pAdmin], "Test Admin 1");
-    EXPECT_EQ(r[Q3::pEmail], "admin1@example.invalid");
-    EXPECT_EQ(r[Q3::pLocation], "Loopback");
-    EXPECT_EQ(r[Q3::pMotd], "Welcome to test server 1");
-    EXPECT_EQ(r[Q3::pGameStartup], "2024-01-02 12:00:00");
-    EXPECT_EQ(r[Q3::pAllowVote], "Yes");
-    EXPECT_EQ(r[Q3::pAllowDownload], "No");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pPlayers], "0 0 \"Gargoyle\"\n0 0 \"Sarge\"\n");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pAdmin], "Test Admin 1");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pEmail], "admin1@example.invalid");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pLocation], "Loopback");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pMotd], "Welcome to test server 1");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pGameStartup], "2024-01-02 12:00:00");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pAllowVote], "Yes");
+    EXPECT_EQ(Q3::ToSavedRow(r)[Q3::pAllowDownload], "No");
     // An info reply is not a status reply.
     Q3::ServerRecord info;
     EXPECT_FALSE(Q3::ParseStatusReply(capture("oa-getinfo-ffa.bin"), "71", 0, info));

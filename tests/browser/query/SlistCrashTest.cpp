@@ -23,8 +23,9 @@ int generationOf(const c_Q3Net& net) {
             continue;
         bool same = true;
         for (int s = 0; s < net.ServerCount() && same; ++s)
-            same = net.ServerProp(int16_t(s), Q3::pRecord) == CrashTables::RecordOf(g, s) &&
-                   net.ServerProp(int16_t(s), Q3::pPort) == std::to_string(27960 + g);
+            same = Q3::ToSavedRow(net.Server(int16_t(s)))[Q3::pRecord] ==
+                       CrashTables::RecordOf(g, s) &&
+                   Q3::ToSavedRow(net.Server(int16_t(s)))[Q3::pPort] == std::to_string(27960 + g);
         if (same)
             return g;
     }

@@ -2,12 +2,12 @@
 #include "DosPath.h"
 #include "EventWait.h"
 #include "ManualClock.h"
+#include "QuerySock.h"
 #include "SendWatch.h"
 #include "SettingKeys.h"
 #include "TestFleet.h"
 #include "TestMaster.h"
 #include "TestSupport.h"
-#include "c_Sock.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -41,6 +41,13 @@ bool waitFor(const std::function<bool()>& done, int ms) {
     return true;
 }
 
+// Changes the options of the refreshes to come.
+void withOptions(c_Q3Net& net, const std::function<void(QueryOptions&)>& change) {
+    QueryOptions options = net.Options();
+    change(options);
+    net.setOptions(options);
+}
+
 std::string recordOf(const std::string& address, uint16_t port) {
     return Q3::MakeRecord(address, port);
 }
@@ -60,7 +67,7 @@ protected:
     void makeNet(Clock& time) {
         net = std::make_unique<c_Q3Net>(nullptr, time);
         net->setListFile(DosPath(dir.path()) + "\\slist.txt");
-        net->setqfProtocol("71");
+        withOptions(*net, [](QueryOptions& o) { o.protocol = 71; });
         QObject::connect(net.get(), &c_Q3Net::QueryingServer, [this](int16_t n, int16_t of) {
             querying.push_back({n, of});
         });
@@ -91,7 +98,9 @@ protected:
     void startMaster(MasterOptions options) {
         std::string error;
         ASSERT_TRUE(master.start(options, &error)) << error;
-        net->setMasterAddress(options.address + ":" + std::to_string(options.port));
+        withOptions(*net, [&](QueryOptions& o) {
+            o.masters = ParseMasterList(options.address + ":" + std::to_string(options.port));
+        });
     }
 
     void addFleet() {
@@ -141,19 +150,18 @@ TEST_F(Q3NetTest, MasterListThenStatusOfEveryServer) {
     std::sort(queried.begin(), queried.end());
     EXPECT_EQ(queried, (std::vector<int16_t>{0, 1, 2, 3, 4}));
     EXPECT_EQ(net->qfGameType(), "*");
-    EXPECT_EQ(net->ServerProp(3, 0), "127.0.3.1");
-    EXPECT_EQ(net->ServerProp(3, 1), "31003");
-    EXPECT_EQ(net->ServerProp(3, 18), fleetRecords()[3]);
-    EXPECT_EQ(net->ServerProp(3, 2), "^2Fleet^7 server 3");
-    EXPECT_EQ(net->ServerProp(3, 4), "oa_ctf2");
-    EXPECT_EQ(net->ServerProp(3, 5), "CTF");
-    EXPECT_EQ(net->ServerProp(3, 6), "baseoa");
-    EXPECT_EQ(net->ServerProp(3, 7), "16");
-    EXPECT_EQ(net->ServerProp(3, 9), "2");
-    EXPECT_EQ(net->ServerProp(3, 10), "0 0 \"Gargoyle\"\n0 0 \"Sarge\"\n");
-    EXPECT_EQ(net->ServerProp(5, 0), "");  // beyond the servers
-    EXPECT_EQ(net->ServerProp(0, 20), ""); // no such property
-    EXPECT_EQ(net->ServerProp(-1, 0), "");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(3))[0], "127.0.3.1");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(3))[1], "31003");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(3))[18], fleetRecords()[3]);
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(3))[2], "^2Fleet^7 server 3");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(3))[4], "oa_ctf2");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(3))[5], "CTF");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(3))[6], "baseoa");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(3))[7], "16");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(3))[9], "2");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(3))[10], "0 0 \"Gargoyle\"\n0 0 \"Sarge\"\n");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(5))[0], ""); // beyond the servers
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(-1))[0], "");
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("slist.txt"))));
     for (int16_t i = 0; i < net->Sock().Count(); ++i)
         EXPECT_EQ(net->Sock().Use(i), "") << "socket " << i << " still in use";
@@ -184,9 +192,9 @@ TEST_F(Q3NetTest, RecordsHoldingByte92AndDuplicatesAcrossDatagrams) {
     net->QueryServerList(force);
     ASSERT_TRUE(refreshEnds());
     EXPECT_EQ(net->ServerCount(), 2);
-    EXPECT_EQ(net->ServerProp(0, 1), "23644");
-    EXPECT_EQ(net->ServerProp(1, 1), "27996");
-    EXPECT_EQ(net->ServerProp(1, 0), "127.92.92.92");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(0))[1], "23644");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(1))[1], "27996");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(1))[0], "127.92.92.92");
     EXPECT_EQ(queried.size(), 2u);
 }
 
@@ -246,22 +254,30 @@ TEST_F(Q3NetTest, FiltersSilentServersAndLimitsBelowOne) {
     addFleet();
     net->setqfGameType("*");
     net->setqfModName("*");
-    net->setqAtATime(0);  // counts as one
-    net->setqTimeOut(-5); // counts as 1000 ms
+    // As the settings give them: no number of queries counts as one, a time-out below
+    // 1 ms as 1000 ms.
+    WriteSetting(Setting::kProtocol, "71");
+    WriteSetting(Setting::kQueriesAtATime, "0");
+    WriteSetting(Setting::kQueryTimeOut, "-5");
+    net->setOptions(QueryOptions::FromSettings());
+    EXPECT_EQ(net->Options().atATime, 1);
+    EXPECT_EQ(net->Options().timeOutMs, 1000);
     net->QueryKnownServers();
     ASSERT_TRUE(refreshEnds(5000));
     EXPECT_EQ(done, std::vector<int16_t>{3});
     EXPECT_EQ(queried, (std::vector<int16_t>{0, 1}));
-    EXPECT_EQ(net->ServerProp(1, 5), "FFA");
-    EXPECT_EQ(net->ServerProp(2, 2), "");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(1))[5], "FFA");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(2))[2], "");
 
     // Only the CTF server is asked now.
     done.clear();
     queried.clear();
     const uint64_t before = fleet.requests();
     net->setqfGameType("ctf");
-    net->setqAtATime(20);
-    net->setqTimeOut(300);
+    withOptions(*net, [](QueryOptions& o) {
+        o.atATime = 20;
+        o.timeOutMs = 300;
+    });
     net->QueryKnownServers();
     ASSERT_TRUE(refreshEnds(5000));
     EXPECT_EQ(fleet.requests() - before, 1u);
@@ -272,7 +288,9 @@ TEST_F(Q3NetTest, FiltersSilentServersAndLimitsBelowOne) {
     // as 1000 ms as well.
     done.clear();
     net->setqfGameType("");
-    net->setqTimeOut(0.4f);
+    WriteSetting(Setting::kQueryTimeOut, "0.4");
+    net->setOptions(QueryOptions::FromSettings());
+    EXPECT_EQ(net->Options().timeOutMs, 1000);
     net->QueryKnownServers();
     ASSERT_TRUE(refreshEnds(5000));
     EXPECT_EQ(done, std::vector<int16_t>{3});
@@ -288,12 +306,12 @@ TEST_F(Q3NetTest, MalformedAndOversizedRepliesAreDropped) {
     addFleet();
     net->setqfGameType("*");
     net->setqfModName("*");
-    net->setqTimeOut(500);
+    withOptions(*net, [](QueryOptions& o) { o.timeOutMs = 500; });
     net->QueryKnownServers();
     ASSERT_TRUE(refreshEnds());
     EXPECT_EQ(queried, (std::vector<int16_t>{2, 3}));
-    EXPECT_EQ(net->ServerProp(1, 2), "Alpha"); // taken before the other protocol showed
-    EXPECT_EQ(net->ServerProp(2, 2), "Long");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(1))[2], "Alpha"); // taken before the other protocol showed
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(2))[2], "Long");
 }
 
 TEST_F(Q3NetTest, KnownServersSpareTheMasterUntilForced) {
@@ -333,8 +351,8 @@ TEST_F(Q3NetTest, TableStopsAt32767Servers) {
     ASSERT_TRUE(waitFor([this] { return net->ServerCount() == c_Q3Net::kMaxServers; }, 15000));
     Wait(1.5f);
     EXPECT_EQ(net->ServerCount(), 32767);
-    EXPECT_EQ(net->ServerProp(32766, 0), "127.3.127.254");
-    EXPECT_EQ(net->ServerProp(32766, 1), "40000");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(32766))[0], "127.3.127.254");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(32766))[1], "40000");
     EXPECT_TRUE(done.empty());
 }
 
@@ -347,7 +365,7 @@ TEST_F(Q3NetTest, MasterSilenceRetriesWithProtocol66AfterThePause) {
     options.ignoreRequests = 1;
     startMaster(options);
     net->setMasterTiming(300, 0.2f);
-    net->setqfProtocol("68");
+    withOptions(*net, [](QueryOptions& o) { o.protocol = 68; });
     bool force = true;
     net->QueryServerList(force);
     takeMasterReply(1);
@@ -382,10 +400,10 @@ TEST_F(Q3NetTest, OnlyTheMastersAddressAnswersForIt) {
     EXPECT_EQ(net->ServerCount(), 0);
 }
 
-TEST_F(Q3NetTest, MasterAddressesFromTheSettings) {
-    const auto texts = [this] {
+TEST(QueryOptions, MasterAddressesFromTheSettings) {
+    const auto texts = [] {
         std::vector<std::string> result;
-        for (const MasterServer& entry : net->MasterAddresses())
+        for (const MasterServer& entry : QueryOptions::FromSettings().masters.masters)
             result.push_back(entry.Text());
         return result;
     };
@@ -401,8 +419,6 @@ TEST_F(Q3NetTest, MasterAddressesFromTheSettings) {
     EXPECT_EQ(texts(), quake3); // nothing usable: the default
     WriteSetting(Setting::kMaster, "[::1]:27999");
     EXPECT_EQ(texts(), std::vector<std::string>{"[::1]:27999"});
-    net->setMasterAddress("127.0.3.11:1234");
-    EXPECT_EQ(texts(), std::vector<std::string>{"127.0.3.11:1234"});
     WriteSetting(Setting::kMaster, "");
 }
 
@@ -431,8 +447,10 @@ TEST_F(Q3NetTest, SeveralMastersMergedWhateverEachDoes) {
         net.get(), &c_Q3Net::MasterFailed,
         [&](const std::string& which, const std::string&) { failed.push_back(which); });
     net->setMasterTiming(1500, 0.2f);
-    net->setMasterAddress("127.0.33.2;127.0.33.4;nowhere.invalid:27950;127.0.33.3:27950;"
-                          "127.0.33.5:0;127.0.33.2:27950");
+    withOptions(*net, [](QueryOptions& o) {
+        o.masters = ParseMasterList("127.0.33.2;127.0.33.4;nowhere.invalid:27950;127.0.33.3:27950;"
+                                    "127.0.33.5:0;127.0.33.2:27950");
+    });
 
     bool force = true;
     net->QueryServerList(force);
@@ -471,7 +489,8 @@ TEST_F(Q3NetTest, AllMastersSilentAskAgainTogether) {
     options.address = "127.0.33.12";
     ASSERT_TRUE(two.start(options, &error)) << error;
     net->setMasterTiming(200, 0.1f);
-    net->setMasterAddress("127.0.33.11;127.0.33.12");
+    withOptions(*net,
+                [](QueryOptions& o) { o.masters = ParseMasterList("127.0.33.11;127.0.33.12"); });
     bool force = true;
     net->QueryServerList(force);
     ASSERT_TRUE(waitFor([&] { return two.requests().size() >= 2; }, 5000));
@@ -500,8 +519,8 @@ TEST_F(Q3NetTest, SavedTableComesBackWithoutPlayerLines) {
     ASSERT_EQ(again.ServerCount(), 3);
     for (int16_t s = 0; s < 3; ++s)
         for (int p = 0; p < 20; ++p)
-            EXPECT_EQ(again.ServerProp(s, p),
-                      p == 10 ? "Refresh List to See\n" : net->ServerProp(s, p))
+            EXPECT_EQ(Q3::ToSavedRow(again.Server(s))[size_t(p)],
+                      p == 10 ? "Refresh List to See\n" : Q3::ToSavedRow(net->Server(s))[size_t(p)])
                 << s << "/" << p;
     EXPECT_TRUE(dialogs.messages.empty());
 
@@ -523,8 +542,9 @@ TEST_F(Q3NetTest, ServersWhoseTextsHoldTheSeparatorComeBackExactly) {
         ASSERT_EQ(again.ServerCount(), saved.ServerCount());
         for (int16_t s = 0; s < saved.ServerCount(); ++s)
             for (int p = 0; p < Q3::kPropertyCount; ++p)
-                EXPECT_EQ(again.ServerProp(s, p),
-                          p == Q3::pPlayers ? "Refresh List to See\n" : saved.ServerProp(s, p))
+                EXPECT_EQ(Q3::ToSavedRow(again.Server(s))[size_t(p)],
+                          p == Q3::pPlayers ? "Refresh List to See\n"
+                                            : Q3::ToSavedRow(saved.Server(s))[size_t(p)])
                     << s << "/" << p;
     };
 
@@ -556,7 +576,7 @@ TEST_F(Q3NetTest, ServersWhoseTextsHoldTheSeparatorComeBackExactly) {
     first.setListFile(net->ListFile());
     first.LoadServerList();
     ASSERT_EQ(first.ServerCount(), 2);
-    EXPECT_EQ(first.ServerProp(1, Q3::pName), "a|\\\"b");
+    EXPECT_EQ(Q3::ToSavedRow(first.Server(1))[Q3::pName], "a|\\\"b");
     first.SaveServerList();
     expectSameTable(first);
     EXPECT_TRUE(dialogs.messages.empty());
@@ -576,7 +596,7 @@ TEST_F(Q3NetTest, ADamagedTableLoadsAsNoServersWithOneMessage) {
         loaded.setListFile(net->ListFile());
         loaded.LoadServerList();
         EXPECT_EQ(loaded.ServerCount(), 0);
-        EXPECT_EQ(loaded.ServerProp(0, Q3::pAddress), "");
+        EXPECT_EQ(Q3::ToSavedRow(loaded.Server(0))[Q3::pAddress], "");
         EXPECT_EQ(dialogs.messages.size(), 1u);
     }
 }
@@ -627,7 +647,7 @@ TEST_P(MasterReplies, RefreshEnds) {
     startMaster(options);
     const float timeOutMs = 400;
     net->setMasterTiming(timeOutMs, 0.2f);
-    net->setqTimeOut(300);
+    withOptions(*net, [](QueryOptions& o) { o.timeOutMs = 300; });
     bool force = true;
     net->QueryServerList(force);
     takeMasterReply(1);
@@ -743,19 +763,21 @@ TEST_F(Q3NetTest, OnlyTheReplyWithTheChallengeCounts) {
     addFleet();
     net->setqfGameType("*");
     net->setqfModName("*");
-    net->setqTimeOut(400);
+    withOptions(*net, [](QueryOptions& o) { o.timeOutMs = 400; });
     net->QueryKnownServers();
     ASSERT_TRUE(refreshEnds());
     EXPECT_EQ(done, std::vector<int16_t>{4});
     std::sort(queried.begin(), queried.end());
     EXPECT_EQ(queried, (std::vector<int16_t>{0, 3}));
-    EXPECT_EQ(net->ServerProp(0, Q3::pName), "^2Fleet^7 server 0");
-    EXPECT_EQ(net->ServerProp(3, Q3::pName), "^2Fleet^7 server 3");
-    EXPECT_GE(std::stoi(net->ServerProp(3, Q3::pPing)), 80); // from the real reply
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(0))[Q3::pName], "^2Fleet^7 server 0");
+    EXPECT_EQ(Q3::ToSavedRow(net->Server(3))[Q3::pName], "^2Fleet^7 server 3");
+    EXPECT_GE(std::stoi(Q3::ToSavedRow(net->Server(3))[Q3::pPing]), 80); // from the real reply
     for (int16_t s : {1, 2})
-        EXPECT_EQ(net->ServerProp(s, Q3::pName), "") << s; // dropped whole, as from a stranger
+        EXPECT_EQ(Q3::ToSavedRow(net->Server(s))[Q3::pName], "")
+            << s; // dropped whole, as from a stranger
     for (int p = 0; p < Q3::kPropertyCount; ++p)
-        EXPECT_EQ(net->ServerProp(0, p).find("challenge"), std::string::npos) << p;
+        EXPECT_EQ(Q3::ToSavedRow(net->Server(0))[size_t(p)].find("challenge"), std::string::npos)
+            << p;
 }
 } // namespace
 
@@ -794,7 +816,7 @@ TEST(Q3NetRetry, SilentServerIsAskedOnceMoreAtHalfTheTimeOut) {
     ManualClock clock;
     c_Q3Net net(nullptr, clock);
     net.setListFile({});
-    net.setqfProtocol("71");
+    withOptions(net, [](QueryOptions& o) { o.protocol = 71; });
     std::vector<int16_t> queried, done;
     QObject::connect(&net, &c_Q3Net::ServerQueried, [&](int16_t s) { queried.push_back(s); });
     QObject::connect(&net, &c_Q3Net::QueryingDone, [&](int16_t n) { done.push_back(n); });
@@ -802,7 +824,7 @@ TEST(Q3NetRetry, SilentServerIsAskedOnceMoreAtHalfTheTimeOut) {
     ASSERT_TRUE(net.AddServer(silent.record()));
     net.setqfGameType("*");
     net.setqfModName("*");
-    net.setqTimeOut(400);
+    withOptions(net, [](QueryOptions& o) { o.timeOutMs = 400; });
     net.QueryKnownServers();
     const auto requests = [&](size_t n) {
         return waitFor([&] { return late.got.size() == n && silent.got.size() == n; }, 3000);
@@ -820,7 +842,7 @@ TEST(Q3NetRetry, SilentServerIsAskedOnceMoreAtHalfTheTimeOut) {
     late.answer();
     ASSERT_TRUE(waitFor([&] { return !queried.empty(); }, 3000));
     EXPECT_EQ(queried, std::vector<int16_t>{0});
-    EXPECT_EQ(net.ServerProp(0, Q3::pPing), "30");
+    EXPECT_EQ(Q3::ToSavedRow(net.Server(0))[Q3::pPing], "30");
     clock.AdvanceMs(169.9);
     EXPECT_TRUE(done.empty());
     clock.AdvanceMs(0.1);
