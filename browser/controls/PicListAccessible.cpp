@@ -1,6 +1,7 @@
 #include "PicListAccessible.h"
 
 #include "DrawnControl.h"
+#include "PicListEvents.h"
 #include "PicListLines.h"
 #include "PictureBox.h"
 #include "c_PicList.h"
@@ -132,35 +133,12 @@ PicListAccessible::~PicListAccessible() {
     DropChildren();
 }
 
-void PicListAccessible::RowsChanged(const c_PicList& list) {
-    if (!list.PicBox() || !QAccessible::isActive())
-        return;
-    QAccessibleTableModelChangeEvent event(list.PicBox(),
-                                           QAccessibleTableModelChangeEvent::ModelReset);
-    QAccessible::updateAccessibility(&event);
-}
-
-void PicListAccessible::SelectionMoved(const c_PicList& list) {
-    const int row = SelectedRowOf(list);
-    if (row < 0)
-        return;
-    const int child = ChildIndex(list, row, 0);
-    DrawnControl::Notify(list.PicBox(), QAccessible::Selection, child);
-    if (list.PicBox() && list.PicBox()->hasFocus())
-        DrawnControl::Notify(list.PicBox(), QAccessible::Focus, child);
-}
-
-void PicListAccessible::SubHeaderEdited(const c_PicList& list, int column) {
-    DrawnControl::Notify(list.PicBox(), QAccessible::DescriptionChanged,
-                         ChildIndex(list, -1, column));
-}
-
 void PicListAccessible::SetShownText(ShownText shown) {
     shownText = shown;
 }
 
 int PicListAccessible::ChildIndex(const c_PicList& list, int row, int column) {
-    return (row + 1) * list.ColumnCount() + column;
+    return PicListEvents::CellChild(list.ColumnCount(), row, column);
 }
 
 QString PicListAccessible::text(QAccessible::Text t) const {

@@ -18,11 +18,6 @@ public:
     PicListAccessible(PictureBox* box, c_PicList* list);
     ~PicListAccessible() override;
 
-    // What the list tells assistive technology, from the places where it changes.
-    static void RowsChanged(const c_PicList& list);
-    static void SelectionMoved(const c_PicList& list);
-    static void SubHeaderEdited(const c_PicList& list, int column);
-
     // How a stored cell text reads once printed: the owner's printer may draw some of it
     // (colour codes) as colours. Nothing: as stored.
     using ShownText = std::string (*)(const std::string&);

@@ -3,7 +3,7 @@
 #include "ApiDraw.h"
 #include "DosPath.h"
 #include "DrawnControl.h"
-#include "PicListAccessible.h"
+#include "PicListEvents.h"
 #include "TextNumber.h"
 
 #include <QCoreApplication>
@@ -257,7 +257,7 @@ void c_PicList::SortByHeader(int32_t SortType) {
     }
     DrawList();
     DrawScroller();
-    PicListAccessible::RowsChanged(*this);
+    PicListEvents::RowsChanged(pBox_);
     RunPendingEvents();
 }
 
@@ -275,7 +275,7 @@ void c_PicList::Refresh() {
         DrawScroller();
     }
     ShowImage();
-    PicListAccessible::RowsChanged(*this);
+    PicListEvents::RowsChanged(pBox_);
     RunPendingEvents();
 }
 

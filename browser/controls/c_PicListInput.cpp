@@ -5,7 +5,7 @@
 #include "ApiDraw.h"
 #include "EventWait.h"
 #include "KeyCodes.h"
-#include "PicListAccessible.h"
+#include "PicListEvents.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -291,7 +291,7 @@ void c_PicList::DrawEditedCell() {
     PrintText(cell + "|", left + 4, top + 2);
     EndDraw();
     ShowImage();
-    PicListAccessible::SubHeaderEdited(*this, editIndex_);
+    PicListEvents::SubHeaderEdited(pBox_, PicListEvents::CellChild(ColumnCount(), -1, editIndex_));
 }
 
 void c_PicList::PicBox_Resize() {

@@ -3,7 +3,7 @@
 #include "c_PicList.h"
 
 #include "ApiDraw.h"
-#include "PicListAccessible.h"
+#include "PicListEvents.h"
 #include "TextCase.h"
 
 #include <algorithm>
@@ -232,7 +232,9 @@ void c_PicList::DrawLine(int32_t LineNum, int state) {
     }
     if (selectedLine_ != prevSelectedLine_) {
         prevSelectedLine_ = selectedLine_;
-        PicListAccessible::SelectionMoved(*this);
+        if (selectedLine_ >= 0 && selectedLine_ < LineCount())
+            PicListEvents::SelectionMoved(
+                pBox_, PicListEvents::CellChild(ColumnCount(), selectedLine_, 0));
         Q_EMIT LineSelChanged();
     }
 }

@@ -24,8 +24,10 @@ ALLOWED = {
     "browser/launch": CORE,
     "browser/lines": CORE,
     "browser/servers": CORE + ["browser/query"],
+    "browser/console": CORE + ["browser/query"],
     "browser/controls": GUI + ["browser/lines"],
-    "browser": GUI + WINDOWLESS + ["browser/controls", "common/core/platform/dbus"],
+    "browser": GUI + WINDOWLESS
+    + ["browser/console", "browser/controls", "common/core/platform/dbus"],
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 

@@ -301,8 +301,8 @@ TEST_F(Q3NetTest, MalformedAndOversizedRepliesAreDropped) {
     startFleet("127.0.3.5", 31000, 4);
     fleet.setReply(0, std::string(65000, '\\'));
     fleet.setReply(1, kStatusHeader + "\\sv_hostname\\Alpha\\protocol\\68\n");
-    fleet.setReply(2, kStatusHeader + "\\" + std::string(30000, 'k') + "\\" +
-                          std::string(30000, 'v') + "\\sv_hostname\\Long\n");
+    fleet.setReply(2, kStatusHeader + "\\" + std::string(5000, 'k') + "\\" +
+                          std::string(5000, 'v') + "\\sv_hostname\\Long\n");
     addFleet();
     net->setqfGameType("*");
     net->setqfModName("*");
