@@ -1,6 +1,7 @@
 // The byte parsers of the query protocol: a status reply, a master reply, a pattern.
 #include "PatternMatch.h"
 #include "Q3Protocol.h"
+#include "StatusReply.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,6 +4,7 @@
 // widgets here, so the headless tools match servers exactly as the browser does.
 #include "PatternMatch.h"
 #include "Q3Protocol.h"
+#include "ServerRecord.h"
 #include "SettingKeys.h"
 
 #include <cstdint>

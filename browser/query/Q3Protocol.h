@@ -2,7 +2,6 @@
 // The game's connectionless datagram protocol as pure functions over bytes: the master
 // server's list request and reply, the status request and reply. No sockets here, so
 // the parsers can be tested and fuzzed on their own.
-#include "ServerRecord.h"
 
 #include <array>
 #include <cstdint>
@@ -11,6 +10,9 @@
 #include <vector>
 
 namespace Q3 {
+
+// The first line of every status reply.
+constexpr std::string_view kStatusReplyHeader = "\xFF\xFF\xFF\xFFstatusResponse\n";
 
 constexpr size_t kAddressRecordSize = 6;
 constexpr uint16_t kStandardServerPort = 27960;
@@ -55,20 +57,6 @@ std::string AddressText(std::string_view record);
 // The record of "a.b.c.d:port" (a decimal port from 1 to 65535, nothing around it); empty
 // when the text is no game server's address.
 std::string AddressRecord(std::string_view text);
-
-// What one status reply can bring is held to the engine's own limits, so that a server
-// cannot make the browser keep or draw more: the reply counts up to its largest message,
-// kMaxStatusBytes (the player lines end at the last whole line within it), and each
-// value of the info line keeps its first kMaxInfoValue bytes (an info string is at most
-// 1024 bytes with its end).
-constexpr size_t kMaxStatusBytes = 16384;
-constexpr size_t kMaxInfoValue = 1023;
-
-// Parses one status reply into record, updating it in place. Returns true when the
-// reply was taken whole (the caller then reports the server); false when it was
-// dropped, in which case the fields read before the fault stay set.
-bool ParseStatusReply(std::string_view data, std::string_view protocol, int64_t ping,
-                      ServerRecord& record);
 
 // One player line of a status reply. The game's server writes score, ping and the name
 // in double quotes as it stands, quotes inside the name included, so the name runs from

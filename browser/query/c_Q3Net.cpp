@@ -7,6 +7,7 @@
 #include "PatternMatch.h"
 #include "PlatformError.h"
 #include "Q3Protocol.h"
+#include "StatusReply.h"
 #include "QuerySock.h"
 #include "SettingKeys.h"
 #include "StateFolder.h"

@@ -6,6 +6,8 @@
 #include "ManualClock.h"
 #include "Q3Launch.h"
 #include "Q3Protocol.h"
+#include "ServerRecord.h"
+#include "StatusReply.h"
 #include "SavedList.h"
 #include "ServerMenu.h"
 #include "SettingKeys.h"

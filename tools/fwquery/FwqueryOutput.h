@@ -3,6 +3,7 @@
 // or JSON on standard output, and the run's summary on standard error.
 #include "FwqueryOptions.h"
 #include "Q3Protocol.h"
+#include "ServerRecord.h"
 
 #include <QJsonObject>
 

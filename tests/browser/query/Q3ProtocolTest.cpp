@@ -1,4 +1,5 @@
 #include "Q3Protocol.h"
+#include "StatusReply.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

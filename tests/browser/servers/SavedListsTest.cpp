@@ -4,6 +4,7 @@
 #include "FriendNames.h"
 #include "FriendWatch.h"
 #include "Q3Protocol.h"
+#include "ServerRecord.h"
 #include "RecentServers.h"
 #include "SavedList.h"
 #include "SettingKeys.h"
