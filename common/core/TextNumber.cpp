@@ -165,3 +165,13 @@ int32_t TextToLong(std::string_view Text) {
         throw PlatformError(ErrNo::TypeMismatch);
     return ToLong(value);
 }
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}

@@ -21,3 +21,6 @@ int32_t ToLong(double Value);
 // followed by hex or octal digits), rounded half to even. PlatformError 13 (type mismatch)
 // when it is not a number, 6 (overflow) when it does not fit.
 int32_t TextToLong(std::string_view Text);
+
+// The value of one hex digit, either case; -1 for any other character.
+int HexDigitValue(char c);

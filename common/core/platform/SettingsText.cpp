@@ -1,21 +1,13 @@
 #include "SettingsText.h"
 
+#include "TextNumber.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
 
 namespace {
 const char kHex[] = "0123456789ABCDEF";
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -55,7 +47,7 @@ QString unescapeName(QByteArrayView text) {
         if (c == '%' && first + digits <= text.size()) {
             int code = 0;
             for (qsizetype d = first; d < first + digits && code >= 0; ++d)
-                code = hexValue(text[d]) < 0 ? -1 : code * 16 + hexValue(text[d]);
+                code = HexDigitValue(text[d]) < 0 ? -1 : code * 16 + HexDigitValue(text[d]);
             if (code >= 0) {
                 name += QChar(char16_t(code));
                 i = first + digits - 1;
@@ -169,8 +161,9 @@ std::optional<QString> unescapeValue(QByteArrayView text) {
                 const int base = e == 'x' ? 16 : 8;
                 bool any = e != 'x';
                 char16_t code16 = e == 'x' ? 0 : char16_t(e - '0');
-                while (i < text.size() && hexValue(text[i]) >= 0 && hexValue(text[i]) < base) {
-                    code16 = char16_t(code16 * base + hexValue(text[i++]));
+                while (i < text.size() && HexDigitValue(text[i]) >= 0 &&
+                       HexDigitValue(text[i]) < base) {
+                    code16 = char16_t(code16 * base + HexDigitValue(text[i++]));
                     any = true;
                 }
                 if (any)
@@ -197,7 +190,7 @@ void escapeValue(const QString& value, QByteArray& out) {
     for (qsizetype i = 0; i < value.size(); ++i) {
         const char16_t c = value[i].unicode();
         needsQuotes = needsQuotes || c == ';' || c == ',' || c == '=';
-        if (escapeDigit && c < 0x80 && hexValue(char(c)) >= 0) {
+        if (escapeDigit && c < 0x80 && HexDigitValue(char(c)) >= 0) {
             appendHex(out, c);
             continue;
         }

@@ -1,6 +1,7 @@
 #include "WineRegistry.h"
 
 #include "TextCase.h"
+#include "TextNumber.h"
 
 #include <QFile>
 #include <QStringList>
@@ -16,16 +17,6 @@ constexpr uint32_t kRegDword = 4;
 constexpr uint32_t kRegMultiSz = 7;
 constexpr size_t kHeaderLines = 20;
 constexpr qint64 kHeaderBytes = 64 * 1024;
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -78,13 +69,13 @@ std::optional<std::u16string> unescape(std::string_view line, size_t& pos, char 
             break;
         case 'x': {
             ++pos;
-            if (pos >= line.size() || hexDigit(line[pos]) < 0) {
+            if (pos >= line.size() || HexDigitValue(line[pos]) < 0) {
                 out.push_back(u'x');
                 break;
             }
             unsigned value = 0;
-            for (int n = 0; n < 4 && pos < line.size() && hexDigit(line[pos]) >= 0; ++n)
-                value = value * 16 + unsigned(hexDigit(line[pos++]));
+            for (int n = 0; n < 4 && pos < line.size() && HexDigitValue(line[pos]) >= 0; ++n)
+                value = value * 16 + unsigned(HexDigitValue(line[pos++]));
             out.push_back(char16_t(value));
             break;
         }
@@ -141,8 +132,9 @@ bool parseHex(const std::vector<std::string_view>& lines, size_t& index, size_t 
               std::string& out) {
     std::string_view line = lines[index];
     for (;;) {
-        while (pos + 1 < line.size() && hexDigit(line[pos]) >= 0 && hexDigit(line[pos + 1]) >= 0) {
-            out.push_back(char(hexDigit(line[pos]) * 16 + hexDigit(line[pos + 1])));
+        while (pos + 1 < line.size() && HexDigitValue(line[pos]) >= 0 &&
+               HexDigitValue(line[pos + 1]) >= 0) {
+            out.push_back(char(HexDigitValue(line[pos]) * 16 + HexDigitValue(line[pos + 1])));
             pos += 2;
             if (pos < line.size() && line[pos] == ',')
                 ++pos;
@@ -159,7 +151,7 @@ bool parseHex(const std::vector<std::string_view>& lines, size_t& index, size_t 
         size_t start = 0;
         while (start < next.size() && isSpace(next[start]))
             ++start;
-        if (start < next.size() && hexDigit(next[start]) < 0)
+        if (start < next.size() && HexDigitValue(next[start]) < 0)
             return true;
         line = next;
         pos = start;
