@@ -59,7 +59,7 @@ TEST_F(StateFolderTest, APackagedInstallKeepsItsStateInTheUsersStateFolder) {
     ASSERT_TRUE(made.isDir());
     EXPECT_EQ(made.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
-    // The base directory specification ignores a relative state home.
+    // A relative XDG_STATE_HOME is ignored, as desktops ignore it.
     for (const char* relative : {"relative/state", ""}) {
         qputenv("XDG_STATE_HOME", relative);
         EXPECT_EQ(StateFolder(programs()), DosPath(path("home/.local/state/FragSuite")));

@@ -3,7 +3,9 @@
 #include "DosPath.h"
 #include "Text.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <dirent.h>
@@ -277,4 +279,19 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+std::string OwnPrivateFolder(const QString& nativeFolder) {
+    const QString parent = QFileInfo(nativeFolder).absolutePath();
+    const QByteArray native = QFile::encodeName(nativeFolder);
+    if (!QDir().mkpath(parent) || (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST))
+        return "cannot be made";
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return "is no folder";
+    if (info.st_uid != ::geteuid())
+        return "belongs to another user";
+    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        return "is open to other users and cannot be closed";
+    return {};
 }

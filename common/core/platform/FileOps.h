@@ -29,6 +29,11 @@ void ReplaceFile(const std::string& from, const std::string& to);
 // may be read. PlatformError when they cannot be set.
 void TakePermissionsOf(const std::string& file, const std::string& replaced, bool program);
 
+// Makes nativeFolder (and what is missing above it) a folder of this user's alone: a real
+// folder, not a link, owned by the user, closed to everybody else (0700). Empty when it is,
+// else why not ("cannot be made", "is no folder", "belongs to another user", ...).
+std::string OwnPrivateFolder(const QString& nativeFolder);
+
 // The bytes of a whole file; nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

@@ -1,21 +1,14 @@
 #include "InstanceChannel.h"
 
+#include "FileOps.h"
 #include "Text.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QLocalSocket>
 #include <QThread>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 constexpr char kEnd = '\n';
@@ -41,21 +34,8 @@ QString InstanceChannel::PrivateFolder(std::string* reason) {
     };
     if (runtime.isEmpty())
         return refuse("has no private runtime folder above it");
-#ifdef Q_OS_UNIX
-    const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return refuse("cannot be made");
-    struct stat info {};
-    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return refuse("is no folder");
-    if (info.st_uid != ::geteuid())
-        return refuse("belongs to another user");
-    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
-        return refuse("is open to other users and cannot be closed");
-#else
-    if (!QDir().mkpath(folder))
-        return refuse("cannot be made");
-#endif
+    if (const std::string problem = OwnPrivateFolder(folder); !problem.empty())
+        return refuse(problem);
     return folder;
 }
 

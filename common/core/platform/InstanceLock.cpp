@@ -1,27 +1,11 @@
 #include "InstanceLock.h"
 
+#include "FileOps.h"
 #include "Text.h"
 
-#include <QDir>
-#include <QFile>
 #include <QStandardPaths>
 
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-// A folder of this user's alone: made if need be, owned by the user, open to nobody else.
-bool ownPrivateFolder(const QString& folder) {
-    if (!QDir().mkpath(folder))
-        return false;
-    const QByteArray path = QFile::encodeName(folder);
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return false;
-    return (st.st_mode & 077) == 0 || ::chmod(path.constData(), 0700) == 0;
-}
-} // namespace
 
 // Without a runtime folder, a folder in the user's own cache folder, never the shared
 // temporary folder, where another user could make the lock's folder or the lock first.
@@ -33,7 +17,7 @@ QString RuntimeFolder() {
     }
     const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
                         QStringLiteral("/FragSuite-runtime");
-    return ownPrivateFolder(own) ? own : QString();
+    return OwnPrivateFolder(own).empty() ? own : QString();
 }
 
 bool InstanceLock::Acquire(const std::string& programName) {

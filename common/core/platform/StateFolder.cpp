@@ -53,7 +53,7 @@ bool IsPackagedInstall(const std::string& programFolder) {
 
 QString UserStateFolder() {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification ignores a relative path.
+    // XDG folders given as relative paths are ignored, as desktops ignore them.
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/state");
     return QDir::cleanPath(base) + QStringLiteral("/FragSuite");
