@@ -144,8 +144,7 @@ void c_PicList::DrawHeaderCells() {
             const float width = geometry_.colWidth[c];
             // A cell the sub-header text does not supply stays empty.
             std::string text = SubItem(int(c));
-            while (!text.empty() && pBox_->TextWidth(text) > width - 4)
-                text.pop_back();
+            text.resize(pBox_->FittingLength(text, width - 4));
             BeginDraw(surface, PenStyle::Solid, k.HeaderHighLightColor, 1, subBackColor_,
                       BkMode::Opaque);
             Box3D(k.HeaderLowLightColor, k.HeaderHighLightColor, subBackColor_, left + 2, top,
