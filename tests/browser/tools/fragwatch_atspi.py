@@ -27,7 +27,7 @@ HEADERS = ["Server Name", "Ping", "In", "Game Mod", "Map Name"]
 
 
 def missing_tools():
-    missing = [tool for tool in ("xvfb-run", "xauth", "dbus-run-session") if not shutil.which(tool)]
+    missing = [tool for tool in ("Xvfb", "dbus-run-session") if not shutil.which(tool)]
     if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
         missing.append("at-spi2-core")
     try:
@@ -194,11 +194,24 @@ def main():
     if missing:
         print("skipped: needs %s (scripts/setup installs them)" % ", ".join(missing))
         return SKIPPED
-    # A display, a session bus and an accessibility bus of the test's own.
-    return subprocess.call(["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "dbus-run-session",
-                            "--", "/usr/bin/python3", os.path.abspath(__file__), "--inner",
-                            "--suite", args.suite, "--fleet", args.fleet,
-                            "--master", args.master])
+    # A display, a session bus and an accessibility bus of the test's own. Xvfb picks a
+    # free display itself: a number chosen beforehand races the other tests' displays.
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp"], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL)
+    try:
+        display = xvfb.stdout.readline().decode().strip()
+        if not display.isdigit():
+            print("FAIL: Xvfb did not start")
+            return 1
+        env = dict(os.environ, DISPLAY=":" + display)
+        env.pop("XAUTHORITY", None)
+        return subprocess.call(["dbus-run-session", "--", "/usr/bin/python3",
+                                os.path.abspath(__file__), "--inner", "--suite", args.suite,
+                                "--fleet", args.fleet, "--master", args.master], env=env)
+    finally:
+        xvfb.terminate()
+        xvfb.wait(20)
 
 
 if __name__ == "__main__":
