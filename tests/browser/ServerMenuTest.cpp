@@ -514,7 +514,7 @@ TEST_F(ServerMenuTest, BotsAreMarkedAndTheHumansCounted) {
     const std::string capture =
         readBytes(fixturePath(QStringLiteral("openarena/oa-getstatus-ctf-4bots.bin")));
     ASSERT_FALSE(capture.empty());
-    StartNetwork("127.0.25.9", {capture});
+    StartNetwork("127.0.25.12", {capture});
     Open();
     for (const auto& [reply, humans] :
          {std::pair{capture, " 0"}, std::pair{capture + "3 48 \"^3Human\"\n", " 1"}}) {

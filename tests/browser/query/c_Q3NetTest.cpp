@@ -550,7 +550,7 @@ TEST_F(Q3NetTest, ServersWhoseTextsHoldTheSeparatorComeBackExactly) {
 
     // A refresh, then a listed server at 124.92.34.1, whose address record spells the
     // separator (it is only listed, never asked).
-    startFleet("127.0.3.13", 31000, 3);
+    startFleet("127.0.3.14", 31000, 3);
     addFleet();
     net->setqfGameType("*");
     net->setqfModName("*");
