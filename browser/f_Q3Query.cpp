@@ -2,6 +2,8 @@
 
 #include "ApiDraw.h"
 #include "Dialogs.h"
+#include "DrawnControl.h"
+#include "KeyboardBox.h"
 #include "PictureBox.h"
 #include "PlatformError.h"
 #include "Processes.h"
@@ -58,25 +60,41 @@ f_Q3Query::f_Q3Query(Q3Criteria& criteria, const RecentServers& recent, const st
     setWindowTitle(QStringLiteral("Frag Watch"));
     client_ = new PictureBox(this);
     setCentralWidget(client_);
+    // Made in the order Tab goes: along the top row, the list, the buttons below it.
+    pGameType = makeBox(8, 8, 140, 45);
+    pPlaydeck = makeBox(158, 9, 73, 44);
+    pCriteria = makeBox(240, 8, 188, 45);
     pServs = makeBox(0, 58, 655, 273);
     pPlayers = makeBox(657, 7, 118, 196);
     pOther = makeBox(657, 232, 119, 171);
     pStatus = makeBox(1, 332, 655, 30);
-    pCriteria = makeBox(240, 8, 188, 45);
     pAction = makeBox(3, 368, 117, 28);
     pFindPlayer = makeBox(126, 369, 117, 28);
     pLaunch = makeBox(534, 367, 119, 27);
-    pGameType = makeBox(8, 8, 140, 45);
-    pPlaydeck = makeBox(158, 9, 73, 44);
     pServs->setAccessibleName(QStringLiteral("Servers"));
     buildMenus();
     connect(&timer_, &QTimer::timeout, this, &f_Q3Query::RefreshTimer_Timer);
     connect(pGameType, &PictureBox::Click, this, &f_Q3Query::pGameType_Click);
     connect(pPlaydeck, &PictureBox::Click, this, &f_Q3Query::pPlaydeck_Click);
+    makeKeyboardBoxes();
+    pServs->setFocus(); // the list, not the first box of the top row, has the keys at first
     // Form_Load: a missing logo leaves its box empty.
     pPlaydeck->LoadPicture(appPath_ + "\\PDeck.bmp");
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     connect(client_, &PictureBox::Resize, this, &f_Q3Query::Form_Resize);
+}
+
+// The game type and the logo take the keyboard as the drawn buttons do.
+void f_Q3Query::makeKeyboardBoxes() {
+    using Keys = KeyboardBox::Keys;
+    gameTypeKeys_ = new KeyboardBox(pGameType, Keys::EnterAndSpace);
+    playdeckKeys_ = new KeyboardBox(pPlaydeck, Keys::EnterAndSpace, "Playdeck");
+    DrawnControl::Attach(pGameType, gameTypeKeys_);
+    DrawnControl::Attach(pPlaydeck, playdeckKeys_);
+    connect(gameTypeKeys_, &KeyboardBox::Clicked, this, &f_Q3Query::pGameType_Click);
+    connect(gameTypeKeys_, &KeyboardBox::FocusChanged, this, &f_Q3Query::DrawGameType);
+    connect(playdeckKeys_, &KeyboardBox::Clicked, this, &f_Q3Query::pPlaydeck_Click);
+    connect(playdeckKeys_, &KeyboardBox::FocusChanged, this, &f_Q3Query::DrawPlaydeck);
 }
 
 PictureBox* f_Q3Query::makeBox(int left, int top, int width, int height) {
@@ -185,8 +203,27 @@ void f_Q3Query::DrawGameType() {
         DrawTextColor(look->codeColor);
         PrintText(look->code, float(look->codeX), kCodeY);
     }
+    if (gameTypeKeys_->HasFocus())
+        KeyboardBox::DrawMark(3, 3, float(pGameType->width() - 4), float(pGameType->height() - 4),
+                              kWhite);
     EndDraw();
     pGameType->Refresh();
+    const std::string name = std::string("Game Type: ") + (look ? look->caption : "");
+    if (name != gameTypeKeys_->Caption()) {
+        gameTypeKeys_->Caption(name);
+        DrawnControl::Notify(pGameType, QAccessible::NameChanged);
+    }
+}
+
+void f_Q3Query::DrawPlaydeck() {
+    pPlaydeck->Cls();
+    if (playdeckKeys_->HasFocus()) {
+        BeginDraw(pPlaydeck->hDC(), PenStyle::Dot, kWhite, 1, kBlack, BkMode::Transparent);
+        KeyboardBox::DrawMark(1, 1, float(pPlaydeck->width() - 2), float(pPlaydeck->height() - 2),
+                              kWhite);
+        EndDraw();
+    }
+    pPlaydeck->Refresh();
 }
 
 void f_Q3Query::pGameType_Click() {

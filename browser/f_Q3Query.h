@@ -15,6 +15,7 @@ class QAction;
 class QMenu;
 class RecentServers;
 class c_PicList;
+class KeyboardBox;
 struct Q3Criteria;
 
 class f_Q3Query final : public QMainWindow, public WheelTarget {
@@ -105,13 +106,17 @@ protected:
 private:
     PictureBox* makeBox(int left, int top, int width, int height);
     void buildMenus();
+    void makeKeyboardBoxes();
     void PaintBackground();
+    void DrawPlaydeck();
 
     Q3Criteria& criteria_;
     const RecentServers& recent_;
     c_PicList* servers_ = nullptr;
     std::string appPath_;
     PictureBox* client_;
+    KeyboardBox* gameTypeKeys_ = nullptr;
+    KeyboardBox* playdeckKeys_ = nullptr;
     QTimer timer_;
     int wheelRest_ = 0; // the part of a notch turned so far
 };

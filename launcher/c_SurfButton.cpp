@@ -2,6 +2,7 @@
 
 #include "ApiDraw.h"
 #include "DrawnControl.h"
+#include "KeyboardBox.h"
 #include "LauncherFolder.h"
 #include "Mous.h"
 #include "PictureBox.h"
@@ -28,6 +29,13 @@ void c_SurfButton::Bind(PictureBox* box) {
         disconnect(pBox_, nullptr, this, nullptr);
     pBox_ = box;
     DrawnControl::Attach(box, this);
+    // Enter alone: Space, like the arrows, turns to the next category in this window.
+    auto* keys = new KeyboardBox(box, KeyboardBox::Keys::Enter);
+    connect(keys, &KeyboardBox::Clicked, this, [this] {
+        if (!Locked)
+            Click();
+    });
+    connect(keys, &KeyboardBox::FocusChanged, this, [this] { Refresh(ButtonState::Redraw); });
     connect(box, &PictureBox::MouseDown, this, &c_SurfButton::pBox_MouseDown);
     connect(box, &PictureBox::MouseMove, this, &c_SurfButton::pBox_MouseMove);
     connect(box, &PictureBox::MouseUp, this, &c_SurfButton::pBox_MouseUp);
@@ -82,6 +90,7 @@ void c_SurfButton::SetState(int16_t NewState) {
     PictureBox* background = Background();
     Compose(background);
     DrawCaption(background);
+    DrawFocus();
     pBox_->Refresh();
     if (background && bTextPlacement == TextPlacement::RightOfButton)
         background->Refresh();
@@ -148,6 +157,14 @@ void c_SurfButton::DrawCaption(PictureBox* background) {
     PrintText(caption_, x + kShadowOffset, y + kShadowOffset);
     DrawTextColor(bTextColor);
     PrintText(caption_, x, y);
+    EndDraw();
+}
+
+void c_SurfButton::DrawFocus() {
+    if (!pBox_->hasFocus())
+        return;
+    BeginDraw(pBox_->hDC(), PenStyle::Dot, bTextColor, 1, kBlack, BkMode::Transparent);
+    KeyboardBox::DrawMark(0, 0, float(pBox_->width() - 1), float(pBox_->height() - 1), bTextColor);
     EndDraw();
 }
 

@@ -81,6 +81,7 @@ private:
     void SetState(int16_t NewState);
     void Compose(PictureBox* background);
     void DrawCaption(PictureBox* background);
+    void DrawFocus();
     PictureBox* Background() const;
 
     QPointer<PictureBox> pBox_;

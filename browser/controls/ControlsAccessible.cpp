@@ -1,6 +1,7 @@
 #include "ControlsAccessible.h"
 
 #include "DrawnControl.h"
+#include "KeyboardBox.h"
 #include "PictureBox.h"
 #include "c_PicButton.h"
 #include "c_PicLabel.h"
@@ -17,6 +18,8 @@ QAccessibleInterface* ControlsFactory(const QString& classname, QObject* object)
         return new PicButtonAccessible(box, button);
     if (auto* label = DrawnControl::Find<c_PicLabel>(box))
         return new PicLabelAccessible(box, label);
+    if (auto* keys = DrawnControl::Find<KeyboardBox>(box))
+        return new DrawnButtonAccessible<KeyboardBox>(box, keys);
     return nullptr;
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ApiDraw.h"
 #include "DrawnControl.h"
+#include "KeyboardBox.h"
 #include "PictureBox.h"
 
 #include <QKeyEvent>
@@ -119,12 +120,7 @@ void c_PicButton::DrawButton(int State) {
 void c_PicButton::DrawFocus(int State) {
     const float W = float(pBox_->ScaleWidth());
     const float H = float(pBox_->ScaleHeight());
-    ChangePen(PenStyle::Dot, captionColor_[static_cast<size_t>(State)], 1);
-    MovePen(6, 5);
-    DrawLineTo(W - 7, 5);
-    DrawLineTo(W - 7, H - 6);
-    DrawLineTo(6, H - 6);
-    DrawLineTo(6, 5);
+    KeyboardBox::DrawMark(6, 5, W - 7, H - 6, captionColor_[static_cast<size_t>(State)]);
 }
 
 bool c_PicButton::eventFilter(QObject* watched, QEvent* event) {

@@ -63,16 +63,47 @@ TEST_F(BrowserTest, ScreenReaderReadsTheListsAsShownAndPressesRefresh) {
     ASSERT_TRUE(RunUntil([&] { return players->tableInterface()->rowCount() == 2; }));
 }
 
-TEST_F(BrowserTest, TabGoesThroughTheServerListAndTheButtons) {
+TEST_F(BrowserTest, TabGoesAlongTheTopRowTheServerListAndTheButtons) {
     Open();
     std::vector<QWidget*> order;
-    QWidget* w = window().pServs;
+    QWidget* w = window().pGameType;
     do {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
             order.push_back(w);
         w = w->nextInFocusChain();
-    } while (w != window().pServs && order.size() < 20);
-    const std::vector<QWidget*> expected{window().pServs, window().pCriteria, window().pAction,
-                                         window().pFindPlayer, window().pLaunch};
+    } while (w != window().pGameType && order.size() < 20);
+    const std::vector<QWidget*> expected{
+        window().pGameType, window().pPlaydeck,   window().pCriteria, window().pServs,
+        window().pAction,   window().pFindPlayer, window().pLaunch};
     EXPECT_EQ(order, expected);
+}
+
+TEST_F(BrowserTest, TheKeyboardTurnsTheGameTypeAndStartsTheLauncher) {
+    InstallControlsAccessibility(&c_Q3Query::StripQ3Chars);
+    Open();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    PictureBox* type = window().pGameType;
+    const QImage unfocused = type->hDC()->Image().copy();
+    type->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(type->hDC()->Image(), unfocused) << "no focus mark";
+    QTest::keyClick(type, Qt::Key_Return);
+    QTest::keyClick(type, Qt::Key_Space);
+    EXPECT_EQ(query->cGametype(), "1v1");
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(type);
+    ASSERT_EQ(box->role(), QAccessible::Button);
+    EXPECT_EQ(Name(box), "Game Type: Tournament");
+
+    ScriptedDialogs dialogs;
+    QAccessibleInterface* logo = QAccessible::queryAccessibleInterface(window().pPlaydeck);
+    ASSERT_EQ(logo->role(), QAccessible::Button);
+    EXPECT_EQ(Name(logo), "Playdeck");
+    window().pPlaydeck->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window().pPlaydeck, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window().pCriteria);
+    QTest::keyClick(window().pCriteria, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), window().pPlaydeck);
+    QTest::keyClick(window().pPlaydeck, Qt::Key_Return);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Could not execute Playdeck.exe");
 }

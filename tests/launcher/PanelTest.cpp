@@ -326,3 +326,38 @@ TEST_F(PanelTest, DetectionThatCannotKeepTheChoiceSaysSo) {
     EXPECT_EQ(dialogs.messages[0].title, "Play Deck");
     EXPECT_TRUE(window->isVisible());
 }
+
+TEST_F(PanelTest, TabReachesEveryButtonAndEnterPressesIt) {
+    using Kind = RecordingProcesses::Kind;
+    GameList = {game("Plain", 1, "game.exe"), game("Second", 1, "second.exe")};
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->pTitle()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(window->pTitle()->hasFocus());
+    std::vector<QWidget*> order{QApplication::focusWidget()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(order, (std::vector<QWidget*>{window->pTitle(), box(1), box(2), box(3), box(4)}));
+
+    // The focused button shows a mark that leaves with the focus.
+    box(1)->setFocus(Qt::TabFocusReason);
+    const QImage focused = box(1)->hDC()->Image().copy();
+    box(2)->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(focused, box(1)->hDC()->Image());
+    box(1)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(focused, box(1)->hDC()->Image());
+
+    // Space keeps turning the category, with a button focused too; Enter presses it.
+    QTest::keyClick(box(1), Qt::Key_Space);
+    EXPECT_EQ(panel->bTitle.Caption(), "Other");
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    EXPECT_EQ(panel->bTitle.Caption(), "Action");
+    box(2)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box(2), Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(processes.texts(Kind::Program),
+              std::vector<std::string>{DosPath(folder.dir.path()) + "\\second.exe"});
+}
