@@ -84,6 +84,12 @@ f_Q3Query::f_Q3Query(Q3Criteria& criteria, const RecentServers& recent, const st
     connect(client_, &PictureBox::Resize, this, &f_Q3Query::Form_Resize);
 }
 
+// Closing the window moves the focus while this part of it is gone already: no redraw then.
+f_Q3Query::~f_Q3Query() {
+    gameTypeKeys_->disconnect(this);
+    playdeckKeys_->disconnect(this);
+}
+
 // The game type and the logo take the keyboard as the drawn buttons do.
 void f_Q3Query::makeKeyboardBoxes() {
     using Keys = KeyboardBox::Keys;

@@ -31,6 +31,7 @@ public:
     // Loads the window without showing it; files are looked for in appPath. The game-type
     // box shows and cycles criteria's game type; the recent servers fill their menu.
     f_Q3Query(Q3Criteria& criteria, const RecentServers& recent, const std::string& appPath);
+    ~f_Q3Query() override;
 
     // The list that takes the wheel's turns and follows the layout; none before it exists.
     void ServerList(c_PicList* list) { servers_ = list; }
