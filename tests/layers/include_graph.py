@@ -106,7 +106,7 @@ def circles(graph):
 
 def main():
     if len(sys.argv) != 2:
-        print(__doc__.strip().splitlines()[-2], file=sys.stderr)
+        print(next(l for l in __doc__.splitlines() if l.startswith("usage:")), file=sys.stderr)
         return 2
     root = sys.argv[1]
     files = set(sources(root, TOPS))
@@ -122,6 +122,10 @@ def main():
         for include in includes:
             target = resolve(include, source, files, by_name)
             if target is None:
+                same_name = by_name.get(os.path.basename(include), [])
+                if same_name:
+                    problems.append(f'does not name its layer: {source} includes "{include}"'
+                                    f' (one of {", ".join(sorted(map(named, same_name)))})')
                 continue
             if include != named(target):
                 problems.append(f'does not name its layer: {source} includes "{include}"'
