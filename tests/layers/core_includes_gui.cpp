@@ -1,2 +1,2 @@
-// Built against the core alone by the layer test: it must not find this header.
+// Built against the core alone by the layer test: it must not build.
 #include "PictureBox.h"

@@ -3,9 +3,13 @@
 its own (programs -> gui -> core, and within the browser the windows and controller over
 the controls, the kept lists and the windowless libraries), and no files of the browser
 include each other in a circle. A header and its source count as one unit.
+Every include of a project header, in every folder of sources, names its layer: its path
+from common/ for the shared code (core/platform/Clock.h), from the top for the rest
+(browser/query/Q3Protocol.h, tests/...).
 
 usage: include_graph.py SOURCE_ROOT
-Prints every climb and every circle, and exits 1 when there is any."""
+Prints every climb, circle and include that does not name its layer, and exits 1 when
+there is any."""
 import os
 import re
 import sys
@@ -30,21 +34,33 @@ ALLOWED = {
     + ["browser/console", "browser/controls", "common/core/platform/dbus"],
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+LAYERED = ("common", "browser")
+TOPS = LAYERED + ("launcher", "updater", "tools", "tests", "fuzz", "bench")
+# The small trees this checker is tested on have roots of their own.
+FIXTURES = ("tests/layers/knot",)
 
 
-def sources(root):
+def sources(root, tops):
     found = []
-    for top in ("common", "browser"):
-        for folder, _, names in os.walk(os.path.join(root, top)):
+    for top in tops:
+        for folder, dirs, names in os.walk(os.path.join(root, top)):
+            here = os.path.relpath(folder, root)
+            dirs[:] = [d for d in dirs if os.path.join(here, d) not in FIXTURES]
             for name in names:
                 if name.endswith((".h", ".cpp")):
-                    found.append(os.path.relpath(os.path.join(folder, name), root))
+                    found.append(os.path.join(here, name))
     return sorted(found)
 
 
+def named(path):
+    # How an include names a file: from common/ for the shared code, else from the top.
+    return path[len("common/"):] if path.startswith("common/") else path
+
+
 def resolve(include, source, files, by_name):
-    # A path from the source root, one beside the source, or a bare name found once.
-    for candidate in (include, os.path.join(os.path.dirname(source), include)):
+    # One beside the source, a path from either root, or a bare name found once.
+    for candidate in (os.path.join(os.path.dirname(source), include), include,
+                      os.path.join("common", include)):
         candidate = os.path.normpath(candidate)
         if candidate in files:
             return candidate
@@ -90,10 +106,10 @@ def circles(graph):
 
 def main():
     if len(sys.argv) != 2:
-        print(__doc__.strip().splitlines()[-2], file=sys.stderr)
+        print(next(l for l in __doc__.splitlines() if l.startswith("usage:")), file=sys.stderr)
         return 2
     root = sys.argv[1]
-    files = set(sources(root))
+    files = set(sources(root, TOPS))
     by_name = {}
     for path in files:
         by_name.setdefault(os.path.basename(path), []).append(path)
@@ -106,6 +122,15 @@ def main():
         for include in includes:
             target = resolve(include, source, files, by_name)
             if target is None:
+                same_name = by_name.get(os.path.basename(include), [])
+                if same_name:
+                    problems.append(f'does not name its layer: {source} includes "{include}"'
+                                    f' (one of {", ".join(sorted(map(named, same_name)))})')
+                continue
+            if include != named(target):
+                problems.append(f'does not name its layer: {source} includes "{include}"'
+                                f' (write "{named(target)}")')
+            if not source.startswith(tuple(top + "/" for top in LAYERED)):
                 continue
             target_folder = os.path.dirname(target)
             if target_folder != folder and target_folder not in ALLOWED.get(folder, []):

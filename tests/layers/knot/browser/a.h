@@ -1,3 +1,3 @@
 #pragma once
 // One half of a circle.
-#include "b.h"
+#include "browser/b.h"

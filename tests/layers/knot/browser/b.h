@@ -1,3 +1,3 @@
 #pragma once
 // The other half of the circle.
-#include "a.h"
+#include "browser/a.h"

@@ -1,3 +1,3 @@
 #pragma once
 // A windowless header that reaches up to a window.
-#include "a.h"
+#include "browser/a.h"
