@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
 
     QTimer::singleShot(0, &net, [&] {
         clock.start();
-        if (options.serversFile) {
+        if (options.serversFile || options.lanOnly) {
             for (const std::string& record : known)
                 net.AddServer(record);
             net.setqfGameType("*");
