@@ -72,7 +72,7 @@ bool LanDiscovery::Asked(const QHostAddress& from, uint16_t port) const {
     if (!ports_.Contains(port))
         return false;
     for (const BroadcastInterface& interface : asked_)
-        if (interface.InSubnet(from) && from != interface.broadcast)
+        if (interface.InSubnet(from))
             return true;
     return false;
 }
