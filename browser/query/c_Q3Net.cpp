@@ -8,10 +8,10 @@
 #include "PatternMatch.h"
 #include "PlatformError.h"
 #include "Q3Protocol.h"
+#include "StatusReply.h"
 #include "QuerySock.h"
 #include "SettingKeys.h"
 #include "StateFolder.h"
-#include "StatusReply.h"
 
 #include <QTimer>
 

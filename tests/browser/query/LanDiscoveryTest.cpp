@@ -208,3 +208,22 @@ TEST_F(LanDiscoveryTest, LanServersAreListedMarkedAndEndTheRefreshWhileTheMaster
     }
     EXPECT_GE(fleet.requests(), 4u); // two questions, two status queries at least
 }
+
+TEST(LanPorts, ARangeOrOnePortOfAtMost64) {
+    struct Case {
+        const char* text;
+        int first; // 0: no range
+        int last;
+    };
+    const Case cases[] = {
+        {"27960-27963", 27960, 27963}, {" 27961 ", 27961, 27961}, {"27960 - 27962", 27960, 27962},
+        {"1-64", 1, 64},               {"65535", 65535, 65535},   {"1-65", 0, 0},
+        {"0-3", 0, 0},                 {"27963-27960", 0, 0},     {"65536", 0, 0},
+        {"27960-", 0, 0},              {"1-2-3", 0, 0},           {"port", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto ports = LanPorts::Parse(c.text);
+        EXPECT_EQ(ports ? int(ports->first) : 0, c.first) << c.text;
+        EXPECT_EQ(ports ? int(ports->last) : 0, c.last) << c.text;
+    }
+}
