@@ -78,7 +78,7 @@ constexpr int kGameTypeLine = 3;
 constexpr int kAlwaysShown = 2;
 // "Humans:" follows "Game Type:"; its keys come after the others'.
 constexpr int kHumansKey = 2 * int(std::size(kSettings));
-constexpr int kFoundKey = kHumansKey + 2; // where a server was found, last
+constexpr int kFoundKey = kHumansKey + 2; // where a server was found, after "Port:"
 
 std::string firstColumn(const std::string& line) {
     return line.substr(0, line.find('\\'));
@@ -290,10 +290,10 @@ void c_Q3QueryLists::FillSettings(int16_t server) {
             key += 2;
             if (&line == &kSettings[kGameTypeLine])
                 AddHumans(server);
-        }
-        if (net_.OnLocalNetwork(server)) {
-            oList.AddItem("Found on:", std::to_string(kFoundKey));
-            oList.AddItem(" Local network", std::to_string(kFoundKey + 1));
+            if (&line == &kSettings[kAlwaysShown - 1] && net_.OnLocalNetwork(server)) {
+                oList.AddItem("Found on:", std::to_string(kFoundKey));
+                oList.AddItem(" Local network", std::to_string(kFoundKey + 1));
+            }
         }
     }
     oList.Refresh();

@@ -480,6 +480,7 @@ void c_Q3Net::FinishRefresh() {
                 Sock_->Free(i);
     masterAsks_.clear();
     lan_->Stop();
+    retryTimer_->stop(); // servers came from elsewhere; a later list would follow "Done"
     SaveServerList();
     finishing_ = false;
     Q_EMIT QueryingDone(NextServer_);

@@ -30,8 +30,9 @@ void note(const std::string& message) {
 }
 
 // The masters of a list whose host has an IPv4 address (a master lists only such servers),
-// as a list; every one left out is told. None left is a usage error.
-std::string usableMasters(const std::string& list) {
+// as a list; every one left out is told. None left is a usage error, unless the local
+// network is searched too: then it is searched alone.
+std::string usableMasters(const std::string& list, bool lan) {
     std::vector<std::string> usable;
     for (const MasterServer& master : ParseMasterList(list).masters) {
         const QHostInfo info = QHostInfo::fromName(QString::fromStdString(master.host));
@@ -45,7 +46,9 @@ std::string usableMasters(const std::string& list) {
         else
             usable.push_back(master.Text());
     }
-    if (usable.empty())
+    if (usable.empty() && lan)
+        note("no master server to ask: the local network alone is searched");
+    else if (usable.empty())
         ExitWithError(kUsageError, "no master server to ask in " + list);
     return JoinMasterList(usable);
 }
@@ -92,12 +95,13 @@ int main(int argc, char** argv) {
         if (!records)
             ExitWithError(kUsageError, error);
         known = *records;
-    } else {
+    } else if (!options.lanOnly) {
         for (const std::string& why : options.skippedMasters)
             note(why + ", skipped");
-        query.masters =
-            ParseMasterList(usableMasters(options.master.value_or(ConfiguredMasterList())));
+        query.masters = ParseMasterList(
+            usableMasters(options.master.value_or(ConfiguredMasterList()), query.lan));
     }
+    const bool lanAlone = options.lanOnly || (query.lan && query.masters.masters.empty());
     net.setOptions(query);
 
     std::vector<int16_t> answered;
@@ -169,7 +173,7 @@ int main(int argc, char** argv) {
 
     QTimer::singleShot(0, &net, [&] {
         clock.start();
-        if (options.serversFile || options.lanOnly) {
+        if (options.serversFile || lanAlone) {
             for (const std::string& record : known)
                 net.AddServer(record);
             net.setqfGameType("*");
