@@ -6,6 +6,7 @@
 #include "NetworkInterfaces.h"
 #include "Q3Protocol.h"
 #include "TestFleet.h"
+#include "WaitFor.h"
 #include "c_Q3Net.h"
 
 #include <QDeadlineTimer>
@@ -24,16 +25,6 @@ namespace {
 const char* const kOwn = "127.0.143.1";
 constexpr int kPrefix = 25; // 127.0.143.0 to 127.0.143.127
 const LanPorts kPorts{27960, 27963};
-
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        Wait(0.01f);
-    }
-    return true;
-}
 
 std::unique_ptr<QUdpSocket> boundSocket(const char* address, uint16_t port) {
     auto socket = std::make_unique<QUdpSocket>();

@@ -536,6 +536,12 @@ TEST_F(LaunchInterop, LocalNetworkServersAreListedWithoutAMasterAndJoined) {
     StartServer(kLanTwo);
     WriteSettings("LAN*", "10.143.0.99:27950");
     Wait(2);
+    // The headless refresh finds them as well.
+    const std::string lanOnly =
+        run(QStringLiteral(SUITE_BUILD_DIR "/tools/fwquery/fwquery"),
+            {"--lan-only", "--protocol", "71", "--no-progress", "--sort", "name"});
+    EXPECT_NE(lanOnly.find("10.143.0.1:27961\t"), std::string::npos) << lanOnly;
+    EXPECT_NE(lanOnly.find("10.143.0.1:27963\t"), std::string::npos) << lanOnly;
     StartFragWatch();
     const std::string window = WaitForWindow(QStringLiteral("Frag Watch"));
     ASSERT_FALSE(window.empty()) << readBytes(path("fragwatch.log"));
