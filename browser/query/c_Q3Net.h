@@ -132,7 +132,8 @@ private:
     // Master socket i is done with, without a reply.
     void MasterGaveUp(int16_t i, const std::string& Reason);
     bool MastersPending() const;
-    // A master or the local-network search may still bring servers.
+    // A master, a pending ask of the masters or the local-network search may still bring
+    // servers.
     bool SourcesPending() const;
     // Starts the local-network search of a refresh, when the options ask for it.
     void StartLan();

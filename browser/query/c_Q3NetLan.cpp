@@ -18,7 +18,8 @@ std::optional<int64_t> c_Q3Net::Humans(int16_t ServNum) const {
 }
 
 bool c_Q3Net::SourcesPending() const {
-    return MastersPending() || lan_->Active();
+    // While no master answers they are asked again, unless the local network had servers.
+    return MastersPending() || lan_->Active() || (retryTimer_->isActive() && lanServers_.empty());
 }
 
 void c_Q3Net::StartLan() {

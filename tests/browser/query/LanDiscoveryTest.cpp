@@ -207,14 +207,48 @@ TEST(LanPorts, ARangeOrOnePortOfAtMost64) {
         int last;
     };
     const Case cases[] = {
-        {"27960-27963", 27960, 27963}, {" 27961 ", 27961, 27961}, {"27960 - 27962", 27960, 27962},
-        {"1-64", 1, 64},               {"65535", 65535, 65535},   {"1-65", 0, 0},
-        {"0-3", 0, 0},                 {"27963-27960", 0, 0},     {"65536", 0, 0},
-        {"27960-", 0, 0},              {"1-2-3", 0, 0},           {"port", 0, 0},
+        {"27960-27963", 27960, 27963},
+        {" 27961 ", 27961, 27961},
+        {"27960 - 27962", 27960, 27962},
+        {"1-64", 1, 64},
+        {"65535", 65535, 65535},
+        {"1-65", 0, 0},
+        {"0-3", 0, 0},
+        {"27963-27960", 0, 0},
+        {"65536", 0, 0},
+        {"27960-", 0, 0},
+        {"1-2-3", 0, 0},
+        {"port", 0, 0},
     };
     for (const Case& c : cases) {
         const auto ports = LanPorts::Parse(c.text);
         EXPECT_EQ(ports ? int(ports->first) : 0, c.first) << c.text;
         EXPECT_EQ(ports ? int(ports->last) : 0, c.last) << c.text;
     }
+}
+
+TEST_F(LanDiscoveryTest, WithNothingOnTheLocalNetworkSilentMastersAreAskedAgainAsBefore) {
+    broadcastTo("127.0.143.130"); // nobody there
+    auto master = boundSocket("127.0.143.131", 27950);
+    c_Q3Net net(nullptr, clock);
+    net.setListFile({});
+    // The master gives up before the search ends, as a master whose name is not found does.
+    net.setMasterTiming(200, 10);
+    QueryOptions options;
+    options.timeOutMs = 1000;
+    options.lanPorts = kPorts;
+    options.masters = ParseMasterList("127.0.143.131:27950");
+    net.setOptions(options);
+    int done = 0;
+    int askingMaster = 0;
+    QObject::connect(&net, &c_Q3Net::QueryingDone, [&](int16_t) { ++done; });
+    QObject::connect(&net, &c_Q3Net::QueryingMaster, [&] { ++askingMaster; });
+    bool force = true;
+    net.QueryServerList(force);
+    for (const double ms : {300.0, 1000.0, 10000.0}) { // the master's end, the search's, the pause
+        clock.AdvanceMs(ms);
+        Wait(0.05f);
+    }
+    EXPECT_EQ(done, 0);
+    EXPECT_GE(askingMaster, 2);
 }
