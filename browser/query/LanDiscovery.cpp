@@ -7,7 +7,6 @@
 
 LanDiscovery::LanDiscovery(Clock& clock, QObject* parent)
     : QObject(parent)
-    , clock_(clock)
     , again_(clock.CreateTimer([this] { Ask(); }))
     , end_(clock.CreateTimer([this] {
         Stop();

@@ -48,7 +48,6 @@ private:
     void Take(const QHostAddress& from, uint16_t port, const std::string& datagram);
     bool Asked(const QHostAddress& from, uint16_t port) const;
 
-    Clock& clock_;
     std::unique_ptr<QUdpSocket> socket_;
     std::unique_ptr<ClockTimer> again_;
     std::unique_ptr<ClockTimer> end_;

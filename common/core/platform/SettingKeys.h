@@ -78,9 +78,9 @@ inline constexpr SettingKey kMaxDownloadMB{"Updater", "Settings", "MaxDownloadMB
 
 inline constexpr std::array kAllKeys{
     &kCriteria,     &kQuakePath,      &kPunkBuster,      &kQueryTimeOut,   &kQueriesAtATime,
-    &kProtocol,     &kMaster,         &kLanSearch,       &kLanPorts,       &kSelectedLine,    &kScrollerValue,  &kFavouritesOnly,
+    &kProtocol,     &kMaster,         &kSelectedLine,    &kScrollerValue,  &kFavouritesOnly,
     &kDetect,       &kBrowserVersion, &kLauncherVersion, &kUpdaterVersion, &kLoopCount,
-    &kUpdateServer, &kListSerial,     &kMaxDownloadMB};
+    &kUpdateServer, &kListSerial,     &kMaxDownloadMB,   &kLanSearch,      &kLanPorts};
 inline constexpr std::array kAllFamilies{&kCustomColors, &kPrompts,       &kFileVersions,
                                          &kFavourites,   &kRecentServers, &kFriends};
 } // namespace Setting
