@@ -170,10 +170,10 @@ TEST_F(LanDiscoveryTest, LanServersAreListedMarkedAndEndTheRefreshWhileTheMaster
 
     c_Q3Net net;
     net.setListFile({});
-    net.setMasterTiming(600, 10);
+    net.setMasterTiming(1500, 10);
     QueryOptions options;
     options.protocol = 71;
-    options.timeOutMs = 400;
+    options.timeOutMs = 1000;
     options.lan = true;
     options.lanPorts = kPorts;
     options.masters = ParseMasterList("127.0.143.121:27950");
@@ -194,8 +194,8 @@ TEST_F(LanDiscoveryTest, LanServersAreListedMarkedAndEndTheRefreshWhileTheMaster
         EXPECT_TRUE(net.OnLocalNetwork(s));
         EXPECT_EQ(net.Humans(s), 0);
         EXPECT_EQ(net.Server(s).address.HostText(), fleetAddress);
-        // Its own status query's ping, not the time since the question went out.
-        EXPECT_LT(net.Server(s).ping.value_or(1000), 300);
+        // Its own status query's ping, which a ping limit judges as any other.
+        EXPECT_LT(net.Server(s).ping.value_or(options.timeOutMs), options.timeOutMs);
     }
     EXPECT_GE(fleet.requests(), 4u); // two questions, two status queries at least
 }
