@@ -2,8 +2,8 @@
 // harness already did, HOME, the config, data and runtime folders and the Wine prefix
 // point at a fresh temporary folder. The installed-games search sees only that home and
 // prefix, never the machine's games: a test that needs a game lays it out. Nothing is
-// broadcast on the machine's own networks. Programs that
-// test windows are built with SUITE_TEST_WIDGETS; the others run without the widget library.
+// broadcast on the machine's own networks. Programs that test windows are built with
+// SUITE_TEST_WIDGETS; the others run without the widget library.
 #include "DosPath.h"
 #include "InstalledGames.h"
 #include "NetworkInterfaces.h"
