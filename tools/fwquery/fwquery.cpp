@@ -143,8 +143,12 @@ int main(int argc, char** argv) {
         if (++noResponse >= 2)
             ExitWithError(kNoMaster,
                           (progress ? "\n" : "") + std::string("no response from ") + where);
-        std::fprintf(stderr, "%sfwquery: no response from %s, asking again\n", progress ? "\n" : "",
-                     where.c_str());
+        // Servers of the local network end the refresh without another ask.
+        bool lanFound = false;
+        for (int16_t s = 0; s < net.ServerCount() && !lanFound; ++s)
+            lanFound = net.OnLocalNetwork(s);
+        std::fprintf(stderr, "%sfwquery: no response from %s%s\n", progress ? "\n" : "",
+                     where.c_str(), lanFound ? "" : ", asking again");
     });
     QObject::connect(&net, &c_Q3Net::QueryingDone, [&](int16_t total) {
         if (progress) {
