@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -26,6 +27,7 @@ constexpr int kSortNumber = 1;
 static_assert(c_Q3QueryLists::kFavouriteColor == RGB(255, 200, 0));
 static_assert(c_Q3QueryLists::kFriendColor == RGB(90, 200, 255));
 static_assert(c_Q3QueryLists::kBotColor == RGB(120, 120, 120));
+static_assert(c_Q3QueryLists::kLanColor == RGB(80, 230, 120));
 constexpr float kMarkRadius = 4;
 constexpr float kMarkStep = 12; // room of one mark at the right end of the name cell
 constexpr const char* kBotTag = "bot";
@@ -76,6 +78,7 @@ constexpr int kGameTypeLine = 3;
 constexpr int kAlwaysShown = 2;
 // "Humans:" follows "Game Type:"; its keys come after the others'.
 constexpr int kHumansKey = 2 * int(std::size(kSettings));
+constexpr int kFoundKey = kHumansKey + 2; // where a server was found, after "Port:"
 
 std::string firstColumn(const std::string& line) {
     return line.substr(0, line.find('\\'));
@@ -88,14 +91,18 @@ void printCell(std::string text, PictureBox* box, float maxWidth, float x, float
     ApiDraw::PrintText(Q3::StripColourCodes(text), x, y);
 }
 
+enum class Mark { Diamond, Disc, Square };
+
 // A small filled shape around (x, y) in one colour, drawn as horizontal spans: a diamond
-// for a favourite, a disc for a friend.
-void drawMark(float x, float y, int color, bool round) {
+// for a favourite, a disc for a friend, a square for a server on the local network.
+void drawMark(float x, float y, int color, Mark shape) {
     ApiDraw::ChangePen(PenStyle::Solid, color, 1);
     const auto r = int(kMarkRadius);
     for (int dy = -r; dy <= r; ++dy) {
-        const double half =
-            round ? std::floor(std::sqrt(double(r * r - dy * dy)) + 0.5) : double(r - std::abs(dy));
+        const double half = shape == Mark::Disc
+                                ? std::floor(std::sqrt(double(r * r - dy * dy)) + 0.5)
+                            : shape == Mark::Square ? double(r - 1)
+                                                    : double(r - std::abs(dy));
         ApiDraw::MovePen(x - half, y + dy);
         ApiDraw::DrawLineTo(x + half + 1, y + dy);
     }
@@ -283,21 +290,29 @@ void c_Q3QueryLists::FillSettings(int16_t server) {
             key += 2;
             if (&line == &kSettings[kGameTypeLine])
                 AddHumans(server);
+            if (&line == &kSettings[kAlwaysShown - 1] && net_.OnLocalNetwork(server)) {
+                oList.AddItem("Found on:", std::to_string(kFoundKey));
+                oList.AddItem(" Local network", std::to_string(kFoundKey + 1));
+            }
         }
     }
     oList.Refresh();
 }
 
-// The players that are not bots, when the server's player lines are known.
+// The players that are not bots: the server's own count when it gave one, else the
+// player lines without a ping, when they are known.
 void c_Q3QueryLists::AddHumans(int16_t server) {
     const std::string& lines = net_.Server(server).PlayerText();
-    if (!Q3::HoldsOnlyPlayerLines(lines))
+    std::optional<int64_t> humans = net_.Humans(server);
+    if (!humans && Q3::HoldsOnlyPlayerLines(lines)) {
+        const std::vector<Q3::PlayerLine> players = Q3::ParsePlayerLines(lines);
+        humans = std::count_if(players.begin(), players.end(),
+                               [](const Q3::PlayerLine& p) { return !p.IsBot(); });
+    }
+    if (!humans)
         return;
-    const std::vector<Q3::PlayerLine> players = Q3::ParsePlayerLines(lines);
-    const auto humans = std::count_if(players.begin(), players.end(),
-                                      [](const Q3::PlayerLine& p) { return !p.IsBot(); });
     oList.AddItem("Humans:", std::to_string(kHumansKey));
-    oList.AddItem(" " + std::to_string(humans), std::to_string(kHumansKey + 1));
+    oList.AddItem(" " + std::to_string(*humans), std::to_string(kHumansKey + 1));
 }
 
 void c_Q3QueryLists::ClearAll() {
@@ -316,8 +331,8 @@ void c_Q3QueryLists::sList_LinePrint(const std::string& TXT, PictureBox* PicBox,
     printCell(TXT, PicBox, MaxWidth, X1, Y1);
 }
 
-// The marks of a favourite and of a server with a friend on it, at the right end of the
-// name cell; the name gets the room left of them.
+// The marks of a favourite, of a server with a friend on it and of one on the local
+// network, at the right end of the name cell; the name gets the room left of them.
 void c_Q3QueryLists::DrawMarks(int16_t s, float& MaxWidth, float X1, float Y1) {
     if (s < 0)
         return;
@@ -327,12 +342,13 @@ void c_Q3QueryLists::DrawMarks(int16_t s, float& MaxWidth, float X1, float Y1) {
     // Whole pixels, so that each span of a mark lands on a row of its own.
     const float y = std::floor(Y1 + sList.Geometry().RowHeight / 2);
     float x = std::floor(X1 + MaxWidth - kMarkStep / 2 - 2);
-    for (const auto& [shown, color, round] :
-         {std::tuple{friendThere, c_Q3QueryLists::kFriendColor, true},
-          std::tuple{favourite, c_Q3QueryLists::kFavouriteColor, false}}) {
+    for (const auto& [shown, color, shape] :
+         {std::tuple{friendThere, c_Q3QueryLists::kFriendColor, Mark::Disc},
+          std::tuple{favourite, c_Q3QueryLists::kFavouriteColor, Mark::Diamond},
+          std::tuple{net.OnLocalNetwork(s), c_Q3QueryLists::kLanColor, Mark::Square}}) {
         if (!shown)
             continue;
-        drawMark(x, y, color, round);
+        drawMark(x, y, color, shape);
         x -= kMarkStep;
         MaxWidth -= kMarkStep;
     }

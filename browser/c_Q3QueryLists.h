@@ -31,6 +31,7 @@ public:
     static constexpr int kFavouriteColor = 0x0000C8FF; // RGB(255, 200, 0)
     static constexpr int kFriendColor = 0x00FFC85A;    // RGB(90, 200, 255)
     static constexpr int kBotColor = 0x00787878;       // RGB(120, 120, 120)
+    static constexpr int kLanColor = 0x0078E650;       // RGB(80, 230, 120)
 
     // The boxes the lists are drawn in.
     struct Boxes {
@@ -39,8 +40,8 @@ public:
         PictureBox* other;
     };
 
-    // The lists show what net holds, mark favourites and friends, and tell the selected
-    // player or setting in status.
+    // The lists show what net holds, mark favourites, friends and servers on the local
+    // network, and tell the selected player or setting in status.
     c_Q3QueryLists(const c_Q3Net& net, c_PicLabel& status, const FavouriteServers& favourites,
                    const FriendNames& friends, const Boxes& boxes);
 

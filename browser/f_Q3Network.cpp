@@ -2,9 +2,11 @@
 
 #include "MasterList.h"
 #include "ModelessRun.h"
+#include "QueryOptions.h"
 #include "SettingKeys.h"
 #include "Text.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,9 +25,11 @@ f_Q3Network::f_Q3Network(QWidget* parent)
     , tQueryTimeout(new QLineEdit(this))
     , tAtATime(new QLineEdit(this))
     , tMasters(new QLineEdit(this))
+    , cLan(new QCheckBox(QStringLiteral("&Look for servers on the local network"), this))
+    , tLanPorts(new QLineEdit(this))
     , cmdDone(new QPushButton(QStringLiteral("&Done"), this)) {
     setWindowTitle(QStringLiteral("Q3 Network Settings"));
-    setFixedSize(460, 162);
+    setFixedSize(460, 222);
     label(this, QStringLiteral("Query Timeout:"), {12, 14, 160, 22});
     tQueryTimeout->setGeometry(176, 14, 56, 22);
     label(this, QStringLiteral("Milliseconds.."), {238, 14, 84, 22});
@@ -34,7 +38,11 @@ f_Q3Network::f_Q3Network(QWidget* parent)
     label(this, QStringLiteral("&Master servers (host:port, separated by ;):"), {12, 74, 436, 22})
         ->setBuddy(tMasters);
     tMasters->setGeometry(12, 96, 436, 22);
-    cmdDone->setGeometry(190, 128, 80, 26);
+    cLan->setGeometry(12, 128, 436, 22);
+    label(this, QStringLiteral("Local network &ports:"), {30, 156, 142, 22})->setBuddy(tLanPorts);
+    tLanPorts->setGeometry(176, 156, 100, 22);
+    connect(cLan, &QCheckBox::toggled, tLanPorts, &QLineEdit::setEnabled);
+    cmdDone->setGeometry(190, 188, 80, 26);
     cmdDone->setDefault(true);
     connect(cmdDone, &QPushButton::clicked, this, &f_Q3Network::cmdDone_Click);
 }
@@ -46,18 +54,25 @@ void f_Q3Network::Run() {
     shownTimeout_ = tQueryTimeout->text();
     shownAtATime_ = tAtATime->text();
     shownMasters_ = tMasters->text();
+    shownLan_ = cLan->isChecked();
+    shownLanPorts_ = tLanPorts->text();
     ShowUntilHidden(*this);
     if (!done_)
         return;
     WriteSetting(Setting::kQueryTimeOut, fromQString(tQueryTimeout->text()));
     WriteSetting(Setting::kQueriesAtATime, fromQString(tAtATime->text()));
     StoreMasterList(fromQString(tMasters->text()));
+    WriteSetting(Setting::kLanSearch, cLan->isChecked() ? "1" : "0");
+    WriteSetting(Setting::kLanPorts, fromQString(tLanPorts->text()));
 }
 
 void f_Q3Network::LoadSettings() {
     tQueryTimeout->setText(toQString(ReadSetting(Setting::kQueryTimeOut)));
     tAtATime->setText(toQString(ReadSetting(Setting::kQueriesAtATime)));
     tMasters->setText(toQString(ConfiguredMasterList()));
+    cLan->setChecked(QueryOptions::FromSettings().lan);
+    tLanPorts->setText(toQString(ReadSetting(Setting::kLanPorts)));
+    tLanPorts->setEnabled(cLan->isChecked());
 }
 
 void f_Q3Network::cmdDone_Click() {
@@ -69,5 +84,7 @@ void f_Q3Network::reject() {
     tQueryTimeout->setText(shownTimeout_);
     tAtATime->setText(shownAtATime_);
     tMasters->setText(shownMasters_);
+    cLan->setChecked(shownLan_);
+    tLanPorts->setText(shownLanPorts_);
     hide();
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The network settings dialog: the query time-out, the number of queries at a time and
-// the master servers asked.
+// The network settings dialog: the query time-out, the number of queries at a time, the
+// master servers asked and the search of the local network.
 #include <QDialog>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -23,6 +24,8 @@ public:
     QLineEdit* tQueryTimeout;
     QLineEdit* tAtATime;
     QLineEdit* tMasters; // "host[:port]" entries separated by ";"
+    QCheckBox* cLan;
+    QLineEdit* tLanPorts; // "first-last" or one port
     QPushButton* cmdDone;
 
 public Q_SLOTS:
@@ -34,4 +37,6 @@ private:
     QString shownTimeout_;
     QString shownAtATime_;
     QString shownMasters_;
+    bool shownLan_ = true;
+    QString shownLanPorts_;
 };

@@ -1,10 +1,12 @@
 // Test programs run headless and never touch the real user's files: unless the
 // harness already did, HOME, the config, data and runtime folders and the Wine prefix
 // point at a fresh temporary folder. The installed-games search sees only that home and
-// prefix, never the machine's games: a test that needs a game lays it out. Programs that
-// test windows are built with SUITE_TEST_WIDGETS; the others run without the widget library.
+// prefix, never the machine's games: a test that needs a game lays it out. Nothing is
+// broadcast on the machine's own networks. Programs that test windows are built with
+// SUITE_TEST_WIDGETS; the others run without the widget library.
 #include "DosPath.h"
 #include "InstalledGames.h"
+#include "NetworkInterfaces.h"
 
 #ifdef SUITE_TEST_WIDGETS
 #include <QApplication>
@@ -41,6 +43,9 @@ int main(int argc, char** argv) {
     places.archiveRoots = {places.home};
     places.winePrefix = WinePrefix();
     GameSearchPlaces::Override(&places);
+    // The local-network search asks only the interfaces a test names.
+    NamedNetworkInterfaces noInterfaces;
+    NetworkInterfaces::setCurrent(&noInterfaces);
     TestApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("SuiteTest"));
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,4 +1,6 @@
-// The byte parsers of the query protocol: a status reply, a master reply, a pattern.
+// The byte parsers of the query protocol: a status reply, an info reply, a master reply, a
+// pattern.
+#include "InfoReply.h"
 #include "PatternMatch.h"
 #include "Q3Protocol.h"
 #include "StatusReply.h"
@@ -25,6 +27,15 @@ void StatusReply(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(reply.size()));
 }
 BENCHMARK(StatusReply);
+
+void InfoReply(benchmark::State& state) {
+    const std::string reply = capture("oa-getinfo-ffa.bin");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Q3::ParseInfoReply(reply));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(reply.size()));
+}
+BENCHMARK(InfoReply);
 
 void MasterReply(benchmark::State& state) {
     std::string data;

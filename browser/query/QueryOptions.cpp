@@ -2,6 +2,9 @@
 
 #include "SettingKeys.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <cstdint>
 #include <limits>
 
@@ -21,6 +24,29 @@ int QueryOptions::defaultTimeOut() {
     return static_cast<int>(DefaultWholeSetting(Setting::kQueryTimeOut));
 }
 
+bool QueryOptions::defaultLan() {
+    return DefaultWholeSetting(Setting::kLanSearch) == 1;
+}
+
+LanPorts QueryOptions::defaultLanPorts() {
+    return *LanPorts::Parse(Setting::kLanPorts.defaultValue);
+}
+
+std::optional<LanPorts> LanPorts::Parse(const std::string& text) {
+    const QString trimmed = QString::fromLatin1(text).trimmed();
+    const QStringList parts = trimmed.split(QLatin1Char('-'));
+    if (parts.size() > 2)
+        return std::nullopt;
+    bool firstOk = false;
+    bool lastOk = false;
+    const uint first = parts.front().trimmed().toUInt(&firstOk);
+    const uint last = parts.back().trimmed().toUInt(&lastOk);
+    if (!firstOk || !lastOk || first < 1 || last > 65535 || first > last ||
+        last - first >= uint(kMaxCount))
+        return std::nullopt;
+    return LanPorts{uint16_t(first), uint16_t(last)};
+}
+
 QueryOptions QueryOptions::FromSettings() {
     QueryOptions options;
     options.protocol =
@@ -30,6 +56,8 @@ QueryOptions QueryOptions::FromSettings() {
         ReadWholeSetting(Setting::kQueriesAtATime, 1, std::numeric_limits<int16_t>::max()));
     options.timeOutMs =
         static_cast<int>(ReadWholeSetting(Setting::kQueryTimeOut, 1, kLongestTimeOutMs, true));
+    options.lan = ReadWholeSetting(Setting::kLanSearch, 0, 1) == 1;
+    options.lanPorts = LanPorts::Parse(ReadSetting(Setting::kLanPorts)).value_or(defaultLanPorts());
     options.masters = ParseMasterList(ConfiguredMasterList());
     if (options.masters.masters.empty())
         options.masters.masters = ParseMasterList(DefaultMasterList()).masters;

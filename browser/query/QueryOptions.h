@@ -5,7 +5,19 @@
 #include "MasterList.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+// The ports the local-network search asks, first to last.
+struct LanPorts {
+    uint16_t first = 0;
+    uint16_t last = 0;
+    static constexpr int kMaxCount = 64;
+    // "first-last" or one port, at most kMaxCount ports from 1 on; nothing when the text is
+    // no such range.
+    static std::optional<LanPorts> Parse(const std::string& text);
+    bool Contains(uint16_t port) const { return port >= first && port <= last; }
+};
 
 // The address families a refresh asks for.
 enum class AddressFamilies { IPv4, IPv6, Both };
@@ -21,7 +33,8 @@ struct QueryOptions {
     int16_t atATime = defaultAtATime(); // status queries in flight at once, 1 or more
     int timeOutMs = defaultTimeOut();   // one status query's time-out, 1 ms or more
     AddressFamilies families = AddressFamilies::IPv4;
-    bool lan = false; // also ask the local network
+    bool lan = defaultLan(); // also ask the local network
+    LanPorts lanPorts = defaultLanPorts();
 
     // The browser's settings; a time-out below 1 ms reads as the default, a number of
     // queries below 1 as 1, a master list with no usable entry as the default masters.
@@ -31,4 +44,6 @@ private:
     static int defaultProtocol();
     static int16_t defaultAtATime();
     static int defaultTimeOut();
+    static bool defaultLan();
+    static LanPorts defaultLanPorts();
 };

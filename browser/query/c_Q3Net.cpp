@@ -4,6 +4,7 @@
 #include "DosPath.h"
 #include "EventWait.h"
 #include "HostPort.h"
+#include "LanDiscovery.h"
 #include "PatternMatch.h"
 #include "PlatformError.h"
 #include "Q3Protocol.h"
@@ -50,7 +51,8 @@ c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     , clock_(clock)
     , Sock_(std::make_unique<QuerySock>(clock))
     , listFile_(StateFolder(AppPath()) + "\\slist.txt")
-    , retryTimer_(clock.CreateTimer([this] { AskMasterAgain(); })) {
+    , retryTimer_(clock.CreateTimer([this] { AskMasterAgain(); }))
+    , lan_(std::make_unique<LanDiscovery>(clock)) {
     // Every query carries a challenge of its own, which tells its replies apart.
     Sock_->ShareDatagramSockets(kQueryUse);
     connect(Sock_.get(), &c_Sock::DataArrival, this, &c_Q3Net::Sock_DataArrival,
@@ -58,6 +60,9 @@ c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     connect(Sock_.get(), &c_Sock::TimeOut, this, &c_Q3Net::Sock_TimeOut, Qt::DirectConnection);
     connect(Sock_.get(), &c_Sock::StateChanged, this, &c_Q3Net::Sock_StateChanged,
             Qt::DirectConnection);
+    connect(lan_.get(), &LanDiscovery::ServerFound, this, &c_Q3Net::Lan_ServerFound,
+            Qt::DirectConnection);
+    connect(lan_.get(), &LanDiscovery::Finished, this, [this] { QueryNext(); });
     ClearList();
 }
 
@@ -89,6 +94,7 @@ void c_Q3Net::QueryServerList(bool& ForceRefresh) {
         qStopAll_ = false;
         ForceRefresh = true;
     }
+    StartLan();
     if (!ForceRefresh && ServerCount_ >= kKnownEnough) {
         TakeExtraServers();
         QueryNext();
@@ -167,6 +173,7 @@ void c_Q3Net::QueryKnownServers() {
     FreeQueries();
     masterAsks_.clear();
     qStopAll_ = false;
+    StartLan();
     QueryNext();
 }
 
@@ -242,10 +249,13 @@ void c_Q3Net::MasterGaveUp(int16_t i, const std::string& Reason) {
     if (MastersPending())
         return;
     if (!masterAnswered_) {
-        // No master has answered: ask them all again after a pause.
+        // No master has answered: ask them all again after a pause, unless the local
+        // network has servers to show meanwhile.
         Q_EMIT NoResponseFromMaster();
-        RetryLater();
-        return;
+        if (lanServers_.empty()) {
+            RetryLater();
+            return;
+        }
     }
     QueryNext(); // the servers of the others may all be queried already
 }
@@ -321,7 +331,7 @@ void c_Q3Net::QueryNext() {
         return;
     // A master still to answer may bring more servers.
     if (NextServer_ >= ServerCount_ && InFlight_ <= 0) {
-        if (!MastersPending())
+        if (!SourcesPending())
             FinishRefresh();
         return;
     }
@@ -331,12 +341,12 @@ void c_Q3Net::QueryNext() {
             return;
         }
         if (NextServer_ >= ServerCount_) {
-            if (InFlight_ <= 0 && !MastersPending())
+            if (InFlight_ <= 0 && !SourcesPending())
                 FinishRefresh();
             return;
         }
         const Q3::ServerRecord& server = Servers[size_t(NextServer_)];
-        if (extraSet_.count(server.address.Record()) ||
+        if (extraSet_.count(server.address.Record()) || lanServers_.count(server.address.Text()) ||
             (PatternMatch(server.gameType, qfGameType_) && ModMatches(server.mod, qfModName_))) {
             std::string reason;
             const QueryStart start = QueryServer(NextServer_, reason);
@@ -469,6 +479,8 @@ void c_Q3Net::FinishRefresh() {
             if (sameTag(Sock_->Use(i), use))
                 Sock_->Free(i);
     masterAsks_.clear();
+    lan_->Stop();
+    retryTimer_->stop(); // servers came from elsewhere; a later list would follow "Done"
     SaveServerList();
     finishing_ = false;
     Q_EMIT QueryingDone(NextServer_);

@@ -15,12 +15,18 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+class LanDiscovery;
 class QuerySock;
+namespace Q3 {
+struct InfoReply;
+}
 
 class c_Q3Net final : public QObject {
     Q_OBJECT
@@ -51,6 +57,10 @@ public:
     // Whether the server's latest status in this run said it needs a password
     // ("g_needpass" 1). Not kept with the table: unknown (false) until it is queried.
     bool NeedsPassword(int16_t ServNum) const;
+    // Whether the latest refresh found the server on the local network, and the count of
+    // humans its answer gave, when it gave one.
+    bool OnLocalNetwork(int16_t ServNum) const;
+    std::optional<int64_t> Humans(int16_t ServNum) const;
 
     void QueryServerList(bool& ForceRefresh);
     void LoadServerList();
@@ -111,6 +121,7 @@ private Q_SLOTS:
     void Sock_DataArrival(const std::string& SockUse, const std::string& SockInfo, int sHandle);
     void Sock_TimeOut(const std::string& SockUse, const std::string& SockInfo, int sHandle);
     void Sock_StateChanged(int sHandle);
+    void Lan_ServerFound(const Q3::ServerAddress& address, const Q3::InfoReply& info);
 
 private:
     // Asks every master of the list at once.
@@ -121,6 +132,11 @@ private:
     // Master socket i is done with, without a reply.
     void MasterGaveUp(int16_t i, const std::string& Reason);
     bool MastersPending() const;
+    // A master, a pending ask of the masters or the local-network search may still bring
+    // servers.
+    bool SourcesPending() const;
+    // Starts the local-network search of a refresh, when the options ask for it.
+    void StartLan();
     void ParseServerList(int16_t i);
     void AskMasterAgain();
     void RetryLater(); // asks the masters again after the pause
@@ -179,4 +195,7 @@ private:
     std::set<int16_t> listWaits_; // master sockets whose reply is gathering
     std::vector<std::string> extraServers_;
     std::unordered_set<std::string> extraSet_;
+    std::unique_ptr<LanDiscovery> lan_;
+    // The servers the local-network search found, by "address:port", with their humans.
+    std::unordered_map<std::string, std::optional<int64_t>> lanServers_;
 };

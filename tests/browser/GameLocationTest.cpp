@@ -254,24 +254,34 @@ TEST_F(GameLocation, NetworkDialogStoresOnDoneAndKeepsTheOldValuesWhenClosed) {
     dialog.LoadSettings();
     EXPECT_EQ(dialog.tQueryTimeout->text().toStdString(), "1000");
     EXPECT_EQ(dialog.tAtATime->text().toStdString(), "20");
+    EXPECT_TRUE(dialog.cLan->isChecked());
+    EXPECT_EQ(dialog.tLanPorts->text().toStdString(), "27960-27963");
 
     whenShown(dialog, [&] {
         replaceText(dialog.tQueryTimeout, QStringLiteral("750x"));
         replaceText(dialog.tAtATime, QStringLiteral("35"));
+        replaceText(dialog.tLanPorts, QStringLiteral("27961"));
+        QTest::mouseClick(dialog.cLan, Qt::LeftButton);
+        EXPECT_FALSE(dialog.tLanPorts->isEnabled());
         QTest::mouseClick(dialog.cmdDone, Qt::LeftButton);
     });
     dialog.Run();
     EXPECT_EQ(setting(Setting::kQueryTimeOut), "750x"); // as typed
     EXPECT_EQ(setting(Setting::kQueriesAtATime), "35");
+    EXPECT_EQ(setting(Setting::kLanSearch), "0");
+    EXPECT_EQ(setting(Setting::kLanPorts), "27961");
 
     whenShown(dialog, [&] {
         replaceText(dialog.tQueryTimeout, QStringLiteral("5"));
+        QTest::mouseClick(dialog.cLan, Qt::LeftButton);
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     dialog.Run();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.tQueryTimeout->text().toStdString(), "750x");
+    EXPECT_FALSE(dialog.cLan->isChecked());
     EXPECT_EQ(setting(Setting::kQueryTimeOut), "750x");
+    EXPECT_EQ(setting(Setting::kLanSearch), "0");
 }
 
 // The set-up dialog proposes the first installed game: its program, its protocol and, for

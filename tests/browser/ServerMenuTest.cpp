@@ -4,6 +4,7 @@
 
 #include "DrawSurface.h"
 #include "ManualClock.h"
+#include "NetworkInterfaces.h"
 #include "Q3Launch.h"
 #include "Q3Protocol.h"
 #include "ServerRecord.h"
@@ -657,4 +658,43 @@ TEST_F(ServerMenuTest, RemoteConsoleOpensOneWindowPerServerThatWorksWhileARefres
     ASSERT_EQ(consoles(), std::vector<f_RemoteConsole*>{console});
     EXPECT_TRUE(console->tPassword->text().isEmpty());
     EXPECT_TRUE(console->Output().contains(QStringLiteral("No answer")));
+}
+
+TEST_F(ServerMenuTest, ALocalNetworkServerIsMarkedAndItsSettingsSaySo) {
+    const std::string address = "127.0.143.60";
+    StartFleet(address,
+               {Reply("Public", kCtf, "baseoa", {"a"}), Reply("Lan", kCtf, "baseoa", {"b"})});
+    MasterOptions masterOptions; // lists the first server alone
+    masterOptions.address = address;
+    masterOptions.port = 27950;
+    masterOptions.records = {Q3::MakeRecord(fleet.addressOf(0), fleet.portOf(0))};
+    std::string error;
+    ASSERT_TRUE(master.start(masterOptions, &error)) << error;
+    WriteSetting(Setting::kLanPorts, std::to_string(fleet.portOf(1)));
+    NetworkInterfaces* before = &NetworkInterfaces::current();
+    NamedNetworkInterfaces lan{{{"test0", QHostAddress(QStringLiteral("127.0.143.1")), 24,
+                                 QHostAddress(QString::fromStdString(address))}}};
+    NetworkInterfaces::setCurrent(&lan);
+    Open();
+    Refresh();
+    NetworkInterfaces::setCurrent(before);
+
+    ASSERT_EQ(servers().LineCount(), 2);
+    const int lanRow = RowOf(query->Q3Net().FindServer(Q3::MakeRecord(address, fleet.portOf(1))));
+    ASSERT_GE(lanRow, 0);
+    EXPECT_GT(MarkPixels(lanRow, c_Q3QueryLists::kLanColor), 20);
+    EXPECT_EQ(MarkPixels(1 - lanRow, c_Q3QueryLists::kLanColor), 0);
+    Click(window().pServs, RowPoint(servers(), lanRow));
+    lists().CheckUpdates();
+    const auto line = [&](const char* key) {
+        const std::string text = lists().oList.LineTextByKey(key);
+        return text.substr(0, text.find('\\'));
+    };
+    EXPECT_EQ(line("24"), "Found on:");
+    EXPECT_EQ(line("25"), " Local network");
+    // The server's own count of humans (none: the fleet says 0) over its player lines.
+    EXPECT_EQ(line("23"), " 0");
+    Click(window().pServs, RowPoint(servers(), 1 - lanRow));
+    lists().CheckUpdates();
+    EXPECT_EQ(line("24"), "");
 }

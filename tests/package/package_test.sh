@@ -152,7 +152,7 @@ printf '[Selected]\r\nOpenArena=Yes\r\n' >"$home/.local/lib/fragwatch-suite/Play
 printf '#!/bin/sh\n' >"$home/no-game.x86_64"
 chmod +x "$home/no-game.x86_64"
 game="Z:$(printf '%s' "$home/no-game.x86_64" | sed 's|/|\\\\|g')"
-printf '[NetWork]\nMaster=%s:27950\nProtocol=71\n\n[Network]\nPunkBuster=0\n\n[Paths]\nQuake3=%s\n' \
+printf '[NetWork]\nMaster=%s:27950\nProtocol=71\nLanSearch=0\n\n[Network]\nPunkBuster=0\n\n[Paths]\nQuake3=%s\n' \
   $master "$game" >"$home/.config/FragSuite/FragWatch.ini"
 printf '[Settings]\nLoopCount=6\n' >"$home/.config/FragSuite/Updater.ini"
 chown -R $user:$user "$home" "$work/runtime"

@@ -23,6 +23,7 @@ TEST(FwqueryOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(none.options.query.timeOutMs, 1000);
     EXPECT_EQ(none.options.sort, SortOrder::Table);
     EXPECT_FALSE(none.options.progress);
+    EXPECT_FALSE(none.options.query.lan); // a script's refresh asks only what it names
 
     const ParsedOptions all =
         parse({"--master", " 127.0.4.3:27951 ", "--protocol", "71", "--at-a-time", " 7",
@@ -54,6 +55,13 @@ TEST(FwqueryOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(file.fault, OptionFault::None);
     EXPECT_EQ(file.options.serversFile, QStringLiteral("list.txt"));
     EXPECT_TRUE(parse({"--help"}).options.help);
+
+    const ParsedOptions lan = parse({"--lan"});
+    EXPECT_TRUE(lan.options.query.lan && !lan.options.lanOnly);
+    EXPECT_EQ(lan.options.query.lanPorts.first, 27960);
+    EXPECT_EQ(lan.options.query.lanPorts.last, 27963);
+    const ParsedOptions lanOnly = parse({"--lan-only"});
+    EXPECT_TRUE(lanOnly.options.query.lan && lanOnly.options.lanOnly);
 }
 
 TEST(FwqueryOptions, FaultsWithTheirMessages) {

@@ -21,6 +21,8 @@ const QString kPlayers = QStringLiteral("players");
 const QString kProgress = QStringLiteral("progress");
 const QString kNoProgress = QStringLiteral("no-progress");
 const QString kJson = QStringLiteral("json");
+const QString kLan = QStringLiteral("lan");
+const QString kLanOnly = QStringLiteral("lan-only");
 
 // The options fwquery knows; the help option's handle is returned.
 QCommandLineOption setUp(QCommandLineParser& parser) {
@@ -57,6 +59,11 @@ QCommandLineOption setUp(QCommandLineParser& parser) {
                                    "default when it is a terminal).")},
         {kNoProgress, QStringLiteral("Show no progress.")},
         {kJson, QStringLiteral("Print a JSON array instead of lines.")},
+        {kLan, QStringLiteral("Also look for servers on the local network (a broadcast on ports "
+                              "%1-%2).")
+                   .arg(defaults.lanPorts.first)
+                   .arg(defaults.lanPorts.last)},
+        {kLanOnly, QStringLiteral("Look only on the local network: no master is asked.")},
     });
     return help;
 }
@@ -192,6 +199,8 @@ ParsedOptions ParseFwqueryOptions(const QStringList& arguments) {
             fault != OptionFault::None)
             return failed(fault, message);
     }
+    options.lanOnly = parser.isSet(kLanOnly);
+    options.query.lan = options.lanOnly || parser.isSet(kLan);
     options.criteria = parser.value(kCriteria).toStdString();
     options.players = parser.isSet(kPlayers);
     options.json = parser.isSet(kJson);

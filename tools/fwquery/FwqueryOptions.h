@@ -24,6 +24,7 @@ struct FwqueryOptions {
     // their hosts are looked up).
     QueryOptions query = withProtocol(kDefaultProtocol);
     std::optional<QString> serversFile;
+    bool lanOnly = false; // the local network alone, without the masters
     std::string criteria; // the browser's criteria text; empty filters nothing
     SortOrder sort = SortOrder::Table;
     bool players = false;
@@ -34,6 +35,7 @@ private:
     static QueryOptions withProtocol(int protocol) {
         QueryOptions options;
         options.protocol = protocol;
+        options.lan = false; // only when asked for
         return options;
     }
 };

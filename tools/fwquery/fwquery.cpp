@@ -30,8 +30,9 @@ void note(const std::string& message) {
 }
 
 // The masters of a list whose host has an IPv4 address (a master lists only such servers),
-// as a list; every one left out is told. None left is a usage error.
-std::string usableMasters(const std::string& list) {
+// as a list; every one left out is told. None left is a usage error, unless the local
+// network is searched too: then it is searched alone.
+std::string usableMasters(const std::string& list, bool lan) {
     std::vector<std::string> usable;
     for (const MasterServer& master : ParseMasterList(list).masters) {
         const QHostInfo info = QHostInfo::fromName(QString::fromStdString(master.host));
@@ -45,7 +46,9 @@ std::string usableMasters(const std::string& list) {
         else
             usable.push_back(master.Text());
     }
-    if (usable.empty())
+    if (usable.empty() && lan)
+        note("no master server to ask: the local network alone is searched");
+    else if (usable.empty())
         ExitWithError(kUsageError, "no master server to ask in " + list);
     return JoinMasterList(usable);
 }
@@ -92,12 +95,13 @@ int main(int argc, char** argv) {
         if (!records)
             ExitWithError(kUsageError, error);
         known = *records;
-    } else {
+    } else if (!options.lanOnly) {
         for (const std::string& why : options.skippedMasters)
             note(why + ", skipped");
-        query.masters =
-            ParseMasterList(usableMasters(options.master.value_or(ConfiguredMasterList())));
+        query.masters = ParseMasterList(
+            usableMasters(options.master.value_or(ConfiguredMasterList()), query.lan));
     }
+    const bool lanAlone = options.lanOnly || (query.lan && query.masters.masters.empty());
     net.setOptions(query);
 
     std::vector<int16_t> answered;
@@ -139,8 +143,12 @@ int main(int argc, char** argv) {
         if (++noResponse >= 2)
             ExitWithError(kNoMaster,
                           (progress ? "\n" : "") + std::string("no response from ") + where);
-        std::fprintf(stderr, "%sfwquery: no response from %s, asking again\n", progress ? "\n" : "",
-                     where.c_str());
+        // Servers of the local network end the refresh without another ask.
+        bool lanFound = false;
+        for (int16_t s = 0; s < net.ServerCount() && !lanFound; ++s)
+            lanFound = net.OnLocalNetwork(s);
+        std::fprintf(stderr, "%sfwquery: no response from %s%s\n", progress ? "\n" : "",
+                     where.c_str(), lanFound ? "" : ", asking again");
     });
     QObject::connect(&net, &c_Q3Net::QueryingDone, [&](int16_t total) {
         if (progress) {
@@ -169,7 +177,7 @@ int main(int argc, char** argv) {
 
     QTimer::singleShot(0, &net, [&] {
         clock.start();
-        if (options.serversFile) {
+        if (options.serversFile || lanAlone) {
             for (const std::string& record : known)
                 net.AddServer(record);
             net.setqfGameType("*");

@@ -42,6 +42,10 @@ inline constexpr SettingKey kProtocol{"FragWatch", "NetWork", "Protocol", "67"};
 inline constexpr SettingKey kMaster{
     "FragWatch", "NetWork", "Master",
     "master.quake3arena.com:27950;directory.ioquake3.org:27950;master.maverickservers.com:27950"};
+// The local-network search of every refresh ("1" on), and the ports it asks, "first-last"
+// or one port, at most 64 of them.
+inline constexpr SettingKey kLanSearch{"FragWatch", "NetWork", "LanSearch", "1"};
+inline constexpr SettingKey kLanPorts{"FragWatch", "NetWork", "LanPorts", "27960-27963"};
 inline constexpr SettingKey kSelectedLine{"FragWatch", "State", "lSel", "0"};
 inline constexpr SettingKey kScrollerValue{"FragWatch", "State", "sValue", "1"};
 inline constexpr SettingKey kFavouritesOnly{"FragWatch", "State", "FavouritesOnly", "0"};
@@ -76,7 +80,7 @@ inline constexpr std::array kAllKeys{
     &kCriteria,     &kQuakePath,      &kPunkBuster,      &kQueryTimeOut,   &kQueriesAtATime,
     &kProtocol,     &kMaster,         &kSelectedLine,    &kScrollerValue,  &kFavouritesOnly,
     &kDetect,       &kBrowserVersion, &kLauncherVersion, &kUpdaterVersion, &kLoopCount,
-    &kUpdateServer, &kListSerial,     &kMaxDownloadMB};
+    &kUpdateServer, &kListSerial,     &kMaxDownloadMB,   &kLanSearch,      &kLanPorts};
 inline constexpr std::array kAllFamilies{&kCustomColors, &kPrompts,       &kFileVersions,
                                          &kFavourites,   &kRecentServers, &kFriends};
 } // namespace Setting

@@ -8,6 +8,7 @@
 #include "TestFleet.h"
 #include "TestMaster.h"
 #include "TestSupport.h"
+#include "WaitFor.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -30,16 +31,6 @@ using namespace std::string_literals;
 
 namespace {
 const std::string kStatusHeader = "\xFF\xFF\xFF\xFFstatusResponse\n";
-
-bool waitFor(const std::function<bool()>& done, int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        Wait(0.01f);
-    }
-    return true;
-}
 
 // Changes the options of the refreshes to come.
 void withOptions(c_Q3Net& net, const std::function<void(QueryOptions&)>& change) {

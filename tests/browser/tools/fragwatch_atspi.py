@@ -75,7 +75,7 @@ def start_fragwatch(scratch, suite):
         f.write("#!/bin/sh\nexit 0\n")
     os.chmod(game, 0o755)
     with open(os.path.join(config, "FragWatch.ini"), "w") as f:
-        f.write("[NetWork]\nMaster=%s\nProtocol=71\n\n[Network]\nPunkBuster=0\n\n"
+        f.write("[NetWork]\nMaster=%s\nProtocol=71\nLanSearch=0\n\n[Network]\nPunkBuster=0\n\n"
                 "[Paths]\nQuake3=Z:%s\n" % (MASTER, game.replace("/", "\\\\")))
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(scratch, "config"),
                HOME=os.path.join(scratch, "home"), QT_QPA_PLATFORM="xcb",

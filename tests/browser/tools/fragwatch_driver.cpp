@@ -5,6 +5,7 @@
 //   fragwatch_driver <program folder, native> <row to click>
 #include "BrowserStartup.h"
 #include "DosPath.h"
+#include "NetworkInterfaces.h"
 #include "c_PicList.h"
 #include "c_Q3Net.h"
 #include "c_Q3Query.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    NamedNetworkInterfaces noInterfaces; // nothing broadcast on the machine's networks
+    NetworkInterfaces::setCurrent(&noInterfaces);
     QApplication::setApplicationName(QStringLiteral("FragWatch"));
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterVersion();

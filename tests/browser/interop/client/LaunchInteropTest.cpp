@@ -45,14 +45,18 @@ constexpr int kClientHeight = 406;
 const QPoint kRefresh(61, 382);
 const QPoint kLaunch(593, 380);
 
+constexpr uint16_t kServerPort = 27960;
 struct Server {
     const char* name;
     const char* address;
     const char* password; // "" for none
+    uint16_t port = kServerPort;
 };
 const Server kPlain{"Plain Arena", "127.0.40.1", ""};
 const Server kLocked{"Locked Arena", "127.0.40.2", kPassword};
-constexpr uint16_t kServerPort = 27960;
+// Servers on the namespace's own local network, on every address, registered nowhere.
+const Server kLanOne{"LAN One", "0.0.0.0", "", 27961};
+const Server kLanTwo{"LAN Two", "0.0.0.0", "", 27963};
 
 // What of the game, its servers and the tools to drive them is missing; empty when none.
 std::string missing() {
@@ -196,20 +200,22 @@ protected:
     void StartServer(const Server& server) {
         OpenArenaServerOptions options;
         options.hostname = server.name;
-        options.port = kServerPort;
+        options.port = server.port;
         options.settings = {{"g_password", server.password}, {"developer", "1"}};
         options.logFile = serverLog(server);
         std::string error;
         servers.push_back(std::make_unique<OpenArenaServer>());
-        ASSERT_TRUE(servers.back()->Start(
-            options, server.address,
-            path("servers") + QLatin1Char('/') + QLatin1String(server.address), &error))
+        ASSERT_TRUE(servers.back()->Start(options, server.address, serverHome(server), &error))
             << error;
     }
 
-    QString serverLog(const Server& server) const {
+    QString serverHome(const Server& server) const {
         return path("servers") + QLatin1Char('/') + QLatin1String(server.address) +
-               QStringLiteral(".log");
+               QLatin1Char('-') + QString::number(server.port);
+    }
+
+    QString serverLog(const Server& server) const {
+        return serverHome(server) + QStringLiteral(".log");
     }
 
     bool serverSaid(const Server& server, const std::string& text) const {
@@ -226,11 +232,16 @@ protected:
             options.records.push_back(Q3::MakeRecord(server.address, kServerPort));
         std::string error;
         ASSERT_TRUE(master.start(options, &error)) << error;
+        WriteSettings(shown, kMasterAddress.toStdString() + ":" + std::to_string(kMasterPort));
+    }
+
+    // FragWatch's settings: the masters, the installed game and criteria that show the
+    // servers named.
+    void WriteSettings(const std::string& shown, const std::string& masters) {
         writeBytes(
             path("config/FragSuite/FragWatch.ini"),
             "[Criteria]\nTXT=\"GameType=*, Name=" + shown +
-                ", Ping<1500, In>Any, Mod=Any, Map=*\"\n\n[NetWork]\nMaster=" +
-                kMasterAddress.toStdString() + ":" + std::to_string(kMasterPort) +
+                ", Ping<1500, In>Any, Mod=Any, Map=*\"\n\n[NetWork]\nMaster=" + masters +
                 "\nProtocol=71\n\n[Network]\nPunkBuster=0\n\n[Paths]\nQuake3=Z:\\\\usr\\\\games\\\\"
                 "openarena\n");
     }
@@ -506,4 +517,53 @@ TEST_F(LaunchInterop, APasswordServerTakesTheRightPasswordAndRefusesAWrongOne) {
              QStringLiteral(SUITE_BUILD_DIR "/render/relaunch-failed.png")});
     ASSERT_FALSE(window.empty()) << notBack();
     EndFragWatch(window);
+}
+
+TEST_F(LaunchInterop, LocalNetworkServersAreListedWithoutAMasterAndJoined) {
+    if (!inside())
+        return runInsideNamespaces(
+            "LaunchInterop.LocalNetworkServersAreListedWithoutAMasterAndJoined");
+    // The namespace's own network: a veth pair, this side 10.143.0.1/24. The master's
+    // address there answers nothing.
+    const QString ip = QStringLiteral("ip");
+    for (const QStringList& args :
+         {QStringList{"link", "add", "lan0", "type", "veth", "peer", "name", "lan1"},
+          QStringList{"addr", "add", "10.143.0.1/24", "brd", "+", "dev", "lan0"},
+          QStringList{"link", "set", "lan1", "up"}, QStringList{"link", "set", "lan0", "up"}})
+        run(ip, args);
+    ASSERT_NE(run(ip, {"-br", "addr", "show", "lan0"}).find("10.143.0.1/24"), std::string::npos);
+    StartServer(kLanOne);
+    StartServer(kLanTwo);
+    WriteSettings("LAN*", "10.143.0.99:27950");
+    Wait(2);
+    // The headless refresh finds them as well.
+    const std::string lanOnly =
+        run(QStringLiteral(SUITE_BUILD_DIR "/tools/fwquery/fwquery"),
+            {"--lan-only", "--protocol", "71", "--no-progress", "--sort", "name"});
+    EXPECT_NE(lanOnly.find("10.143.0.1:27961\t"), std::string::npos) << lanOnly;
+    EXPECT_NE(lanOnly.find("10.143.0.1:27963\t"), std::string::npos) << lanOnly;
+    StartFragWatch();
+    const std::string window = WaitForWindow(QStringLiteral("Frag Watch"));
+    ASSERT_FALSE(window.empty()) << readBytes(path("fragwatch.log"));
+    // The refresh ends after the silent master's time-out, not at a later retry.
+    ASSERT_NO_FATAL_FAILURE(Refresh(window));
+    const std::string table = readBytes(path("suite/slist.txt"));
+    for (const char* port : {"27961", "27963"})
+        EXPECT_NE(table.find(port), std::string::npos) << port << " not listed:\n" << table;
+    EXPECT_NE(table.find("10.143.0.1"), std::string::npos);
+    QDir().mkpath(QStringLiteral(SUITE_BUILD_DIR "/render"));
+    run(QStringLiteral("import"),
+        {QStringLiteral("-display"), displayName, QStringLiteral("-window"),
+         QString::fromStdString(window), QStringLiteral(SUITE_BUILD_DIR "/render/lan-list.png")});
+
+    ClickMain(window, kLaunch);
+    ASSERT_TRUE(fragWatch->waitForFinished(30000)) << "FragWatch stays after the launch";
+    ASSERT_TRUE(eventually(
+        [&] { return serverSaid(kLanOne, kJoined) || serverSaid(kLanTwo, kJoined); }, 300))
+        << readBytes(serverLog(kLanOne)) << readBytes(path("suite/Q3Launch.log"))
+        << processReport();
+    CloseGame();
+    const std::string back = WaitForWindow(QStringLiteral("Frag Watch"));
+    ASSERT_FALSE(back.empty()) << notBack();
+    EndFragWatch(back);
 }

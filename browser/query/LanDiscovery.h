@@ -1,0 +1,60 @@
+#pragma once
+// The search for game servers on the local network, which no master lists: a "getinfo"
+// with a fresh challenge goes to the broadcast address of every IPv4 interface on each
+// port of a range, twice, and every server that answers with that challenge, from its
+// own address in that subnet and from a port asked, is reported once.
+#include "InfoReply.h"
+#include "NetworkInterfaces.h"
+#include "QueryOptions.h"
+#include "ServerRecord.h"
+
+#include "Clock.h"
+
+#include <QObject>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class QUdpSocket;
+
+class LanDiscovery final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LanDiscovery)
+
+public:
+    explicit LanDiscovery(Clock& clock, QObject* parent = nullptr);
+    ~LanDiscovery() override;
+
+    // Asks the interfaces NetworkInterfaces names now and listens windowMs (the second
+    // question goes at half of it); at most limit servers are reported. A search still
+    // running is ended first. Without an interface or a socket nothing is asked and it is
+    // not Active.
+    void Start(const LanPorts& ports, int windowMs, size_t limit);
+    // Ends the search without Finished; later answers are dropped.
+    void Stop();
+    bool Active() const { return active_; }
+
+Q_SIGNALS:
+    void ServerFound(const Q3::ServerAddress& address, const Q3::InfoReply& info);
+    // The window of a started search has passed.
+    void Finished();
+
+private:
+    void Ask();
+    void ReadAnswers();
+    void Take(const QHostAddress& from, uint16_t port, const std::string& datagram);
+    bool Asked(const QHostAddress& from, uint16_t port) const;
+
+    std::unique_ptr<QUdpSocket> socket_;
+    std::unique_ptr<ClockTimer> again_;
+    std::unique_ptr<ClockTimer> end_;
+    std::vector<BroadcastInterface> asked_;
+    LanPorts ports_;
+    std::string challenge_;
+    size_t limit_ = 0;
+    std::unordered_set<std::string> found_; // "address:port"
+    bool active_ = false;
+};
