@@ -253,7 +253,7 @@ TEST_F(GameLocation, NetworkDialogStoresOnDoneAndKeepsTheOldValuesWhenClosed) {
     f_Q3Network dialog;
     dialog.LoadSettings();
     EXPECT_EQ(dialog.tQueryTimeout->text().toStdString(), "1000");
-    EXPECT_EQ(dialog.tAtATime->text().toStdString(), "20");
+    EXPECT_EQ(dialog.tAtATime->text().toStdString(), "Auto");
 
     whenShown(dialog, [&] {
         replaceText(dialog.tQueryTimeout, QStringLiteral("750x"));
