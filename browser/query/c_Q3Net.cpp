@@ -7,11 +7,11 @@
 #include "PatternMatch.h"
 #include "PlatformError.h"
 #include "Q3Protocol.h"
+#include "StatusReply.h"
 #include "QuerySock.h"
 #include "SendPacer.h"
 #include "SettingKeys.h"
 #include "StateFolder.h"
-#include "StatusReply.h"
 
 #include <QTimer>
 
