@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 SendPacer::SendPacer(Clock& clock, std::function<void()> ready, Tuning tuning)
     : clock_(clock)
@@ -22,6 +23,7 @@ void SendPacer::Start(int timeOutMs) {
     cutNs_ = changedNs_ = refilledNs_;
     inTime_ = 0;
     lateAverage_ = 0;
+    leastSlowerNs_ = std::numeric_limits<int64_t>::max();
 }
 
 void SendPacer::Stop() {
@@ -54,12 +56,21 @@ void SendPacer::Sent() {
     tokens_ -= 1;
 }
 
-void SendPacer::Answered(int64_t sentNs) {
+bool SendPacer::queued(int64_t tookNs, int64_t usualMs) {
+    // A usual ping beyond half the time-out tells nothing the time-out does not.
+    if (usualMs < 0 || usualMs * Clock::kNsPerMs > halfTimeOutNs_)
+        return false;
+    const int64_t slowerNs = tookNs - usualMs * Clock::kNsPerMs;
+    leastSlowerNs_ = std::min(leastSlowerNs_, slowerNs);
+    return slowerNs - leastSlowerNs_ > int64_t(tuning_.queueingMs) * Clock::kNsPerMs;
+}
+
+void SendPacer::Answered(int64_t sentNs, int64_t usualMs) {
     // What was sent before the last cut tells nothing of the new pace.
     if (sentNs < cutNs_)
         return;
     const int64_t now = clock_.NowNs();
-    const bool late = now - sentNs > halfTimeOutNs_;
+    const bool late = now - sentNs > halfTimeOutNs_ || queued(now - sentNs, usualMs);
     lateAverage_ += (double(late) - lateAverage_) / tuning_.lateMemory;
     if (lateAverage_ > tuning_.lateShare) {
         growing_ = false;

@@ -20,9 +20,12 @@ public:
         // Replies the receive buffers hold at once: each shared socket's buffer holds its
         // elements' replies, and this many sockets stay far inside the file limit.
         int mostInFlight = 64 * DatagramPool::kElementsPerSocket;
-        int window = 20;           // answers in time before the pace grows
-        int lateMemory = 64;       // answers the share of late ones is averaged over
-        double lateShare = 0.08;   // a larger share of late answers cuts the pace
+        int window = 20;         // answers in time before the pace grows
+        int lateMemory = 64;     // answers the share of late ones is averaged over
+        double lateShare = 0.08; // a larger share of late answers cuts the pace
+        // An answer this much slower than the server's usual ping, beyond what every
+        // answer of the refresh was, is late too: a queue on the way grows before it drops.
+        int queueingMs = 150;
         double growth = 2;         // while no answer has been late
         double steadyGrowth = 1.1; // after a cut, once its answers had time to come
         double cut = 0.5;
@@ -46,8 +49,9 @@ public:
     bool Ready(int inFlight);
     void Sent();
     // A request sent at sentNs was answered now: late when after half the time-out, which
-    // is when its one resend goes.
-    void Answered(int64_t sentNs);
+    // is when its one resend goes, or when queued on the way. usualMs: the server's ping
+    // before this refresh, -1 when unknown.
+    void Answered(int64_t sentNs, int64_t usualMs = -1);
 
     double Rate() const { return rate_; }
     int MostInFlight() const { return tuning_.mostInFlight; }
@@ -55,6 +59,7 @@ public:
 private:
     void refill();
     void changeRate(double factor);
+    bool queued(int64_t tookNs, int64_t usualMs);
 
     Clock& clock_;
     Tuning tuning_;
@@ -68,4 +73,7 @@ private:
     int64_t changedNs_ = 0;
     int inTime_ = 0; // answers since the last change
     double lateAverage_ = 0;
+    // The least an answer took beyond its server's usual ping: another network than the
+    // usual pings were measured on makes them all slower alike.
+    int64_t leastSlowerNs_ = 0;
 };

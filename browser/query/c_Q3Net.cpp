@@ -369,10 +369,12 @@ bool c_Q3Net::WindowFull() {
     return NextServer_ < ServerCount_ && Wanted(NextServer_) && !pacer_->Ready(InFlight_);
 }
 
-void c_Q3Net::NoteAnswer(int16_t i) {
+void c_Q3Net::NoteAnswer(int16_t i, int64_t s) {
     if (size_t(i) >= queries_.size())
         return;
-    pacer_->Answered(queries_[size_t(i)].sentNs);
+    const std::optional<int64_t> usual =
+        s >= 0 && s < ServerCount_ ? Servers[size_t(s)].ping : std::nullopt;
+    pacer_->Answered(queries_[size_t(i)].sentNs, usual.value_or(-1));
 }
 
 c_Q3Net::QueryStart c_Q3Net::QueryServer(int16_t s, std::string& Reason) {
@@ -433,7 +435,7 @@ bool c_Q3Net::TakeStatus(int16_t i, int64_t s) {
 
 void c_Q3Net::ParseStatus(int16_t i) {
     const int64_t s = Q3::WholeNumber(Sock_->Info(i));
-    NoteAnswer(i);
+    NoteAnswer(i, s);
     const bool taken = TakeStatus(i, s);
     // The socket is done with before anyone hears of the reply, so a second datagram
     // on it cannot finish the same query twice.

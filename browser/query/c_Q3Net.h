@@ -135,8 +135,8 @@ private:
     bool Wanted(int16_t s) const;
     // No query may go now: the window is full or, when paced, the next one must wait.
     bool WindowFull();
-    // Tells the pace when the reply on socket i came.
-    void NoteAnswer(int16_t i);
+    // Tells the pace when the reply on socket i, from server s, came.
+    void NoteAnswer(int16_t i, int64_t s);
     void ParseStatus(int16_t i);
     // Parses the socket's reply into the record of server s; true when it was taken.
     bool TakeStatus(int16_t i, int64_t s);

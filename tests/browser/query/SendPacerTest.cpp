@@ -122,6 +122,32 @@ TEST(SendPacer, LateAnswersCutThePaceOnceAndItGrowsBackSlowly) {
     EXPECT_DOUBLE_EQ(p.pacer.Rate(), 500);
 }
 
+// The servers' usual pings show a queue on the way before anything is lost.
+TEST(SendPacer, AnswersSlowerThanUsualCutThePaceUnlessAllAreSlowerAlike) {
+    // Each answer (took ms, the server's usual ping) in turn; the rate after them.
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> answers;
+        double rate;
+    } cases[] = {
+        {"as usual", {{40, 30}, {120, 100}, {75, 60}}, 1000},
+        {"another network: all 200 ms slower", {{230, 30}, {300, 100}, {260, 60}}, 1000},
+        {"a queue grows: cut twice", {{40, 30}, {300, 100}, {260, 60}}, 125},
+        {"usual pings unknown", {{40, -1}, {300, -1}, {260, -1}}, 1000},
+        {"a usual ping beyond half the time-out", {{40, 30}, {300, 600}, {260, 700}}, 1000},
+    };
+    for (const auto& c : cases) {
+        Paced p;
+        for (int i = 0; i < 20; ++i) {
+            const int64_t sent = p.clock.NowNs();
+            const auto& [took, usual] = c.answers[size_t(i) % c.answers.size()];
+            p.clock.AdvanceMs(took);
+            p.pacer.Answered(sent, usual);
+        }
+        EXPECT_DOUBLE_EQ(p.pacer.Rate(), c.rate) << c.what;
+    }
+}
+
 TEST(QueryOptions, QueriesInFlightFromTheSettings) {
     const struct {
         const char* stored;
