@@ -79,7 +79,8 @@ void SendPacer::Answered(int64_t sentNs, int64_t usualMs) {
         changeRate(tuning_.cut);
         return;
     }
-    if (late || ++inTime_ < tuning_.window)
+    // Only answers to what went at the present pace speak for a faster one.
+    if (late || sentNs < changedNs_ || ++inTime_ < tuning_.window)
         return;
     // After a cut the pace grows only once the answers to it have had time to come late.
     if (growing_)

@@ -20,7 +20,7 @@ public:
         // Replies the receive buffers hold at once: each shared socket's buffer holds its
         // elements' replies, and this many sockets stay far inside the file limit.
         int mostInFlight = 64 * DatagramPool::kElementsPerSocket;
-        int window = 20;         // answers in time before the pace grows
+        int window = 10;         // answers in time before the pace grows
         int lateMemory = 64;     // answers the share of late ones is averaged over
         double lateShare = 0.08; // a larger share of late answers cuts the pace
         // An answer this much slower than the server's usual ping, beyond what every

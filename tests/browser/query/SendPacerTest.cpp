@@ -16,6 +16,7 @@
 namespace {
 constexpr int kTimeOutMs = 1000;
 constexpr int64_t kMs = Clock::kNsPerMs;
+const int kWindow = SendPacer::Tuning{}.window;
 
 struct Paced {
     ManualClock clock;
@@ -72,12 +73,17 @@ TEST(SendPacer, SendsAtItsRateAndCallsBackWhenTheNextMayGo) {
 
 TEST(SendPacer, GrowsWhileAnswersComeInTimeUpToItsHighest) {
     Paced p;
-    p.answer(19, 100);
+    const int64_t first = p.clock.NowNs();
+    p.answer(kWindow - 1, 100);
     EXPECT_DOUBLE_EQ(p.pacer.Rate(), 500);
     p.answer(1, 100);
     EXPECT_DOUBLE_EQ(p.pacer.Rate(), 1000);
+    // Answers to what went before the faster pace do not speak for it.
+    for (int i = 0; i < kWindow; ++i)
+        p.pacer.Answered(first);
+    EXPECT_DOUBLE_EQ(p.pacer.Rate(), 1000);
     for (int i = 0; i < 20; ++i)
-        p.answer(20, 50);
+        p.answer(kWindow, 50);
     EXPECT_DOUBLE_EQ(p.pacer.Rate(), SendPacer::Tuning{}.highestRate);
     // The faster pace shows at once.
     EXPECT_GE(p.sendFor(10).size(), 150u);
@@ -93,7 +99,8 @@ TEST(SendPacer, GrowsWhileAnswersComeInTimeUpToItsHighest) {
 
 TEST(SendPacer, LateAnswersCutThePaceOnceAndItGrowsBackSlowly) {
     Paced p;
-    p.answer(40, 50); // 2000 a second
+    p.answer(kWindow, 50);
+    p.answer(kWindow, 50);
     ASSERT_DOUBLE_EQ(p.pacer.Rate(), 2000);
     const int64_t before = p.clock.NowNs();
     // Answers after half the time-out: the resend was needed.
@@ -130,11 +137,11 @@ TEST(SendPacer, AnswersSlowerThanUsualCutThePaceUnlessAllAreSlowerAlike) {
         std::vector<std::pair<int, int>> answers;
         double rate;
     } cases[] = {
-        {"as usual", {{40, 30}, {120, 100}, {75, 60}}, 1000},
-        {"another network: all 200 ms slower", {{230, 30}, {300, 100}, {260, 60}}, 1000},
+        {"as usual", {{40, 30}, {120, 100}, {75, 60}}, 2000},
+        {"another network: all 200 ms slower", {{230, 30}, {300, 100}, {260, 60}}, 2000},
         {"a queue grows: cut twice", {{40, 30}, {300, 100}, {260, 60}}, 125},
-        {"usual pings unknown", {{40, -1}, {300, -1}, {260, -1}}, 1000},
-        {"a usual ping beyond half the time-out", {{40, 30}, {300, 600}, {260, 700}}, 1000},
+        {"usual pings unknown", {{40, -1}, {300, -1}, {260, -1}}, 2000},
+        {"a usual ping beyond half the time-out", {{40, 30}, {300, 600}, {260, 700}}, 2000},
     };
     for (const auto& c : cases) {
         Paced p;
