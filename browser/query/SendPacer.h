@@ -1,8 +1,9 @@
 #pragma once
 // The pace of a refresh's status requests when no fixed number of them is in flight: a
-// steady rate that grows while every answer comes back in time and is cut when answers
-// come late (after half the time-out, which is also when the one resend goes), so a
-// silent server costs its time-out once instead of holding a place in a window.
+// steady rate that grows while the answers come back in time and is cut when too many come
+// late (after half the time-out, when the one resend goes, or well beyond their server's
+// usual ping), so a silent server costs its time-out once instead of holding a place in a
+// window.
 #include "Clock.h"
 #include "DatagramPool.h"
 
@@ -71,7 +72,7 @@ private:
     bool growing_ = true;
     int64_t cutNs_ = 0; // answers to requests sent before the last cut are not judged
     int64_t changedNs_ = 0;
-    int inTime_ = 0; // answers since the last change
+    int inTime_ = 0; // answers in time since the last change
     double lateAverage_ = 0;
     // The least an answer took beyond its server's usual ping: another network than the
     // usual pings were measured on makes them all slower alike.
