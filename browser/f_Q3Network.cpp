@@ -35,6 +35,7 @@ f_Q3Network::f_Q3Network(QWidget* parent)
     label(this, QStringLiteral("Milliseconds.."), {238, 14, 84, 22});
     label(this, QStringLiteral("Queries running at a time:"), {12, 44, 160, 22});
     tAtATime->setGeometry(176, 44, 56, 22);
+    label(this, QStringLiteral("Auto, or a number"), {238, 44, 120, 22});
     label(this, QStringLiteral("&Master servers (host:port, separated by ;):"), {12, 74, 436, 22})
         ->setBuddy(tMasters);
     tMasters->setGeometry(12, 96, 436, 22);

@@ -230,21 +230,35 @@ SystemCalls countSystemCalls(const std::vector<std::string>& argv, const std::st
     return counted;
 }
 
+// Queries in flight: a number, or fwquery's pace.
+constexpr int kAuto = 0;
+constexpr int kRowsAtATime = -1;
+
+std::string inFlight(int atATime) {
+    return atATime == kAuto ? "auto" : std::to_string(atATime);
+}
+
 struct Tool {
     std::string name;
     std::vector<std::string> (*argv)(const std::string& program, const std::string& source,
                                      int atATime);
     std::string program;
     LineCounter counts;
+    int atATime = kRowsAtATime; // else the tool's own, whatever the row's
+
+    int inFlightOf(int rows) const { return atATime == kRowsAtATime ? rows : atATime; }
+    std::vector<std::string> command(const std::string& source, int rows) const {
+        return argv(program, source, inFlightOf(rows));
+    }
 };
 
 // A row: medians of the runs, system calls per server, and the share of the answering
 // servers listed; ratio: wall time against qstat's in the same run.
 void report(const std::string& fleet, const Tool& tool, int servers, int answering, int atATime,
             const Measure& m, const SystemCalls& calls, double qstatWallS) {
-    std::printf("%-24s %-13s %5d %4d %8.3f %8.1f %8.1f %7.1f", fleet.c_str(), tool.name.c_str(),
-                servers, atATime, m.wallS, m.cpuS * 1000, servers ? m.cpuS * 1e6 / servers : 0.0,
-                m.peakMB);
+    std::printf("%-24s %-13s %5d %4s %8.3f %8.1f %8.1f %7.1f", fleet.c_str(), tool.name.c_str(),
+                servers, inFlight(tool.inFlightOf(atATime)).c_str(), m.wallS, m.cpuS * 1000,
+                servers ? m.cpuS * 1e6 / servers : 0.0, m.peakMB);
     if (calls.total >= 0)
         std::printf(" %7.2f", double(calls.total) / servers);
     else
@@ -271,13 +285,12 @@ void reportSystemCalls(const std::string& what, const SystemCalls& calls, int se
 
 std::vector<std::string> fwqueryFromFile(const std::string& program, const std::string& list,
                                          int atATime) {
-    return {program, "--servers", list, "--at-a-time", std::to_string(atATime), "--protocol", "71"};
+    return {program, "--servers", list, "--at-a-time", inFlight(atATime), "--protocol", "71"};
 }
 
 std::vector<std::string> fwqueryFromMaster(const std::string& program, const std::string& master,
                                            int atATime) {
-    return {program,      "--master", master, "--at-a-time", std::to_string(atATime),
-            "--protocol", "71"};
+    return {program, "--master", master, "--at-a-time", inFlight(atATime), "--protocol", "71"};
 }
 
 std::vector<std::string> qstatFromFile(const std::string&, const std::string& list, int atATime) {
@@ -299,8 +312,7 @@ std::vector<Measure> pairedRuns(const std::vector<Tool>& tools, const std::strin
     for (int r = 0; r < repeat; ++r)
         for (size_t k = 0; k < tools.size(); ++k) {
             const size_t t = (size_t(r) + k) % tools.size();
-            runs[t].push_back(
-                measure(tools[t].argv(tools[t].program, source, atATime), tools[t].counts));
+            runs[t].push_back(measure(tools[t].command(source, atATime), tools[t].counts));
         }
     std::vector<Measure> medians;
     for (const auto& toolRuns : runs)
@@ -323,6 +335,22 @@ double inOrderMakespanS(const std::vector<int>& waitsMs, int atATime) {
         last = std::max(last, start + wait);
     }
     return double(last) / 1000;
+}
+
+// Each server's wait from the fleet's file: its delay, or the time-out when it is silent;
+// slowestLiveMs, the longest delay of a server that answers. The file goes.
+std::vector<int> readWaits(const std::string& file, int timeOutMs, int& slowestLiveMs) {
+    std::vector<int> waits;
+    slowestLiveMs = 0;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        const bool silent = line == "silent";
+        waits.push_back(silent ? timeOutMs : std::atoi(line.c_str()));
+        if (!silent)
+            slowestLiveMs = std::max(slowestLiveMs, waits.back());
+    }
+    unlink(file.c_str());
+    return waits;
 }
 
 // "ready N servers from A:P, total wait W ms, silent S"
@@ -355,8 +383,11 @@ int main(int argc, char** argv) {
                 "Refreshes loopback fleets with fwquery (and qstat when installed): 1000 and\n"
                 "5000 instant servers with 20 and 200 queries at a time, from a server file and\n"
                 "through the master; 5000 servers losing 2%% of the datagrams each way; then a\n"
-                "realistic fleet of 1000 (20-120 ms, 10%% silent, 2%% malformed). --quick: 1000\n"
-                "servers only. Every tool runs once per round, N rounds (3); each figure is\n"
+                "realistic fleet of 1000 (20-120 ms, 10%% silent, 2%% malformed); then fleets of\n"
+                "1000 and 5000 with pings spread 10-400 ms (log-normal) and a quarter silent,\n"
+                "without and with 2%% loss, refreshed paced (auto) and with 20 in flight.\n"
+                "--quick: 1000 servers only. Every tool runs once per round, N rounds (3); each "
+                "figure is\n"
                 "its median. --baseline: another build of fwquery, measured in the same rounds.\n"
                 "System calls are counted by strace -c -f in one more run of each tool when\n"
                 "strace is installed; --syscalls lists them by name.\n"
@@ -388,7 +419,7 @@ int main(int argc, char** argv) {
     // Runs every tool, counts their system calls and prints a row for each.
     auto compare = [&](const std::string& fleet, const std::vector<Tool>& tools,
                        const std::string& source, int servers, int answering, int atATime,
-                       int rounds) {
+                       int rounds, bool countCalls = true) {
         const std::vector<Measure> medians = pairedRuns(tools, source, atATime, rounds);
         double qstatWallS = 0;
         for (size_t t = 0; t < tools.size(); ++t)
@@ -396,8 +427,8 @@ int main(int argc, char** argv) {
                 qstatWallS = medians[t].wallS;
         for (size_t t = 0; t < tools.size(); ++t) {
             SystemCalls calls;
-            if (strace)
-                calls = countSystemCalls(tools[t].argv(tools[t].program, source, atATime), dir);
+            if (strace && countCalls)
+                calls = countSystemCalls(tools[t].command(source, atATime), dir);
             report(fleet, tools[t], servers, answering, atATime, medians[t], calls, qstatWallS);
             if (breakdown)
                 reportSystemCalls(tools[t].name, calls, servers);
@@ -444,14 +475,8 @@ int main(int argc, char** argv) {
         startServer({TESTFLEET, "--address", kFleetAddress, "--port", std::to_string(kFirstPort),
                      "--count", std::to_string(servers), "--delay", "20-120", "--silent", "10",
                      "--malformed", "2", "--list", list, "--waits", dir + "/waits.txt"});
-    std::vector<int> waits;
-    {
-        std::ifstream in(dir + "/waits.txt");
-        std::string line;
-        while (std::getline(in, line))
-            waits.push_back(line == "silent" ? timeOutMs : std::atoi(line.c_str()));
-    }
-    unlink((dir + "/waits.txt").c_str());
+    int slowestMs = 0;
+    const std::vector<int> waits = readWaits(dir + "/waits.txt", timeOutMs, slowestMs);
     long long totalWaitMs = 0;
     int silent = 0;
     fleetFigures(fleet.ready, totalWaitMs, silent);
@@ -463,6 +488,31 @@ int main(int argc, char** argv) {
         compare("realistic 1000", fromFile, list, servers, servers - silent, atATime, 1);
     }
     stopServer(fleet);
+
+    // Pings as the Internet spreads them and a quarter of the servers silent: the pace
+    // against a fixed 20 in flight (fwquery and qstat alike). A paced refresh is bound by
+    // its slowest server and one time-out, not by the sum of the waits over 20.
+    std::vector<Tool> paced = {{"fwquery", fwqueryFromFile, FWQUERY, everyLine, kAuto},
+                               {"fwquery", fwqueryFromFile, FWQUERY, everyLine, 20}};
+    if (qstat)
+        paced.push_back({"qstat", qstatFromFile, "", qstatServerLine, 20});
+    for (const int count : quick ? std::vector<int>{1000} : std::vector<int>{1000, 5000}) {
+        for (const char* loss : {"0", "2"}) {
+            Server shaped =
+                startServer({TESTFLEET, "--address", kFleetAddress, "--port",
+                             std::to_string(kFirstPort), "--count", std::to_string(count),
+                             "--delay", "10-400", "--delay-shape", "lognormal", "--silent", "25",
+                             "--loss", loss, "--list", list, "--waits", dir + "/waits.txt"});
+            int slowest = 0;
+            readWaits(dir + "/waits.txt", timeOutMs, slowest);
+            fleetFigures(shaped.ready, totalWaitMs, silent);
+            const std::string name = std::string(loss) + "% loss, shaped " + std::to_string(count);
+            std::printf("%s: slowest live %d ms, paced bound 1.2 x (slowest + time-out) %.3f s\n",
+                        name.c_str(), slowest, 1.2 * (slowest + timeOutMs) / 1000);
+            compare(name, paced, list, count, count - silent, kRowsAtATime, 1, false);
+            stopServer(shaped);
+        }
+    }
     unlink(list.c_str());
     rmdir(dir.c_str());
     if (!qstat)

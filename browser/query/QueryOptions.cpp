@@ -1,6 +1,7 @@
 #include "QueryOptions.h"
 
 #include "SettingKeys.h"
+#include "TextCase.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,13 @@ int QueryOptions::defaultProtocol() {
 }
 
 int16_t QueryOptions::defaultAtATime() {
+    if (NamesAuto(Setting::kQueriesAtATime.defaultValue))
+        return kAuto;
     return static_cast<int16_t>(DefaultWholeSetting(Setting::kQueriesAtATime));
+}
+
+bool QueryOptions::NamesAuto(std::string_view text) {
+    return EqualsNoCase(TrimBlanks(text), "Auto");
 }
 
 int QueryOptions::defaultTimeOut() {
@@ -52,8 +59,10 @@ QueryOptions QueryOptions::FromSettings() {
     options.protocol =
         static_cast<int>(ReadWholeSetting(Setting::kProtocol, std::numeric_limits<int32_t>::min(),
                                           std::numeric_limits<int32_t>::max()));
-    options.atATime = static_cast<int16_t>(
-        ReadWholeSetting(Setting::kQueriesAtATime, 1, std::numeric_limits<int16_t>::max()));
+    options.atATime = NamesAuto(ReadSetting(Setting::kQueriesAtATime))
+                          ? kAuto
+                          : static_cast<int16_t>(ReadWholeSetting(
+                                Setting::kQueriesAtATime, 1, std::numeric_limits<int16_t>::max()));
     options.timeOutMs =
         static_cast<int>(ReadWholeSetting(Setting::kQueryTimeOut, 1, kLongestTimeOutMs, true));
     options.lan = ReadWholeSetting(Setting::kLanSearch, 0, 1) == 1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The ports the local-network search asks, first to last.
 struct LanPorts {
@@ -30,8 +31,11 @@ struct QueryOptions {
     // The masters asked (never empty after FromSettings) and the entries left out of the
     // list as written, which the refresh reports once.
     MasterList masters;
-    int16_t atATime = defaultAtATime(); // status queries in flight at once, 1 or more
-    int timeOutMs = defaultTimeOut();   // one status query's time-out, 1 ms or more
+    // Status queries in flight at once, 1 or more, or kAuto: as many as the pace of the
+    // network allows.
+    static constexpr int16_t kAuto = 0;
+    int16_t atATime = defaultAtATime();
+    int timeOutMs = defaultTimeOut(); // one status query's time-out, 1 ms or more
     AddressFamilies families = AddressFamilies::IPv4;
     bool lan = defaultLan(); // also ask the local network
     LanPorts lanPorts = defaultLanPorts();
@@ -39,6 +43,10 @@ struct QueryOptions {
     // The browser's settings; a time-out below 1 ms reads as the default, a number of
     // queries below 1 as 1, a master list with no usable entry as the default masters.
     static QueryOptions FromSettings();
+    // Whether a text of queries in flight asks for the pace: "Auto", letters in any case,
+    // blanks around it allowed. Any other text is a number.
+    static bool NamesAuto(std::string_view text);
+    bool Paced() const { return atATime == kAuto; }
 
 private:
     static int defaultProtocol();

@@ -10,6 +10,7 @@
 #include "Q3Protocol.h"
 #include "StatusReply.h"
 #include "QuerySock.h"
+#include "SendPacer.h"
 #include "SettingKeys.h"
 #include "StateFolder.h"
 
@@ -50,6 +51,7 @@ c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     : QObject(parent)
     , clock_(clock)
     , Sock_(std::make_unique<QuerySock>(clock))
+    , pacer_(std::make_unique<SendPacer>(clock, [this] { QueryNext(); }))
     , listFile_(StateFolder(AppPath()) + "\\slist.txt")
     , retryTimer_(clock.CreateTimer([this] { AskMasterAgain(); }))
     , lan_(std::make_unique<LanDiscovery>(clock)) {
@@ -87,6 +89,7 @@ void c_Q3Net::QueryServerList(bool& ForceRefresh) {
     NextServer_ = 0;
     InFlight_ = 0;
     FreeQueries();
+    pacer_->Start(options_.timeOutMs);
     masterAsks_.clear(); // a stopped refresh's masters no longer hold a new one back
     if (ServerCount_ == 0)
         LoadServerList();
@@ -171,6 +174,7 @@ void c_Q3Net::QueryKnownServers() {
     NextServer_ = 0;
     InFlight_ = 0;
     FreeQueries();
+    pacer_->Start(options_.timeOutMs);
     masterAsks_.clear();
     qStopAll_ = false;
     StartLan();
@@ -336,7 +340,7 @@ void c_Q3Net::QueryNext() {
         return;
     }
     while (true) {
-        if (InFlight_ >= options_.atATime) {
+        if (WindowFull()) {
             Q_EMIT QueryingServer(NextServer_, ServerCount_);
             return;
         }
@@ -345,13 +349,12 @@ void c_Q3Net::QueryNext() {
                 FinishRefresh();
             return;
         }
-        const Q3::ServerRecord& server = Servers[size_t(NextServer_)];
-        if (extraSet_.count(server.address.Record()) || lanServers_.count(server.address.Text()) ||
-            (PatternMatch(server.gameType, qfGameType_) && ModMatches(server.mod, qfModName_))) {
+        if (Wanted(NextServer_)) {
             std::string reason;
             const QueryStart start = QueryServer(NextServer_, reason);
             if (start == QueryStart::Sent) {
                 ++InFlight_;
+                pacer_->Sent();
             } else if (start == QueryStart::NoSocket && InFlight_ > 0) {
                 Q_EMIT QueryWindowHeld(InFlight_, reason);
                 return;
@@ -361,6 +364,27 @@ void c_Q3Net::QueryNext() {
         }
         ++NextServer_;
     }
+}
+
+bool c_Q3Net::Wanted(int16_t s) const {
+    const Q3::ServerRecord& server = Servers[size_t(s)];
+    return extraSet_.count(server.address.Record()) || lanServers_.count(server.address.Text()) ||
+           (PatternMatch(server.gameType, qfGameType_) && ModMatches(server.mod, qfModName_));
+}
+
+bool c_Q3Net::WindowFull() {
+    if (!options_.Paced())
+        return InFlight_ >= options_.atATime;
+    // A server passed over waits for no one.
+    return NextServer_ < ServerCount_ && Wanted(NextServer_) && !pacer_->Ready(InFlight_);
+}
+
+void c_Q3Net::NoteAnswer(int16_t i, int64_t s) {
+    if (size_t(i) >= queries_.size())
+        return;
+    const std::optional<int64_t> usual =
+        s >= 0 && s < ServerCount_ ? Servers[size_t(s)].ping : std::nullopt;
+    pacer_->Answered(queries_[size_t(i)].sentNs, usual.value_or(-1));
 }
 
 c_Q3Net::QueryStart c_Q3Net::QueryServer(int16_t s, std::string& Reason) {
@@ -394,7 +418,8 @@ c_Q3Net::QueryStart c_Q3Net::QueryServer(int16_t s, std::string& Reason) {
     StatusQuery& query = queries_[size_t(idx)];
     query.request = Q3::StatusRequest(challenge);
     const int64_t ms = options_.timeOutMs;
-    query.deadlineNs = clock_.NowNs() + ms * Clock::kNsPerMs;
+    query.sentNs = clock_.NowNs();
+    query.deadlineNs = query.sentNs + ms * Clock::kNsPerMs;
     query.retried = ms < 2; // no half of it to wait
     Sock_->SendData(idx, query.request, float(query.retried ? ms : ms / 2));
     return QueryStart::Sent;
@@ -420,6 +445,7 @@ bool c_Q3Net::TakeStatus(int16_t i, int64_t s) {
 
 void c_Q3Net::ParseStatus(int16_t i) {
     const int64_t s = Q3::WholeNumber(Sock_->Info(i));
+    NoteAnswer(i, s);
     const bool taken = TakeStatus(i, s);
     // The socket is done with before anyone hears of the reply, so a second datagram
     // on it cannot finish the same query twice.
@@ -472,6 +498,7 @@ void c_Q3Net::FinishQueryOne(int16_t i, bool answered) {
 
 void c_Q3Net::FinishRefresh() {
     finishing_ = true;
+    pacer_->Stop();
     // Master sockets first: a late list datagram must not start queries while the
     // table is saved.
     for (const char* use : {kListUse, kQueryUse})

@@ -24,6 +24,7 @@
 
 class LanDiscovery;
 class QuerySock;
+class SendPacer;
 namespace Q3 {
 struct InfoReply;
 }
@@ -146,6 +147,12 @@ private:
     // Asks a silent server once more, at half its time-out; false once it has been.
     bool RetryQuery(int16_t i);
     void QueryNext();
+    // Whether server s is queried at its turn.
+    bool Wanted(int16_t s) const;
+    // No query may go now: the window is full or, when paced, the next one must wait.
+    bool WindowFull();
+    // Tells the pace when the reply on socket i, from server s, came.
+    void NoteAnswer(int16_t i, int64_t s);
     void ParseStatus(int16_t i);
     // Parses the socket's reply into the record of server s; true when it was taken.
     bool TakeStatus(int16_t i, int64_t s);
@@ -175,10 +182,12 @@ private:
     // server nothing while one more request can go out before the time-out.
     struct StatusQuery {
         std::string request; // the second request carries the same challenge
+        int64_t sentNs = 0;  // of the first request
         int64_t deadlineNs = 0;
         bool retried = false;
     };
     std::vector<StatusQuery> queries_;
+    std::unique_ptr<SendPacer> pacer_; // the queries' pace when none is fixed
 
     std::string listFile_;
     float masterTimeOutMs_ = 10000;

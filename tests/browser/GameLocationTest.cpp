@@ -253,7 +253,7 @@ TEST_F(GameLocation, NetworkDialogStoresOnDoneAndKeepsTheOldValuesWhenClosed) {
     f_Q3Network dialog;
     dialog.LoadSettings();
     EXPECT_EQ(dialog.tQueryTimeout->text().toStdString(), "1000");
-    EXPECT_EQ(dialog.tAtATime->text().toStdString(), "20");
+    EXPECT_EQ(dialog.tAtATime->text().toStdString(), "Auto");
     EXPECT_TRUE(dialog.cLan->isChecked());
     EXPECT_EQ(dialog.tLanPorts->text().toStdString(), "27960-27963");
 

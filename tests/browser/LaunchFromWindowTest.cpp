@@ -117,7 +117,7 @@ TEST_F(LaunchFromWindow, StartUpChecksTheStoredGamePath) {
         EXPECT_TRUE(query->PunkBuster());
         EXPECT_EQ(StoredSetting(Setting::kQuakePath), game);
         EXPECT_EQ(query->NetworkDialog().tQueryTimeout->text().toStdString(), "1000");
-        EXPECT_EQ(query->NetworkDialog().tAtATime->text().toStdString(), "20");
+        EXPECT_EQ(query->NetworkDialog().tAtATime->text().toStdString(), "Auto");
     }
 }
 

@@ -69,7 +69,7 @@ TEST_F(SettingKeys, AnEmptyStoreReadsTheDefaults) {
         {Setting::kQuakePath, ""},
         {Setting::kPunkBuster, "1"},
         {Setting::kQueryTimeOut, "1000"},
-        {Setting::kQueriesAtATime, "20"},
+        {Setting::kQueriesAtATime, "Auto"},
         {Setting::kProtocol, "67"},
         {Setting::kSelectedLine, "0"},
         {Setting::kScrollerValue, "1"},

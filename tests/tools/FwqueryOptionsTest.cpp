@@ -19,7 +19,7 @@ TEST(FwqueryOptions, DefaultsAndEveryOption) {
     EXPECT_FALSE(none.options.help);
     EXPECT_FALSE(none.options.master);
     EXPECT_EQ(none.options.query.protocol, 68);
-    EXPECT_EQ(none.options.query.atATime, 20);
+    EXPECT_EQ(none.options.query.atATime, QueryOptions::kAuto);
     EXPECT_EQ(none.options.query.timeOutMs, 1000);
     EXPECT_EQ(none.options.sort, SortOrder::Table);
     EXPECT_FALSE(none.options.progress);
@@ -54,6 +54,7 @@ TEST(FwqueryOptions, DefaultsAndEveryOption) {
     const ParsedOptions file = parse({"--servers", "list.txt", "--master", "::1"});
     EXPECT_EQ(file.fault, OptionFault::None);
     EXPECT_EQ(file.options.serversFile, QStringLiteral("list.txt"));
+    EXPECT_EQ(parse({"--at-a-time", " AUTO "}).options.query.atATime, QueryOptions::kAuto);
     EXPECT_TRUE(parse({"--help"}).options.help);
 
     const ParsedOptions lan = parse({"--lan"});
@@ -75,7 +76,8 @@ TEST(FwqueryOptions, FaultsWithTheirMessages) {
         {{"--timeout"}, OptionFault::Unreadable, "Missing value after '--timeout'."},
         {{"extra"}, OptionFault::UnexpectedArgument, "unexpected argument: extra"},
         {{"--protocol", "-1"}, OptionFault::BadProtocol, "--protocol takes a whole number"},
-        {{"--at-a-time", "0"}, OptionFault::BadAtATime, "--at-a-time takes a whole number"},
+        {{"--at-a-time", "0"}, OptionFault::BadAtATime, "--at-a-time takes auto or a whole number"},
+        {{"--at-a-time", "automatic"}, OptionFault::BadAtATime, "from 1 to 32767"},
         {{"--at-a-time", "32768"}, OptionFault::BadAtATime, "from 1 to 32767"},
         {{"--timeout", "x"}, OptionFault::BadTimeOut, "--timeout takes milliseconds"},
         {{"--sort", "size"}, OptionFault::BadSort, "--sort takes ping, name or players"},

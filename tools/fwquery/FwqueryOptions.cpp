@@ -24,6 +24,10 @@ const QString kJson = QStringLiteral("json");
 const QString kLan = QStringLiteral("lan");
 const QString kLanOnly = QStringLiteral("lan-only");
 
+QString atATimeText(int16_t atATime) {
+    return atATime == QueryOptions::kAuto ? QStringLiteral("auto") : QString::number(atATime);
+}
+
 // The options fwquery knows; the help option's handle is returned.
 QCommandLineOption setUp(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral(
@@ -38,8 +42,11 @@ QCommandLineOption setUp(QCommandLineParser& parser) {
         {kProtocol,
          QStringLiteral("Protocol number to ask for (default %1).").arg(defaults.protocol),
          QStringLiteral("N"), QString::number(defaults.protocol)},
-        {kAtATime, QStringLiteral("Status queries in flight at once (%1).").arg(defaults.atATime),
-         QStringLiteral("N"), QString::number(defaults.atATime)},
+        {kAtATime,
+         QStringLiteral("Status queries in flight at once, or \"auto\": paced by the "
+                        "network (%1).")
+             .arg(atATimeText(defaults.atATime)),
+         QStringLiteral("N|auto"), atATimeText(defaults.atATime)},
         {kTimeOut, QStringLiteral("Time-out of one query in ms (%1).").arg(defaults.timeOutMs),
          QStringLiteral("MS"), QString::number(defaults.timeOutMs)},
         {kServers,
@@ -89,14 +96,17 @@ ParsedOptions failed(OptionFault fault, std::string message) {
 OptionFault readNumbers(const QCommandLineParser& parser, FwqueryOptions& options,
                         std::string& message) {
     const auto protocol = NumberArg(parser.value(kProtocol), 0, 1000000);
-    const auto atATime = NumberArg(parser.value(kAtATime), 1, 32767);
+    const QString atATimeArg = parser.value(kAtATime);
+    const auto atATime = QueryOptions::NamesAuto(atATimeArg.toStdString())
+                             ? std::optional<long>(QueryOptions::kAuto)
+                             : NumberArg(atATimeArg, 1, 32767);
     const auto timeOut = NumberArg(parser.value(kTimeOut), 1, 3600000);
     if (!protocol) {
         message = "--protocol takes a whole number";
         return OptionFault::BadProtocol;
     }
     if (!atATime) {
-        message = "--at-a-time takes a whole number from 1 to 32767";
+        message = "--at-a-time takes auto or a whole number from 1 to 32767";
         return OptionFault::BadAtATime;
     }
     if (!timeOut) {

@@ -2,8 +2,10 @@
 
 #include <QDeadlineTimer>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -30,6 +32,21 @@ double spread(uint32_t seed, uint32_t index, uint32_t purpose) {
     x *= 0xC4CEB9FE1A85EC53ull;
     x ^= x >> 33;
     return double(x >> 11) / double(1ull << 53);
+}
+
+// Server i's reply delay, within the options' bounds.
+int drawDelay(const FleetOptions& options, uint32_t i) {
+    const int lo = options.delayMinMs, hi = std::max(options.delayMinMs, options.delayMaxMs);
+    const double d = spread(options.seed, i, 1);
+    if (options.delayShape == DelayShape::Even || lo == hi)
+        return std::min(hi, lo + int(d * (hi - lo + 1)));
+    // Pings as the Internet has them: most near the median, a long tail towards the most,
+    // which lies three standard deviations out on the log scale.
+    const double median = lo > 0 ? std::sqrt(double(lo) * hi) : hi / 8.0;
+    const double sigma = std::log(hi / std::max(median, 1.0)) / 3;
+    const double normal =
+        std::sqrt(-2 * std::log(1 - d)) * std::cos(2 * M_PI * spread(options.seed, i, 3));
+    return std::clamp(int(std::lround(median * std::exp(sigma * normal))), lo, hi);
 }
 
 // Faults a careful reader must drop, in turn.
@@ -188,10 +205,7 @@ bool TestFleet::start(const FleetOptions& options, std::string* error) {
         if (epoll_ctl(epoll_, EPOLL_CTL_ADD, s.fd, &ev) != 0)
             return fail(std::string("epoll_ctl: ") + std::strerror(errno));
 
-        const double d = spread(options.seed, uint32_t(i), 1);
-        s.delayMs = options.delayMinMs + int(d * (options.delayMaxMs - options.delayMinMs + 1));
-        if (s.delayMs > options.delayMaxMs && options.delayMaxMs >= options.delayMinMs)
-            s.delayMs = options.delayMaxMs;
+        s.delayMs = drawDelay(options, uint32_t(i));
         const double kind = spread(options.seed, uint32_t(i), 2);
         const std::string good = WithHostName(capture, "^2Fleet^7 server " + std::to_string(i));
         s.info = InfoFor(good);

@@ -14,13 +14,17 @@
 #include <string>
 #include <vector>
 
+// How the servers' reply delays spread between the least and the most.
+enum class DelayShape { Even, LogNormal };
+
 struct FleetOptions {
     std::string address = "127.0.5.1"; // first address
     uint16_t firstPort = 30000;
     int count = 1;
     int portsPerAddress = 0; // 0: every port on the first address
-    int delayMinMs = 0;      // reply delay, spread evenly between min and max
+    int delayMinMs = 0;      // reply delay, spread between min and max
     int delayMaxMs = 0;
+    DelayShape delayShape = DelayShape::Even;
     double silentShare = 0;    // servers that never answer
     double malformedShare = 0; // servers whose replies are dropped by a careful reader
     double lossShare = 0;      // requests and replies lost on the way, at random

@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
              QStringLiteral("N"), QStringLiteral("0")},
             {QStringLiteral("delay"), QStringLiteral("Reply delay in ms, or a range MIN-MAX."),
              QStringLiteral("MS[-MS]"), QStringLiteral("0")},
+            {QStringLiteral("delay-shape"),
+             QStringLiteral("How the delays of --delay MIN-MAX spread: even, or lognormal (most "
+                            "near the median of MIN and MAX, a tail up to MAX)."),
+             QStringLiteral("even|lognormal"), QStringLiteral("even")},
             {QStringLiteral("silent"), QStringLiteral("Percent of servers that never answer."),
              QStringLiteral("PCT"), QStringLiteral("0")},
             {QStringLiteral("malformed"), QStringLiteral("Percent of servers with broken replies."),
@@ -70,6 +74,10 @@ int main(int argc, char** argv) {
     options.seed = uint32_t(*seed);
     options.delayMinMs = int(*delayMin);
     options.delayMaxMs = int(*delayMax);
+    const QString shape = parser.value(QStringLiteral("delay-shape"));
+    if (shape != QLatin1String("even") && shape != QLatin1String("lognormal"))
+        ExitWithError(kUsageError, "--delay-shape takes even or lognormal");
+    options.delayShape = shape == QLatin1String("even") ? DelayShape::Even : DelayShape::LogNormal;
     options.silentShare = silent / 100;
     options.malformedShare = malformed / 100;
     options.lossShare = loss / 100;

@@ -35,7 +35,8 @@ inline constexpr SettingKey kCriteria{
 inline constexpr SettingKey kQuakePath{"FragWatch", "Paths", "Quake3", ""};
 inline constexpr SettingKey kPunkBuster{"FragWatch", "Network", "PunkBuster", "1"};
 inline constexpr SettingKey kQueryTimeOut{"FragWatch", "NetWork", "qTimeOut", "1000"};
-inline constexpr SettingKey kQueriesAtATime{"FragWatch", "NetWork", "qAtATime", "20"};
+// "Auto" paces the queries by the network; a number keeps that many in flight.
+inline constexpr SettingKey kQueriesAtATime{"FragWatch", "NetWork", "qAtATime", "Auto"};
 inline constexpr SettingKey kProtocol{"FragWatch", "NetWork", "Protocol", "67"};
 // Master servers, "host[:port]" separated by ";". The default is Quake III Arena's, the
 // games table's as well; choosing a game brings that game's masters.

@@ -194,6 +194,7 @@ TEST_F(Q3NetTest, TwentyAtATimeOverFiftyServers) {
     for (int i = 0; i < 50; ++i)
         fleet.setDelay(i, 30);
     addFleet();
+    withOptions(*net, [](QueryOptions& o) { o.atATime = 20; });
     int maxOutstanding = 0;
     QObject::connect(&fleet, &TestFleet::requestReceived, [&] {
         maxOutstanding = std::max<int>(maxOutstanding, int(fleet.requests() - queried.size()));
@@ -215,6 +216,7 @@ TEST_F(Q3NetTest, StopFreezesTheRefresh) {
     for (int i = 0; i < 50; ++i)
         fleet.setDelay(i, 50);
     addFleet();
+    withOptions(*net, [](QueryOptions& o) { o.atATime = 20; });
     QObject::connect(net.get(), &c_Q3Net::QueryingServer, [this] { net->setqStopAll(true); });
     net->setqfGameType("*");
     net->setqfModName("*");
@@ -815,7 +817,10 @@ TEST(Q3NetRetry, SilentServerIsAskedOnceMoreAtHalfTheTimeOut) {
     ASSERT_TRUE(net.AddServer(silent.record()));
     net.setqfGameType("*");
     net.setqfModName("*");
-    withOptions(net, [](QueryOptions& o) { o.timeOutMs = 400; });
+    withOptions(net, [](QueryOptions& o) {
+        o.timeOutMs = 400;
+        o.atATime = 20;
+    });
     net.QueryKnownServers();
     const auto requests = [&](size_t n) {
         return waitFor([&] { return late.got.size() == n && silent.got.size() == n; }, 3000);
