@@ -1,5 +1,6 @@
 #include "QueryOptions.h"
 
+#include "InstalledGames.h"
 #include "SettingKeys.h"
 
 #include <cstdint>
@@ -21,6 +22,27 @@ int QueryOptions::defaultTimeOut() {
     return static_cast<int>(DefaultWholeSetting(Setting::kQueryTimeOut));
 }
 
+std::string QueryOptions::defaultGameName() {
+    return DefaultGame().masterGameName;
+}
+
+AddressFamilies QueryOptions::defaultFamilies() {
+    return DefaultWholeSetting(Setting::kUseIPv6) == 1 ? AddressFamilies::Both
+                                                       : AddressFamilies::IPv4;
+}
+
+bool QueryOptions::Asks(const Q3::ServerAddress& address) const {
+    switch (families) {
+    case AddressFamilies::IPv4:
+        return !address.isIPv6();
+    case AddressFamilies::IPv6:
+        return address.isIPv6();
+    case AddressFamilies::Both:
+        break;
+    }
+    return true;
+}
+
 QueryOptions QueryOptions::FromSettings() {
     QueryOptions options;
     options.protocol =
@@ -30,6 +52,10 @@ QueryOptions QueryOptions::FromSettings() {
         ReadWholeSetting(Setting::kQueriesAtATime, 1, std::numeric_limits<int16_t>::max()));
     options.timeOutMs =
         static_cast<int>(ReadWholeSetting(Setting::kQueryTimeOut, 1, kLongestTimeOutMs, true));
+    options.families = ReadWholeSetting(Setting::kUseIPv6, 0, 1) == 1 ? AddressFamilies::Both
+                                                                      : AddressFamilies::IPv4;
+    if (const KnownGame* game = IdentifyProgram(ReadSetting(Setting::kQuakePath)).game)
+        options.gameName = game->masterGameName;
     options.masters = ParseMasterList(ConfiguredMasterList());
     if (options.masters.masters.empty())
         options.masters.masters = ParseMasterList(DefaultMasterList()).masters;

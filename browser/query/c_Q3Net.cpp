@@ -1,9 +1,12 @@
 #include "c_Q3Net.h"
 
 #include "Dialogs.h"
+#include "DatagramPort.h"
 #include "DosPath.h"
 #include "EventWait.h"
+#include "ExtendedMasterReply.h"
 #include "HostPort.h"
+#include "MasterLookup.h"
 #include "PatternMatch.h"
 #include "PlatformError.h"
 #include "Q3Protocol.h"
@@ -50,7 +53,8 @@ c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     , clock_(clock)
     , Sock_(std::make_unique<QuerySock>(clock))
     , listFile_(StateFolder(AppPath()) + "\\slist.txt")
-    , retryTimer_(clock.CreateTimer([this] { AskMasterAgain(); })) {
+    , retryTimer_(clock.CreateTimer([this] { AskMasterAgain(); }))
+    , lookup_(std::make_unique<MasterLookup>()) {
     // Every query carries a challenge of its own, which tells its replies apart.
     Sock_->ShareDatagramSockets(kQueryUse);
     connect(Sock_.get(), &c_Sock::DataArrival, this, &c_Q3Net::Sock_DataArrival,
@@ -83,6 +87,7 @@ void c_Q3Net::QueryServerList(bool& ForceRefresh) {
     InFlight_ = 0;
     FreeQueries();
     masterAsks_.clear(); // a stopped refresh's masters no longer hold a new one back
+    lookup_->Cancel();
     if (ServerCount_ == 0)
         LoadServerList();
     if (qStopAll_) {
@@ -137,20 +142,44 @@ void c_Q3Net::AskMasters(int Protocol) {
     masterAnswered_ = false;
     retryTimer_->stop(); // this request stands in for a pending retry
     Q_EMIT QueryingMaster();
-    for (const MasterServer& master : list.masters) {
-        const int16_t idx = SendListRequest(master.host, master.port, Protocol, true, true);
-        if (idx >= 0 && sameTag(Sock_->Use(idx), kListUse))
-            masterAsks_[idx] = MasterAsk{master.Text(), false};
-    }
-    if (!MastersPending()) {
-        // Not one request could be sent: try again later, as after silence.
+    if (list.masters.empty())
+        MastersSettled();
+    lookup_->Resolve(list.masters, options_.families,
+                     [this, Protocol](const MasterServer& master,
+                                      const std::vector<QHostAddress>& addresses,
+                                      const std::string& error) {
+                         if (!error.empty())
+                             Q_EMIT MasterFailed(master.Text(), error);
+                         for (const QHostAddress& address : addresses)
+                             AskMaster(master, address, addresses.size() > 1, Protocol);
+                         MastersSettled();
+                     });
+}
+
+void c_Q3Net::AskMaster(const MasterServer& master, const QHostAddress& address, bool named,
+                        int Protocol) {
+    const Q3::ServerAddress at{address, master.port};
+    const int16_t idx = SendListRequest(at.HostText(), master.port, Protocol, true, true);
+    if (idx >= 0 && sameTag(Sock_->Use(idx), kListUse))
+        masterAsks_[idx] = MasterAsk{named ? master.Text() + " (" + at.Text() + ")" : master.Text(),
+                                     false};
+}
+
+void c_Q3Net::MastersSettled() {
+    if (MastersPending())
+        return;
+    if (!masterAnswered_) {
+        // No master has answered or could be asked: ask them all again after a pause.
         Q_EMIT NoResponseFromMaster();
         RetryLater();
+        return;
     }
+    QueryNext(); // the servers of the others may all be queried already
 }
 
 bool c_Q3Net::MastersPending() const {
-    return std::any_of(masterAsks_.begin(), masterAsks_.end(),
+    return lookup_->Pending() ||
+           std::any_of(masterAsks_.begin(), masterAsks_.end(),
                        [](const auto& ask) { return !ask.second.done; });
 }
 
@@ -166,6 +195,7 @@ void c_Q3Net::QueryKnownServers() {
     InFlight_ = 0;
     FreeQueries();
     masterAsks_.clear();
+    lookup_->Cancel();
     qStopAll_ = false;
     QueryNext();
 }
@@ -175,9 +205,15 @@ int16_t c_Q3Net::SendListRequest(const std::string& Host, uint16_t Port, int Pro
     try {
         const int16_t idx = Sock_->Create(kListUse, Host, 0, Port, false, c_Sock::kDatagram, Host);
         // Anything else from the master's address is no list: it neither answers the
-        // request nor stops its time-out.
-        Sock_->SetDatagramFilter(idx, Q3::IsListReply);
-        Sock_->SendData(idx, Q3::ListRequest(Protocol, Empty, Full), masterTimeOutMs_);
+        // request nor stops its time-out. Old masters know only the plain request, which
+        // lists IPv4 servers alone, so it stays what IPv4 addresses get.
+        const bool ext = Host.find(':') != std::string::npos;
+        Sock_->SetDatagramFilter(idx, ext ? Q3::IsExtListReply : Q3::IsListReply);
+        Sock_->SendData(idx,
+                        ext ? Q3::ExtListRequest(options_.gameName, Protocol, Empty, Full,
+                                                 options_.families)
+                            : Q3::ListRequest(Protocol, Empty, Full),
+                        masterTimeOutMs_);
         return idx;
     } catch (const PlatformError&) {
         // The browser's sockets skip a failing step; the time-out never comes then.
@@ -239,15 +275,7 @@ void c_Q3Net::MasterGaveUp(int16_t i, const std::string& Reason) {
         return;
     ask->second.done = true;
     Q_EMIT MasterFailed(ask->second.master, Reason);
-    if (MastersPending())
-        return;
-    if (!masterAnswered_) {
-        // No master has answered: ask them all again after a pause.
-        Q_EMIT NoResponseFromMaster();
-        RetryLater();
-        return;
-    }
-    QueryNext(); // the servers of the others may all be queried already
+    MastersSettled();
 }
 
 void c_Q3Net::RetryLater() {
@@ -304,7 +332,7 @@ bool c_Q3Net::AddServer(const std::string& record) {
 void c_Q3Net::ParseServerList(int16_t i) {
     const std::string data = Sock_->GetData(i);
     std::vector<std::string> records;
-    Q3::MasterRecords(data, records);
+    Q3::MasterReplyRecords(data, records);
     const int16_t old = ServerCount_;
     // One spare column beyond the servers, as the stored table has it.
     GrowTable(int32_t(std::min<size_t>(size_t(old) + records.size(), size_t(kMaxServers))));
@@ -336,8 +364,9 @@ void c_Q3Net::QueryNext() {
             return;
         }
         const Q3::ServerRecord& server = Servers[size_t(NextServer_)];
-        if (extraSet_.count(server.address.Record()) ||
-            (PatternMatch(server.gameType, qfGameType_) && ModMatches(server.mod, qfModName_))) {
+        if (options_.Asks(server.address) &&
+            (extraSet_.count(server.address.Record()) ||
+             (PatternMatch(server.gameType, qfGameType_) && ModMatches(server.mod, qfModName_)))) {
             std::string reason;
             const QueryStart start = QueryServer(NextServer_, reason);
             if (start == QueryStart::Sent) {
@@ -366,7 +395,8 @@ c_Q3Net::QueryStart c_Q3Net::QueryServer(int16_t s, std::string& Reason) {
                             address.HostText());
     } catch (const PlatformError& e) {
         Reason = e.description();
-        return QueryStart::NoSocket;
+        // No socket of a family the machine lacks ever opens: nothing to wait for.
+        return DatagramPort::Unreachable(e) ? QueryStart::NotAServer : QueryStart::NoSocket;
     }
     if (Sock_->State(idx) != QuerySock::SockState::Open) {
         Reason = Sock_->LastError(idx).description();
@@ -425,7 +455,7 @@ bool c_Q3Net::QueryOne(int16_t s) {
     if (s < 0 || s >= ServerCount_)
         return false;
     const Q3::ServerAddress address = Servers[size_t(s)].address;
-    if (!Q3::IsServerAddress(address))
+    if (!Q3::IsServerAddress(address) || !options_.Asks(address))
         return false;
     int16_t idx = -1;
     try {
@@ -469,6 +499,7 @@ void c_Q3Net::FinishRefresh() {
             if (sameTag(Sock_->Use(i), use))
                 Sock_->Free(i);
     masterAsks_.clear();
+    lookup_->Cancel();
     SaveServerList();
     finishing_ = false;
     Q_EMIT QueryingDone(NextServer_);

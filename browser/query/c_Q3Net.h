@@ -20,6 +20,8 @@
 #include <unordered_set>
 #include <vector>
 
+class MasterLookup;
+class QHostAddress;
 class QuerySock;
 
 class c_Q3Net final : public QObject {
@@ -118,8 +120,13 @@ private:
     // The socket index of the request, -1 when none could be sent.
     int16_t SendListRequest(const std::string& Host, uint16_t Port, int Protocol, bool Empty,
                             bool Full);
+    // Asks one address of a master; named: the master's name has others.
+    void AskMaster(const MasterServer& master, const QHostAddress& address, bool named,
+                   int Protocol);
     // Master socket i is done with, without a reply.
     void MasterGaveUp(int16_t i, const std::string& Reason);
+    // Once no master is left to answer: asks again later when none did.
+    void MastersSettled();
     bool MastersPending() const;
     void ParseServerList(int16_t i);
     void AskMasterAgain();
@@ -175,6 +182,7 @@ private:
     std::map<int16_t, MasterAsk> masterAsks_; // by socket index, until the refresh ends
     std::set<std::string> rejectedEntries_;   // reported already
     std::unique_ptr<ClockTimer> retryTimer_;  // the pause after a master time-out
+    std::unique_ptr<MasterLookup> lookup_;
     bool finishing_ = false;
     std::set<int16_t> listWaits_; // master sockets whose reply is gathering
     std::vector<std::string> extraServers_;

@@ -42,6 +42,8 @@ inline constexpr SettingKey kProtocol{"FragWatch", "NetWork", "Protocol", "67"};
 inline constexpr SettingKey kMaster{
     "FragWatch", "NetWork", "Master",
     "master.quake3arena.com:27950;directory.ioquake3.org:27950;master.maverickservers.com:27950"};
+// "1": servers and masters are asked over IPv6 as well as IPv4; "0": over IPv4 alone.
+inline constexpr SettingKey kUseIPv6{"FragWatch", "NetWork", "UseIPv6", "1"};
 inline constexpr SettingKey kSelectedLine{"FragWatch", "State", "lSel", "0"};
 inline constexpr SettingKey kScrollerValue{"FragWatch", "State", "sValue", "1"};
 inline constexpr SettingKey kFavouritesOnly{"FragWatch", "State", "FavouritesOnly", "0"};
@@ -76,7 +78,7 @@ inline constexpr std::array kAllKeys{
     &kCriteria,     &kQuakePath,      &kPunkBuster,      &kQueryTimeOut,   &kQueriesAtATime,
     &kProtocol,     &kMaster,         &kSelectedLine,    &kScrollerValue,  &kFavouritesOnly,
     &kDetect,       &kBrowserVersion, &kLauncherVersion, &kUpdaterVersion, &kLoopCount,
-    &kUpdateServer, &kListSerial,     &kMaxDownloadMB};
+    &kUpdateServer, &kListSerial,     &kMaxDownloadMB,   &kUseIPv6};
 inline constexpr std::array kAllFamilies{&kCustomColors, &kPrompts,       &kFileVersions,
                                          &kFavourites,   &kRecentServers, &kFriends};
 } // namespace Setting
