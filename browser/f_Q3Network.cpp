@@ -5,6 +5,7 @@
 #include "SettingKeys.h"
 #include "Text.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,9 +24,10 @@ f_Q3Network::f_Q3Network(QWidget* parent)
     , tQueryTimeout(new QLineEdit(this))
     , tAtATime(new QLineEdit(this))
     , tMasters(new QLineEdit(this))
+    , cUseIPv6(new QCheckBox(QStringLiteral("Use IP&v6"), this))
     , cmdDone(new QPushButton(QStringLiteral("&Done"), this)) {
     setWindowTitle(QStringLiteral("Q3 Network Settings"));
-    setFixedSize(460, 162);
+    setFixedSize(460, 192);
     label(this, QStringLiteral("Query Timeout:"), {12, 14, 160, 22});
     tQueryTimeout->setGeometry(176, 14, 56, 22);
     label(this, QStringLiteral("Milliseconds.."), {238, 14, 84, 22});
@@ -34,7 +36,8 @@ f_Q3Network::f_Q3Network(QWidget* parent)
     label(this, QStringLiteral("&Master servers (host:port, separated by ;):"), {12, 74, 436, 22})
         ->setBuddy(tMasters);
     tMasters->setGeometry(12, 96, 436, 22);
-    cmdDone->setGeometry(190, 128, 80, 26);
+    cUseIPv6->setGeometry(12, 126, 436, 22);
+    cmdDone->setGeometry(190, 158, 80, 26);
     cmdDone->setDefault(true);
     connect(cmdDone, &QPushButton::clicked, this, &f_Q3Network::cmdDone_Click);
 }
@@ -46,18 +49,21 @@ void f_Q3Network::Run() {
     shownTimeout_ = tQueryTimeout->text();
     shownAtATime_ = tAtATime->text();
     shownMasters_ = tMasters->text();
+    shownIPv6_ = cUseIPv6->isChecked();
     ShowUntilHidden(*this);
     if (!done_)
         return;
     WriteSetting(Setting::kQueryTimeOut, fromQString(tQueryTimeout->text()));
     WriteSetting(Setting::kQueriesAtATime, fromQString(tAtATime->text()));
     StoreMasterList(fromQString(tMasters->text()));
+    WriteSetting(Setting::kUseIPv6, cUseIPv6->isChecked() ? "1" : "0");
 }
 
 void f_Q3Network::LoadSettings() {
     tQueryTimeout->setText(toQString(ReadSetting(Setting::kQueryTimeOut)));
     tAtATime->setText(toQString(ReadSetting(Setting::kQueriesAtATime)));
     tMasters->setText(toQString(ConfiguredMasterList()));
+    cUseIPv6->setChecked(ReadWholeSetting(Setting::kUseIPv6, 0, 1) == 1);
 }
 
 void f_Q3Network::cmdDone_Click() {
@@ -69,5 +75,6 @@ void f_Q3Network::reject() {
     tQueryTimeout->setText(shownTimeout_);
     tAtATime->setText(shownAtATime_);
     tMasters->setText(shownMasters_);
+    cUseIPv6->setChecked(shownIPv6_);
     hide();
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The network settings dialog: the query time-out, the number of queries at a time and
-// the master servers asked.
+// The network settings dialog: the query time-out, the number of queries at a time, the
+// master servers asked and whether IPv6 is used.
 #include <QDialog>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -23,6 +24,7 @@ public:
     QLineEdit* tQueryTimeout;
     QLineEdit* tAtATime;
     QLineEdit* tMasters; // "host[:port]" entries separated by ";"
+    QCheckBox* cUseIPv6;
     QPushButton* cmdDone;
 
 public Q_SLOTS:
@@ -34,4 +36,5 @@ private:
     QString shownTimeout_;
     QString shownAtATime_;
     QString shownMasters_;
+    bool shownIPv6_ = true;
 };

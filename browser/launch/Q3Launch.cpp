@@ -55,13 +55,21 @@ bool holdsControlCharacter(const std::string& text) {
     return false;
 }
 
+} // namespace
+
+std::string LaunchServer::Text() const {
+    const bool v6 = ip.find(':') != std::string::npos;
+    return (v6 ? "[" + ip + "]" : ip) + ":" + port;
+}
+
+namespace {
 // The game runs the address as part of a console command, so it may hold nothing that
 // could end that command and begin another.
 bool isUsableAddress(const LaunchServer& server) {
     if (server.ip.empty() || server.port.empty() || server.port.size() > kMaxPortDigits)
         return false;
     for (const char c : server.ip)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':')
             return false;
     for (const char c : server.port)
         if (c < '0' || c > '9')
@@ -133,8 +141,7 @@ std::string refusal(const LaunchRequest& request) {
     if (GetDriveLetter(request.QuakePath).empty() || !QDir::setCurrent(NativePath(folder)))
         return "The game's folder cannot be entered: " + folder;
     if (request.server && !isUsableAddress(*request.server))
-        return "The selected server's address cannot be used: " + request.server->ip + ":" +
-               request.server->port;
+        return "The selected server's address cannot be used: " + request.server->Text();
     if (!request.password.empty() && !IsUsablePassword(request.password))
         return std::string("The password cannot be given to the game as typed: it may hold "
                            "letters, digits and ") +
@@ -226,7 +233,7 @@ std::string OwnProgramName() {
 
 std::string GameConfigText(bool PunkBuster, const LaunchServer& server) {
     return joinLines({PunkBuster ? "pb_cl_enable" : "pb_cl_disable",
-                      "Connect " + server.ip + ":" + server.port});
+                      "Connect " + server.Text()});
 }
 
 std::string LaunchBatchText(const LaunchRequest& request, const LaunchStyle& style) {
@@ -238,7 +245,7 @@ std::string LaunchBatchText(const LaunchRequest& request, const LaunchStyle& sty
                                             : " +set password " + request.password;
         arguments += style.startFile
                          ? " +exec " + kConfigName
-                         : " +connect " + request.server->ip + ":" + request.server->port;
+                         : " +connect " + request.server->Text();
     }
     return joinLines({
         "@echo off",

@@ -155,12 +155,10 @@ TEST_F(JoinFromLink, HostileLinksAreRefusedWithTheLinkShownAndNothingStarts) {
         EXPECT_EQ(message.text, LinkRefusalText(link));
         EXPECT_NE(message.text.find(ShownLink(link)), std::string::npos) << message.text;
     }
-    // An address the game's engine takes but FragWatch cannot query yet, or no game
-    // server's address at all: said, never a crash.
-    join->Request("quake3://connect/[::1]:27960");
+    // No game server's address at all, of either family: said, never a crash.
+    join->Request("quake3://connect/[ff02::1]:27960");
     ASSERT_TRUE(Asked(links.size() + 1));
-    EXPECT_EQ(dialogs.messages.back().text,
-              "FragWatch cannot query IPv6 servers yet, so it cannot join [::1]:27960.");
+    EXPECT_EQ(dialogs.messages.back().text, "[ff02::1]:27960 is no game server's address.");
     join->Request("quake3://connect/255.255.255.255");
     ASSERT_TRUE(Asked(links.size() + 2));
     EXPECT_EQ(dialogs.messages.back().text, "255.255.255.255:27960 is no game server's address.");

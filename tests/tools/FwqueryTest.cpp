@@ -140,7 +140,7 @@ TEST(Fwquery, BadOptionsEndWithCodeTwoAndHelpWithZero) {
         {{QStringLiteral("--master"), QStringLiteral("127.0.4.3:99999")},
          "fwquery: bad port in --master"},
         {{QStringLiteral("--master"), QStringLiteral(";;")}, "no master server to ask"},
-        {{QStringLiteral("--servers"), bad}, "bad.txt:2: not an IPv4 address"},
+        {{QStringLiteral("--servers"), bad}, "bad.txt:2: not an address"},
     };
     for (const Case& c : cases) {
         const ToolRun run = fwquery(c.arguments);

@@ -21,6 +21,8 @@ const QString kPlayers = QStringLiteral("players");
 const QString kProgress = QStringLiteral("progress");
 const QString kNoProgress = QStringLiteral("no-progress");
 const QString kJson = QStringLiteral("json");
+const QString kIPv4 = QStringLiteral("ipv4");
+const QString kIPv6 = QStringLiteral("ipv6");
 
 // The options fwquery knows; the help option's handle is returned.
 QCommandLineOption setUp(QCommandLineParser& parser) {
@@ -57,6 +59,8 @@ QCommandLineOption setUp(QCommandLineParser& parser) {
                                    "default when it is a terminal).")},
         {kNoProgress, QStringLiteral("Show no progress.")},
         {kJson, QStringLiteral("Print a JSON array instead of lines.")},
+        {{QStringLiteral("4"), kIPv4}, QStringLiteral("Ask masters and servers over IPv4 only.")},
+        {{QStringLiteral("6"), kIPv6}, QStringLiteral("Ask masters and servers over IPv6 only.")},
     });
     return help;
 }
@@ -139,18 +143,14 @@ OptionFault CheckMaster(const std::string& value, std::string& message) {
     const HostPort master = ParseHostPort(value, Q3::kMasterPort);
     switch (master.fault) {
     case HostPortFault::None:
-        if (!master.isIPv6())
-            return OptionFault::None;
-        [[fallthrough]];
-    case HostPortFault::BareIPv6:
-    case HostPortFault::UnclosedBracket:
-        message = "IPv6 is not supported: --master " + value;
-        return OptionFault::IPv6Master;
+        return OptionFault::None;
     case HostPortFault::Empty:
     case HostPortFault::NoHost:
         message = "no host in --master " + value;
         return OptionFault::NoMasterHost;
     case HostPortFault::BadHost:
+    case HostPortFault::BareIPv6:
+    case HostPortFault::UnclosedBracket:
         message = "bad host in --master " + value + " (" + HostPortFaultText(master.fault) + ")";
         return OptionFault::BadMasterHost;
     case HostPortFault::NoPort:
@@ -192,6 +192,12 @@ ParsedOptions ParseFwqueryOptions(const QStringList& arguments) {
             fault != OptionFault::None)
             return failed(fault, message);
     }
+    if (parser.isSet(kIPv4) && parser.isSet(kIPv6))
+        return failed(OptionFault::BothFamilies, "-4 and -6 exclude each other");
+    if (parser.isSet(kIPv4))
+        options.query.families = AddressFamilies::IPv4;
+    else if (parser.isSet(kIPv6))
+        options.query.families = AddressFamilies::IPv6;
     options.criteria = parser.value(kCriteria).toStdString();
     options.players = parser.isSet(kPlayers);
     options.json = parser.isSet(kJson);
@@ -210,7 +216,8 @@ QString FwqueryHelpText() {
     text.replace(0, lineEnd, QStringLiteral("Usage: fwquery [options]"));
     text += QStringLiteral(
                 "\nThe default masters are the setting \"FragWatch\"/\"NetWork\"/\"Master\",\nelse "
-                "%1.\nSeveral masters are separated by \";\" and asked together.\n"
+                "%1.\nSeveral masters are separated by \";\" and asked together; an IPv6 address\n"
+                "goes in brackets: [2001:db8::1]:27950.\n"
                 "OpenArena's servers speak protocol 71: ask with --protocol 71.\n"
                 "\nExit codes: 0 the refresh finished (also when no server answered), 2 a bad "
                 "option,\nfile or host, 3 every master server stayed silent.\n")
@@ -226,11 +233,13 @@ std::optional<std::vector<std::string>> ReadServerFile(const QString& path, std:
     for (const ListLine& line : *lines) {
         const std::string where = path.toStdString() + ":" + std::to_string(line.number) + ": ";
         const HostPort server = ParseHostPort(line.text, Q3::kStandardServerPort);
-        const std::string record = server.ok() ? Q3::MakeRecord(server.host, server.port) : "";
-        if (record.empty() || !Q3::IsServerRecord(record)) {
+        const Q3::ServerAddress address{QHostAddress(QString::fromStdString(server.host)),
+                                        server.port};
+        const bool isAddress = server.ok() && !address.host.isNull();
+        const std::string record = isAddress ? Q3::AddressRecord(address.Text()) : "";
+        if (record.empty()) {
             error = where +
-                    (record.empty() ? "not an IPv4 address and port: "
-                                    : "not a game server's address: ") +
+                    (isAddress ? "not a game server's address: " : "not an address and port: ") +
                     line.text;
             return std::nullopt;
         }
