@@ -65,7 +65,10 @@ c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     ClearList();
 }
 
-c_Q3Net::~c_Q3Net() = default;
+c_Q3Net::~c_Q3Net() {
+    // The sockets go last; whatever they still report finds nobody.
+    QObject::disconnect(Sock_.get(), nullptr, this, nullptr);
+}
 
 const Q3::ServerRecord& c_Q3Net::Server(int16_t ServNum) const {
     if (ServNum < 0 || size_t(ServNum) >= Servers.size())
