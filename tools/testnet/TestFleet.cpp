@@ -244,6 +244,11 @@ std::string TestFleet::addressOf(int index) const {
            std::to_string((a >> 8) & 255) + "." + std::to_string(a & 255);
 }
 
+std::string TestFleet::textOf(int index) const {
+    const std::string port = ":" + std::to_string(portOf(index));
+    return ipv6_ ? "[" + addressOf(index) + "]" + port : addressOf(index) + port;
+}
+
 uint16_t TestFleet::portOf(int index) const {
     return servers_.at(size_t(index)).port;
 }

@@ -41,6 +41,8 @@ public:
     int count() const { return int(servers_.size()); }
     std::string addressOf(int index) const; // "a.b.c.d", or an IPv6 address without brackets
     uint16_t portOf(int index) const;
+    // "a.b.c.d:port" or "[v6]:port".
+    std::string textOf(int index) const;
     // The reply server index sends; empty means silent.
     void setReply(int index, std::string reply);
     const std::string& reply(int index) const;

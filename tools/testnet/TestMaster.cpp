@@ -13,7 +13,9 @@ const std::string kEndMarker("\\EOT\0\0\0", 7);
 const std::string kHeartbeat = "\xFF\xFF\xFF\xFFheartbeat ";
 const std::string kInfoResponse = "\xFF\xFF\xFF\xFFinfoResponse\n";
 
-std::string recordOf(const QHostAddress& address, quint16 port) {
+} // namespace
+
+std::string MasterRecord(const QHostAddress& address, quint16 port) {
     const std::string portBytes{char(port >> 8), char(port & 255)};
     if (address.protocol() == QAbstractSocket::IPv6Protocol)
         return std::string(reinterpret_cast<const char*>(address.toIPv6Address().c), 16) +
@@ -21,6 +23,8 @@ std::string recordOf(const QHostAddress& address, quint16 port) {
     const uint32_t a = address.toIPv4Address();
     return std::string{char(a >> 24), char(a >> 16), char(a >> 8), char(a)} + portBytes;
 }
+
+namespace {
 
 bool isIPv6Record(const std::string& record) {
     return record.size() == 18;
@@ -188,13 +192,13 @@ void TestMaster::answer(const std::string& request, QUdpSocket& socket, const QH
 
 void TestMaster::heartbeat(QUdpSocket& socket, const QHostAddress& from, quint16 port) {
     const std::string challenge = "tm" + std::to_string(++nextChallenge_);
-    challenges_.emplace_back(recordOf(from, port), challenge);
+    challenges_.emplace_back(MasterRecord(from, port), challenge);
     const std::string request = "\xFF\xFF\xFF\xFFgetinfo " + challenge;
     socket.writeDatagram(request.data(), qint64(request.size()), from, port);
 }
 
 void TestMaster::infoResponse(const std::string& reply, const QHostAddress& from, quint16 port) {
-    const std::string record = recordOf(from, port);
+    const std::string record = MasterRecord(from, port);
     const std::string challenge = infoValue(reply, "challenge");
     const auto asked = std::find(challenges_.begin(), challenges_.end(),
                                  std::pair<std::string, std::string>(record, challenge));

@@ -33,6 +33,9 @@ struct MasterOptions {
     bool acceptHeartbeats = false;
 };
 
+// The record a master lists for a server: 6 bytes for IPv4, 18 for IPv6.
+std::string MasterRecord(const QHostAddress& address, quint16 port);
+
 // The datagrams of a master reply for these records (IPv4 ones: others are left out).
 std::vector<std::string> BuildMasterReply(const std::vector<std::string>& records, int maxDatagram,
                                           bool endMarkerOnEveryDatagram);

@@ -33,9 +33,8 @@ bool waitFor(const std::function<bool()>& done, int ms) {
 std::vector<std::string> recordsOf(const TestFleet& fleet) {
     std::vector<std::string> records;
     for (int i = 0; i < fleet.count(); ++i)
-        records.push_back(Q3::ServerAddress{QHostAddress(QString::fromStdString(fleet.addressOf(i))),
-                                            fleet.portOf(i)}
-                              .Record());
+        records.push_back(
+            MasterRecord(QHostAddress(QString::fromStdString(fleet.addressOf(i))), fleet.portOf(i)));
     return records;
 }
 
@@ -61,8 +60,8 @@ protected:
         ASSERT_TRUE(master.start(options, &error)) << error;
     }
 
-    std::unique_ptr<c_Q3Net> makeNet(Clock& clock) {
-        auto made = std::make_unique<c_Q3Net>(nullptr, clock);
+    std::unique_ptr<c_Q3Net> makeNet(Clock& time) {
+        auto made = std::make_unique<c_Q3Net>(nullptr, time);
         made->setListFile(DosPath(dir.path()) + "\\slist.txt");
         QObject::connect(made.get(), &c_Q3Net::QueryingDone,
                          [this](int16_t total) { done.push_back(total); });

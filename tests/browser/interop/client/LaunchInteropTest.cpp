@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <string>
@@ -504,6 +505,78 @@ TEST_F(LaunchInterop, APasswordServerTakesTheRightPasswordAndRefusesAWrongOne) {
             {QStringLiteral("-display"), displayName, QStringLiteral("-window"),
              QStringLiteral("root"),
              QStringLiteral(SUITE_BUILD_DIR "/render/relaunch-failed.png")});
+    ASSERT_FALSE(window.empty()) << notBack();
+    EndFragWatch(window);
+}
+
+// A server of both families heartbeats to the master over IPv6 alone, an IPv4 one over
+// IPv4: FragWatch with its defaults and the master's two addresses lists both, and the game
+// joins the first at [::1]:port.
+TEST_F(LaunchInterop, TheGameJoinsAnIPv6ServerListedBesideAnIPv4One) {
+    if (!inside())
+        return runInsideNamespaces("LaunchInterop.TheGameJoinsAnIPv6ServerListedBesideAnIPv4One");
+    const Server six{"Six Arena", "127.0.40.3", ""};
+    MasterOptions options;
+    options.address = kMasterAddress.toStdString();
+    options.ipv6Address = "::1";
+    options.port = kMasterPort;
+    options.acceptHeartbeats = true;
+    std::vector<std::string> registered;
+    QObject::connect(&master, &TestMaster::serverRegistered,
+                     [&](const std::string& record) { registered.push_back(record); });
+    std::string error;
+    ASSERT_TRUE(master.start(options, &error)) << error;
+    for (const Server* server : {&six, &kPlain}) {
+        OpenArenaServerOptions game;
+        game.hostname = server->name;
+        game.port = kServerPort;
+        game.logFile = serverLog(*server);
+        game.settings = {{"developer", "1"}};
+        if (server == &six) {
+            game.ipv6Address = "::1";
+            game.masters = {master.Text(true)};
+        } else {
+            game.settings.push_back({"net_enabled", "1"});
+            game.masters = {master.Text(false)};
+        }
+        servers.push_back(std::make_unique<OpenArenaServer>());
+        ASSERT_TRUE(servers.back()->Start(
+            game, server->address,
+            path("servers") + QLatin1Char('/') + QLatin1String(server->address), &error))
+            << error;
+    }
+    ASSERT_TRUE(eventually([&] { return registered.size() == 2; }, 60))
+        << readBytes(serverLog(six));
+    const std::string sixRecord = Q3::AddressRecord("[::1]:" + std::to_string(kServerPort));
+    EXPECT_NE(std::find(registered.begin(), registered.end(), sixRecord), registered.end());
+    writeBytes(path("config/FragSuite/FragWatch.ini"),
+               "[Criteria]\nTXT=\"GameType=*, Name=Six*, Ping<1500, In>Any, Mod=Any, Map=*\"\n\n"
+               "[NetWork]\nMaster=\"" +
+                   master.Text(false) + ";" + master.Text(true) +
+                   "\"\nProtocol=71\n\n[Network]\nPunkBuster=0\n\n[Paths]\nQuake3=Z:\\\\usr\\\\"
+                   "games\\\\openarena\n");
+    StartFragWatch();
+    std::string window = WaitForWindow(QStringLiteral("Frag Watch"));
+    ASSERT_FALSE(window.empty()) << readBytes(path("fragwatch.log"));
+    Refresh(window);
+    // The saved table holds both servers, each by its own family.
+    const std::string table = readBytes(path("suite/slist.txt"));
+    EXPECT_NE(table.find("Six Arena"), std::string::npos) << table;
+    EXPECT_NE(table.find("Plain Arena"), std::string::npos) << table;
+    EXPECT_NE(table.find("::1"), std::string::npos) << table;
+
+    ClickMain(window, kLaunch);
+    ASSERT_TRUE(fragWatch->waitForFinished(30000)) << "FragWatch stays after the launch";
+    EXPECT_NE(readBytes(path("suite/Q3Launch.bat")).find("+connect [::1]:27960"),
+              std::string::npos)
+        << readBytes(path("suite/Q3Launch.bat"));
+    ASSERT_TRUE(eventually([&] { return serverSaid(six, kJoined); }, 300))
+        << readBytes(serverLog(six)) << readBytes(path("suite/Q3Launch.log")) << processReport();
+    EXPECT_FALSE(serverSaid(kPlain, kPlayer));
+    Wait(4);
+    Screenshot(QStringLiteral("launch-joined-ipv6.png"));
+    CloseGame();
+    window = WaitForWindow(QStringLiteral("Frag Watch"));
     ASSERT_FALSE(window.empty()) << notBack();
     EndFragWatch(window);
 }
