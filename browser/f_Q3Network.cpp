@@ -36,7 +36,7 @@ f_Q3Network::f_Q3Network(QWidget* parent)
     label(this, QStringLiteral("&Master servers (host:port, separated by ;):"), {12, 74, 436, 22})
         ->setBuddy(tMasters);
     tMasters->setGeometry(12, 96, 436, 22);
-    cUseIPv6->setGeometry(12, 126, 436, 22);
+    cUseIPv6->setGeometry(12, 126, 100, 22);
     cmdDone->setGeometry(190, 158, 80, 26);
     cmdDone->setDefault(true);
     connect(cmdDone, &QPushButton::clicked, this, &f_Q3Network::cmdDone_Click);

@@ -437,9 +437,9 @@ int main(int argc, char** argv) {
         for (const Tool& tool : fromMaster)
             if (tool.name != "qstat")
                 master6.push_back(tool);
-        Server fleet = startServer({TESTFLEET, "--address", "::1", "--port",
-                                    std::to_string(kFirstPort), "--count", std::to_string(servers),
-                                    "--list", list});
+        Server fleet =
+            startServer({TESTFLEET, "--address", "::1", "--port", std::to_string(kFirstPort),
+                         "--count", std::to_string(servers), "--list", list});
         const std::string masterAt6 = "[::1]:" + std::to_string(kMasterPort);
         Server master = startServer({TESTMASTER, "--listen", masterAt6, "--servers", list});
         for (const int atATime : {20, 200}) {

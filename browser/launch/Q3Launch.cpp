@@ -232,8 +232,7 @@ std::string OwnProgramName() {
 }
 
 std::string GameConfigText(bool PunkBuster, const LaunchServer& server) {
-    return joinLines({PunkBuster ? "pb_cl_enable" : "pb_cl_disable",
-                      "Connect " + server.Text()});
+    return joinLines({PunkBuster ? "pb_cl_enable" : "pb_cl_disable", "Connect " + server.Text()});
 }
 
 std::string LaunchBatchText(const LaunchRequest& request, const LaunchStyle& style) {
@@ -243,9 +242,8 @@ std::string LaunchBatchText(const LaunchRequest& request, const LaunchStyle& sty
         if (!request.password.empty())
             arguments += style.passwordFile ? " +exec " + std::string(kPasswordFileName)
                                             : " +set password " + request.password;
-        arguments += style.startFile
-                         ? " +exec " + kConfigName
-                         : " +connect " + request.server->Text();
+        arguments +=
+            style.startFile ? " +exec " + kConfigName : " +connect " + request.server->Text();
     }
     return joinLines({
         "@echo off",

@@ -17,8 +17,8 @@ std::vector<QHostAddress> MasterLookup::OfFamilies(const QList<QHostAddress>& ad
     for (const QHostAddress& address : addresses) {
         const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
         const bool v4 = address.protocol() == QAbstractSocket::IPv4Protocol;
-        const bool asked = (v4 && families != AddressFamilies::IPv6) ||
-                           (v6 && families != AddressFamilies::IPv4);
+        const bool asked =
+            (v4 && families != AddressFamilies::IPv6) || (v6 && families != AddressFamilies::IPv4);
         if (asked && std::find(kept.begin(), kept.end(), address) == kept.end())
             kept.push_back(address);
     }

@@ -20,9 +20,9 @@ class MasterLookup final : public QObject {
 
 public:
     // A master's addresses, in the resolver's order and each once, or why there are none.
-    using Found = std::function<void(const MasterServer& master,
-                                     const std::vector<QHostAddress>& addresses,
-                                     const std::string& error)>;
+    using Found =
+        std::function<void(const MasterServer& master, const std::vector<QHostAddress>& addresses,
+                           const std::string& error)>;
 
     explicit MasterLookup(QObject* parent = nullptr);
     ~MasterLookup() override;

@@ -136,8 +136,8 @@ bool IsIPv6Record(std::string_view record) {
 bool IsServerRecord(std::string_view record) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(record[i]); };
     if (IsIPv6Record(record)) {
-        const bool none = std::all_of(record.begin(), record.begin() + 16,
-                                      [](char c) { return c == '\0'; });
+        const bool none =
+            std::all_of(record.begin(), record.begin() + 16, [](char c) { return c == '\0'; });
         const bool multicast = byte(0) == 0xFF;
         return !none && !multicast && (byte(16) != 0 || byte(17) != 0);
     }
@@ -168,8 +168,8 @@ std::string RecordPort(std::string_view record) {
     if (record.size() < kAddressRecordSize)
         return std::to_string(kStandardServerPort);
     const size_t at = IsIPv6Record(record) ? 16 : 4;
-    const unsigned port = static_cast<unsigned char>(record[at]) * 256u +
-                          static_cast<unsigned char>(record[at + 1]);
+    const unsigned port =
+        static_cast<unsigned char>(record[at]) * 256u + static_cast<unsigned char>(record[at + 1]);
     return std::to_string(port == 0 ? kStandardServerPort : port);
 }
 

@@ -19,10 +19,10 @@ struct QueryOptions {
     // The masters asked (never empty after FromSettings) and the entries left out of the
     // list as written, which the refresh reports once.
     MasterList masters;
-    int16_t atATime = defaultAtATime(); // status queries in flight at once, 1 or more
-    int timeOutMs = defaultTimeOut();   // one status query's time-out, 1 ms or more
+    int16_t atATime = defaultAtATime();           // status queries in flight at once, 1 or more
+    int timeOutMs = defaultTimeOut();             // one status query's time-out, 1 ms or more
     AddressFamilies families = defaultFamilies(); // nothing goes over a family left out
-    bool lan = false; // also ask the local network
+    bool lan = false;                             // also ask the local network
 
     // The browser's settings; a time-out below 1 ms reads as the default, a number of
     // queries below 1 as 1, a master list with no usable entry as the default masters.

@@ -1,7 +1,7 @@
 #include "c_Q3Net.h"
 
-#include "Dialogs.h"
 #include "DatagramPort.h"
+#include "Dialogs.h"
 #include "DosPath.h"
 #include "EventWait.h"
 #include "ExtendedMasterReply.h"
@@ -10,10 +10,10 @@
 #include "PatternMatch.h"
 #include "PlatformError.h"
 #include "Q3Protocol.h"
-#include "StatusReply.h"
 #include "QuerySock.h"
 #include "SettingKeys.h"
 #include "StateFolder.h"
+#include "StatusReply.h"
 
 #include <QTimer>
 
@@ -164,8 +164,8 @@ void c_Q3Net::AskMaster(const MasterServer& master, const QHostAddress& address,
     const Q3::ServerAddress at{address, master.port};
     const int16_t idx = SendListRequest(at.HostText(), master.port, Protocol, true, true);
     if (idx >= 0 && sameTag(Sock_->Use(idx), kListUse))
-        masterAsks_[idx] = MasterAsk{named ? master.Text() + " (" + at.Text() + ")" : master.Text(),
-                                     false};
+        masterAsks_[idx] =
+            MasterAsk{named ? master.Text() + " (" + at.Text() + ")" : master.Text(), false};
 }
 
 void c_Q3Net::MastersSettled() {
@@ -181,9 +181,8 @@ void c_Q3Net::MastersSettled() {
 }
 
 bool c_Q3Net::MastersPending() const {
-    return lookup_->Pending() ||
-           std::any_of(masterAsks_.begin(), masterAsks_.end(),
-                       [](const auto& ask) { return !ask.second.done; });
+    return lookup_->Pending() || std::any_of(masterAsks_.begin(), masterAsks_.end(),
+                                             [](const auto& ask) { return !ask.second.done; });
 }
 
 void c_Q3Net::FreeQueries() {
@@ -212,11 +211,11 @@ int16_t c_Q3Net::SendListRequest(const std::string& Host, uint16_t Port, int Pro
         // lists IPv4 servers alone, so it stays what IPv4 addresses get.
         const bool ext = Host.find(':') != std::string::npos;
         Sock_->SetDatagramFilter(idx, ext ? Q3::IsExtListReply : Q3::IsListReply);
-        Sock_->SendData(idx,
-                        ext ? Q3::ExtListRequest(options_.gameName, Protocol, Empty, Full,
-                                                 options_.families)
-                            : Q3::ListRequest(Protocol, Empty, Full),
-                        masterTimeOutMs_);
+        Sock_->SendData(
+            idx,
+            ext ? Q3::ExtListRequest(options_.gameName, Protocol, Empty, Full, options_.families)
+                : Q3::ListRequest(Protocol, Empty, Full),
+            masterTimeOutMs_);
         return idx;
     } catch (const PlatformError&) {
         // The browser's sockets skip a failing step; the time-out never comes then.

@@ -3,8 +3,8 @@
 // server's list and the status query of every server, reported through signals.
 #include "MasterList.h"
 #include "Q3Protocol.h"
-#include "ServerRecord.h"
 #include "QueryOptions.h"
+#include "ServerRecord.h"
 #include "c_FileIO.h"
 
 #include "Clock.h"

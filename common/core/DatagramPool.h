@@ -1,9 +1,9 @@
 #pragma once
 // A few shared datagram sockets for many socket elements that each talk to one address
-// and port, IPv4 and IPv6 peers on sockets of their own family. A datagram goes to the element attached for its sender on the socket
-// it arrived on; any other datagram is a stranger's and dropped. One element per sender
-// on a socket, so an element that talks to the same peer as another one gets a socket
-// of its own from the pool.
+// and port, IPv4 and IPv6 peers on sockets of their own family. A datagram goes to the element
+// attached for its sender on the socket it arrived on; any other datagram is a stranger's and
+// dropped. One element per sender on a socket, so an element that talks to the same peer as another
+// one gets a socket of its own from the pool.
 #include "DatagramPort.h"
 #include "PlatformError.h"
 

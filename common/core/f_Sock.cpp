@@ -273,10 +273,9 @@ void f_Sock::Bind(int Index, bool shared) {
     if (shared && e.resolved && e.localPort == 0 &&
         (ipv6 || e.remoteAddress.protocol() == QAbstractSocket::IPv4Protocol)) {
         try {
-            pool_->Attach(Index, ipv6 ? DatagramAddress::IPv6(e.remoteAddress.toIPv6Address().c,
-                                                              e.remotePort)
-                                      : DatagramAddress::IPv4(e.remoteAddress.toIPv4Address(),
-                                                              e.remotePort));
+            pool_->Attach(
+                Index, ipv6 ? DatagramAddress::IPv6(e.remoteAddress.toIPv6Address().c, e.remotePort)
+                            : DatagramAddress::IPv4(e.remoteAddress.toIPv4Address(), e.remotePort));
         } catch (const PlatformError& error) {
             e.errorNumber = error.number();
             e.errorText = QString::fromStdString(error.description());

@@ -1,5 +1,6 @@
 #include "ProcessSupport.h"
 #include "Q3Location.h"
+#include "QueryOptions.h"
 #include "TestSupport.h"
 #include "f_Q3Find.h"
 #include "f_Q3Network.h"
@@ -254,24 +255,31 @@ TEST_F(GameLocation, NetworkDialogStoresOnDoneAndKeepsTheOldValuesWhenClosed) {
     dialog.LoadSettings();
     EXPECT_EQ(dialog.tQueryTimeout->text().toStdString(), "1000");
     EXPECT_EQ(dialog.tAtATime->text().toStdString(), "20");
+    EXPECT_TRUE(dialog.cUseIPv6->isChecked());
 
     whenShown(dialog, [&] {
         replaceText(dialog.tQueryTimeout, QStringLiteral("750x"));
         replaceText(dialog.tAtATime, QStringLiteral("35"));
+        QTest::mouseClick(dialog.cUseIPv6, Qt::LeftButton);
         QTest::mouseClick(dialog.cmdDone, Qt::LeftButton);
     });
     dialog.Run();
     EXPECT_EQ(setting(Setting::kQueryTimeOut), "750x"); // as typed
     EXPECT_EQ(setting(Setting::kQueriesAtATime), "35");
+    EXPECT_EQ(setting(Setting::kUseIPv6), "0");
+    EXPECT_EQ(QueryOptions::FromSettings().families, AddressFamilies::IPv4);
 
     whenShown(dialog, [&] {
         replaceText(dialog.tQueryTimeout, QStringLiteral("5"));
+        QTest::mouseClick(dialog.cUseIPv6, Qt::LeftButton);
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     dialog.Run();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.tQueryTimeout->text().toStdString(), "750x");
+    EXPECT_FALSE(dialog.cUseIPv6->isChecked());
     EXPECT_EQ(setting(Setting::kQueryTimeOut), "750x");
+    EXPECT_EQ(setting(Setting::kUseIPv6), "0");
 }
 
 // The set-up dialog proposes the first installed game: its program, its protocol and, for

@@ -190,3 +190,31 @@ TEST_F(JoinFromLink, LinksWaitForTheWindowAndTakeTurns) {
     EXPECT_EQ(dialogs.messages[1].text.substr(0, 9), "Join Two ");
     EXPECT_TRUE(processes.calls.empty());
 }
+
+// An IPv6 server is queried and joined as an IPv4 one, written [addr]:port everywhere; with
+// "Use IPv6" off it is not queried, and the user is told why.
+TEST_F(JoinFromLink, AnIPv6ServerIsJoinedAndNotQueriedWithIPv6Off) {
+    StartFleet("::1", {Reply("Six", kCtf, "baseoa", {"a"})});
+    OpenWithGame();
+    const std::string shown = "[::1]:" + std::to_string(fleet.portOf(0));
+    WriteSetting(Setting::kUseIPv6, "0");
+    join->Request(JoinLinkOf(shown));
+    ASSERT_TRUE(Asked(1));
+    EXPECT_EQ(dialogs.messages[0].text,
+              shown + " is an IPv6 server, and \"Use IPv6\" is off in Settings > Network.");
+    Wait(0.2f);
+    EXPECT_EQ(fleet.requests(), 0u);
+
+    WriteSetting(Setting::kUseIPv6, "1");
+    dialogs.messageAnswers = {MsgResult::Yes};
+    join->Request(JoinLinkOf(shown));
+    ASSERT_TRUE(Asked(2));
+    EXPECT_EQ(dialogs.messages[1].text.substr(0, 9), "Join Six ");
+    EXPECT_NE(dialogs.messages[1].text.find(" at " + shown + "?"), std::string::npos);
+    ASSERT_EQ(processes.calls.size(), 1u);
+    EXPECT_NE(processes.calls[0].contents.find(" +connect " + shown + "\r\n"), std::string::npos)
+        << processes.calls[0].contents;
+    EXPECT_EQ(StoredSetting(Setting::kRecentServers, "1").substr(0, shown.size() + 1),
+              shown + "\\");
+    EXPECT_EQ(fleet.requests(), 1u);
+}

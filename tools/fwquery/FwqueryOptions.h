@@ -68,6 +68,6 @@ QString FwqueryHelpText();
 OptionFault CheckMaster(const std::string& value, std::string& message);
 
 // The address records of the servers of a list file, IP:PORT or [IPv6]:PORT a line (port
-// 27960 when none is given); nothing, and error set, when the file cannot be read or a line names no game
-// server.
+// 27960 when none is given); nothing, and error set, when the file cannot be read or a line names
+// no game server.
 std::optional<std::vector<std::string>> ReadServerFile(const QString& path, std::string& error);

@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
     } else {
         for (const std::string& why : options.skippedMasters)
             note(why + ", skipped");
-        query.masters =
-            ParseMasterList(usableMasters(options.master.value_or(ConfiguredMasterList()), query.families));
+        query.masters = ParseMasterList(
+            usableMasters(options.master.value_or(ConfiguredMasterList()), query.families));
     }
     net.setOptions(query);
 

@@ -141,8 +141,9 @@ bool TestMaster::start(const MasterOptions& options, std::string* error) {
 }
 
 std::string TestMaster::Text(bool ipv6) const {
-    const std::string port_ = ":" + std::to_string(port());
-    return ipv6 ? "[" + options_.ipv6Address + "]" + port_ : options_.address + port_;
+    const std::string& host = ipv6 ? options_.ipv6Address : options_.address;
+    const bool bracketed = host.find(':') != std::string::npos;
+    return (bracketed ? "[" + host + "]" : host) + ":" + std::to_string(port());
 }
 
 void TestMaster::readPending(QUdpSocket& socket) {

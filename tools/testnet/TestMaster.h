@@ -51,7 +51,7 @@ public:
     // Every request received, as sent.
     const std::vector<std::string>& requests() const { return requests_; }
     uint16_t port() const { return socket_.localPort(); }
-    // "a.b.c.d:port" or "[v6]:port" of a listening address.
+    // "a.b.c.d:port" or "[v6]:port" of the first listening address, or of the IPv6 one.
     std::string Text(bool ipv6 = false) const;
 
 Q_SIGNALS:

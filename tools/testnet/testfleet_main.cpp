@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
                                               : (std::to_string(fleet.delayOf(i)) + "\n").c_str());
     }
     std::printf("ready %d servers from %s, total wait %lld ms, silent %d\n", fleet.count(),
-                fleet.textOf(0).c_str(),
-                static_cast<long long>(fleet.totalDelayMs()), fleet.silentCount());
+                fleet.textOf(0).c_str(), static_cast<long long>(fleet.totalDelayMs()),
+                fleet.silentCount());
     std::fflush(stdout);
     return app.exec();
 }

@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
             std::printf("request %s\n", shown.c_str());
             std::fflush(stdout);
         });
-    std::printf("ready %zu servers on %s:%u\n", options.records.size(), options.address.c_str(),
-                unsigned(master.port()));
+    std::printf("ready %zu servers on %s\n", options.records.size(), master.Text().c_str());
     std::fflush(stdout);
     return app.exec();
 }

@@ -125,7 +125,8 @@ DatagramPort::~DatagramPort() {
 int DatagramPort::Open(bool ipv6) {
     if (fd_ >= 0)
         return 0;
-    const int fd = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int fd =
+        ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return errno;
     if (ipv6) {

@@ -33,9 +33,8 @@ std::string entry(const char* address) {
 TEST(ExtMasterReply, EveryTruncationOfATwoFamilyReply) {
     const std::string reply = readBytes(fixturePath("master/getserversExt-two-families.bin"));
     ASSERT_EQ(reply.size(), 103u);
-    const std::vector<std::string> all = {"127.0.142.1:27960", "[::1]:27961",
-                                          "127.0.142.2:27996", "[2001:db8::5c2f]:27960",
-                                          "[::1]:27962"};
+    const std::vector<std::string> all = {"127.0.142.1:27960", "[::1]:27961", "127.0.142.2:27996",
+                                          "[2001:db8::5c2f]:27960", "[::1]:27962"};
     EXPECT_EQ(texts(reply), all);
     // Where each entry ends, after the header.
     std::vector<size_t> ends;

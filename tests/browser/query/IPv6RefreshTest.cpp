@@ -33,8 +33,8 @@ bool waitFor(const std::function<bool()>& done, int ms) {
 std::vector<std::string> recordsOf(const TestFleet& fleet) {
     std::vector<std::string> records;
     for (int i = 0; i < fleet.count(); ++i)
-        records.push_back(
-            MasterRecord(QHostAddress(QString::fromStdString(fleet.addressOf(i))), fleet.portOf(i)));
+        records.push_back(MasterRecord(QHostAddress(QString::fromStdString(fleet.addressOf(i))),
+                                       fleet.portOf(i)));
     return records;
 }
 
@@ -122,9 +122,9 @@ TEST_F(IPv6RefreshTest, BothFamiliesFromOneMasterMergedQueriedAndSaved) {
     std::vector<std::string> requests = master.requests();
     std::sort(requests.begin(), requests.end());
     EXPECT_EQ(requests, (std::vector<std::string>{plainRequest, extRequest}));
-    const std::vector<std::string> all = {
-        "127.0.142.1:31420", "127.0.142.1:31421", "127.0.142.1:31422",
-        "[::1]:31430",       "[::1]:31431",       "[::1]:31432"};
+    const std::vector<std::string> all = {"127.0.142.1:31420", "127.0.142.1:31421",
+                                          "127.0.142.1:31422", "[::1]:31430",
+                                          "[::1]:31431",       "[::1]:31432"};
     EXPECT_EQ(tableTexts(*net), all);
     EXPECT_EQ(queried.size(), 6u);
     EXPECT_EQ(fleet4.requests(), 3u);
@@ -206,7 +206,7 @@ TEST(MasterLookup, KeepsTheFamiliesAsked) {
         EXPECT_EQ(error, c.error);
     }
     std::string error;
-    EXPECT_TRUE(MasterLookup::OfFamilies({QHostAddress("::1")}, AddressFamilies::IPv4, error)
-                    .empty());
+    EXPECT_TRUE(
+        MasterLookup::OfFamilies({QHostAddress("::1")}, AddressFamilies::IPv4, error).empty());
     EXPECT_EQ(error, "no IPv4 address");
 }

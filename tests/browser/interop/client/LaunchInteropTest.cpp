@@ -567,8 +567,7 @@ TEST_F(LaunchInterop, TheGameJoinsAnIPv6ServerListedBesideAnIPv4One) {
 
     ClickMain(window, kLaunch);
     ASSERT_TRUE(fragWatch->waitForFinished(30000)) << "FragWatch stays after the launch";
-    EXPECT_NE(readBytes(path("suite/Q3Launch.bat")).find("+connect [::1]:27960"),
-              std::string::npos)
+    EXPECT_NE(readBytes(path("suite/Q3Launch.bat")).find("+connect [::1]:27960"), std::string::npos)
         << readBytes(path("suite/Q3Launch.bat"));
     ASSERT_TRUE(eventually([&] { return serverSaid(six, kJoined); }, 300))
         << readBytes(serverLog(six)) << readBytes(path("suite/Q3Launch.log")) << processReport();
