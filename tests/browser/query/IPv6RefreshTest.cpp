@@ -6,9 +6,9 @@
 #include "MasterLookup.h"
 #include "TestFleet.h"
 #include "TestMaster.h"
+#include "TestSupport.h"
 #include "c_Q3Net.h"
 
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,16 +20,6 @@
 #include <vector>
 
 namespace {
-bool waitFor(const std::function<bool()>& done, int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        Wait(0.01f);
-    }
-    return true;
-}
-
 std::vector<std::string> recordsOf(const TestFleet& fleet) {
     std::vector<std::string> records;
     for (int i = 0; i < fleet.count(); ++i)
@@ -91,7 +81,7 @@ protected:
         net->setOptions(options);
         bool force = true;
         net->QueryServerList(force);
-        ASSERT_TRUE(waitFor([this] { return !done.empty(); }, 10000));
+        ASSERT_TRUE(WaitUntil([this] { return !done.empty(); }, 10000));
     }
 
     std::vector<std::string> tableTexts(const c_Q3Net& from) const {

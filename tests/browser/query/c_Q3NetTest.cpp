@@ -32,13 +32,7 @@ namespace {
 const std::string kStatusHeader = "\xFF\xFF\xFF\xFFstatusResponse\n";
 
 bool waitFor(const std::function<bool()>& done, int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        Wait(0.01f);
-    }
-    return true;
+    return WaitUntil(done, ms);
 }
 
 // Changes the options of the refreshes to come.

@@ -37,6 +37,7 @@ const char* const kGame = "/usr/games/openarena";
 const char* const kInside = "SUITE_LAUNCH_INTEROP_INSIDE";
 const char* const kPlayer = "LaunchTester";
 const char* const kPassword = "Open-Sesame";
+const std::string kJoined = std::string(kPlayer) + "^7 entered the game";
 constexpr uid_t kOrdinaryUser = 65534; // nobody
 const QString kMasterAddress = QStringLiteral("127.0.40.9");
 constexpr uint16_t kMasterPort = 27950;
@@ -437,6 +438,24 @@ protected:
         return window;
     }
 
+    // "Launch!" on the server shown: the game joins it and not the other one; once the game
+    // is closed FragWatch is back.
+    void LaunchJoins(const std::string& window, const Server& joined, const Server& other,
+                     const QString& screenshot) {
+        ClickMain(window, kLaunch);
+        ASSERT_TRUE(fragWatch->waitForFinished(30000)) << "FragWatch stays after the launch";
+        ASSERT_TRUE(eventually([&] { return serverSaid(joined, kJoined); }, 300))
+            << readBytes(serverLog(joined)) << readBytes(path("suite/Q3Launch.log"))
+            << processReport();
+        EXPECT_FALSE(serverSaid(other, kPlayer));
+        Wait(4);
+        Screenshot(screenshot);
+        CloseGame();
+        const std::string back = WaitForWindow(QStringLiteral("Frag Watch"));
+        ASSERT_FALSE(back.empty()) << notBack();
+        EndFragWatch(back);
+    }
+
     QTemporaryDir scratch{QStringLiteral("/tmp/fragwatch-launch-XXXXXX")};
     std::unique_ptr<QProcess> display;
     QString displayName;
@@ -444,8 +463,6 @@ protected:
     TestMaster master;
     std::unique_ptr<QProcess> fragWatch;
 };
-
-const std::string kJoined = std::string(kPlayer) + "^7 entered the game";
 } // namespace
 
 TEST_F(LaunchInterop, TheGameJoinsTheChosenServerAndFragWatchComesBack) {
@@ -456,19 +473,7 @@ TEST_F(LaunchInterop, TheGameJoinsTheChosenServerAndFragWatchComesBack) {
     std::string window;
     ASSERT_NO_FATAL_FAILURE(window = RefreshedFragWatch({kLocked, kPlain}, "Plain*"));
     ASSERT_FALSE(window.empty());
-    ClickMain(window, kLaunch);
-    ASSERT_TRUE(fragWatch->waitForFinished(30000)) << "FragWatch stays after the launch";
-
-    ASSERT_TRUE(eventually([&] { return serverSaid(kPlain, kJoined); }, 300))
-        << readBytes(serverLog(kPlain)) << readBytes(path("suite/Q3Launch.log")) << processReport();
-    EXPECT_FALSE(serverSaid(kLocked, kPlayer));
-    Wait(4);
-    Screenshot(QStringLiteral("launch-joined.png"));
-
-    CloseGame();
-    window = WaitForWindow(QStringLiteral("Frag Watch"));
-    ASSERT_FALSE(window.empty()) << notBack();
-    EndFragWatch(window);
+    LaunchJoins(window, kPlain, kLocked, QStringLiteral("launch-joined.png"));
 }
 
 TEST_F(LaunchInterop, APasswordServerTakesTheRightPasswordAndRefusesAWrongOne) {
@@ -565,17 +570,7 @@ TEST_F(LaunchInterop, TheGameJoinsAnIPv6ServerListedBesideAnIPv4One) {
     EXPECT_NE(table.find("Plain Arena"), std::string::npos) << table;
     EXPECT_NE(table.find("::1"), std::string::npos) << table;
 
-    ClickMain(window, kLaunch);
-    ASSERT_TRUE(fragWatch->waitForFinished(30000)) << "FragWatch stays after the launch";
+    LaunchJoins(window, six, kPlain, QStringLiteral("launch-joined-ipv6.png"));
     EXPECT_NE(readBytes(path("suite/Q3Launch.bat")).find("+connect [::1]:27960"), std::string::npos)
         << readBytes(path("suite/Q3Launch.bat"));
-    ASSERT_TRUE(eventually([&] { return serverSaid(six, kJoined); }, 300))
-        << readBytes(serverLog(six)) << readBytes(path("suite/Q3Launch.log")) << processReport();
-    EXPECT_FALSE(serverSaid(kPlain, kPlayer));
-    Wait(4);
-    Screenshot(QStringLiteral("launch-joined-ipv6.png"));
-    CloseGame();
-    window = WaitForWindow(QStringLiteral("Frag Watch"));
-    ASSERT_FALSE(window.empty()) << notBack();
-    EndFragWatch(window);
 }
