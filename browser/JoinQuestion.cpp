@@ -1,6 +1,7 @@
 #include "JoinQuestion.h"
 
 #include "Dialogs.h"
+#include "HostPort.h"
 #include "Q3Protocol.h"
 #include "c_PicLabel.h"
 #include "c_Q3Net.h"
@@ -60,8 +61,7 @@ void JoinQuestion::Start(const std::string& text) {
         return Finish();
     }
     const HostPort& address = link_.address;
-    shown_ = (address.isIPv6() ? "[" + address.host + "]" : address.host) + ":" +
-             std::to_string(address.port);
+    shown_ = HostPortText(address.host, std::to_string(address.port));
     const std::string record = Q3::AddressRecord(shown_);
     if (!record.empty())
         return Query(record);

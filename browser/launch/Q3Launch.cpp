@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "DosPath.h"
 #include "EventWait.h"
+#include "HostPort.h"
 #include "InstalledGames.h"
 #include "PlatformError.h"
 #include "Processes.h"
@@ -58,8 +59,7 @@ bool holdsControlCharacter(const std::string& text) {
 } // namespace
 
 std::string LaunchServer::Text() const {
-    const bool v6 = ip.find(':') != std::string::npos;
-    return (v6 ? "[" + ip + "]" : ip) + ":" + port;
+    return HostPortText(ip, port);
 }
 
 namespace {

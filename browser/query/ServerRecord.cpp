@@ -1,5 +1,6 @@
 #include "ServerRecord.h"
 
+#include "HostPort.h"
 #include "Q3Protocol.h"
 #include "TextCase.h"
 
@@ -47,8 +48,7 @@ std::string ServerAddress::HostText() const {
 std::string ServerAddress::Text() const {
     if (host.isNull())
         return {};
-    const std::string port_ = std::to_string(port);
-    return isIPv6() ? "[" + HostText() + "]:" + port_ : HostText() + ":" + port_;
+    return HostPortText(HostText(), std::to_string(port));
 }
 
 std::string ServerAddress::Record() const {
