@@ -5,6 +5,7 @@
 #include "TestMaster.h"
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -295,3 +296,53 @@ TEST(Fwquery, EmptyServerFileFinishesAtOnce) {
     EXPECT_TRUE(run.out.isEmpty());
 }
 } // namespace
+
+// A master reached over IPv6 lists servers of both families; -4 leaves it out, -6 asks it
+// for IPv6 servers alone. JSON keeps the address bare beside its port.
+TEST(Fwquery, BothFamiliesThroughAnIPv6Master) {
+    TestFleet four, six;
+    FleetOptions fo;
+    fo.address = "127.0.142.30";
+    fo.firstPort = 31500;
+    fo.count = 2;
+    std::string error;
+    ASSERT_TRUE(four.start(fo, &error)) << error;
+    fo.address = "::1";
+    ASSERT_TRUE(six.start(fo, &error)) << error;
+    TestMaster master;
+    MasterOptions mo;
+    mo.address = "::1";
+    mo.port = 31510;
+    for (const TestFleet* fleet : {&four, &six})
+        for (int i = 0; i < fleet->count(); ++i)
+            mo.records.push_back(MasterRecord(
+                QHostAddress(QString::fromStdString(fleet->addressOf(i))), fleet->portOf(i)));
+    ASSERT_TRUE(master.start(mo, &error)) << error;
+    const QStringList common = {QStringLiteral("--master"),   QStringLiteral("[::1]:31510"),
+                                QStringLiteral("--protocol"), QStringLiteral("71"),
+                                QStringLiteral("--sort"),     QStringLiteral("name")};
+
+    ToolRun run = fwquery(common);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList addresses;
+    for (const QString& line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        addresses << line.section(QLatin1Char('\t'), 0, 0);
+    addresses.sort();
+    EXPECT_EQ(
+        addresses,
+        (QStringList{QStringLiteral("127.0.142.30:31500"), QStringLiteral("127.0.142.30:31501"),
+                     QStringLiteral("[::1]:31500"), QStringLiteral("[::1]:31501")}));
+
+    run = fwquery(common + QStringList{QStringLiteral("-6"), QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonArray servers = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    ASSERT_EQ(servers.size(), 2);
+    EXPECT_EQ(servers[0].toObject()[QStringLiteral("address")].toString(), QStringLiteral("::1"));
+    EXPECT_EQ(master.requests().back(),
+              "\xFF\xFF\xFF\xFFgetserversExt Quake3Arena 71 empty full ipv6");
+
+    run = fwquery(common + QStringList{QStringLiteral("-4")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QLatin1String("::1 has no IPv4 address, skipped")))
+        << run.err.toStdString();
+}
