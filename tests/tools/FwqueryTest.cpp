@@ -5,16 +5,19 @@
 #include "TestMaster.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 struct ToolRun {
@@ -345,4 +348,32 @@ TEST(Fwquery, BothFamiliesThroughAnIPv6Master) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QLatin1String("::1 has no IPv4 address, skipped")))
         << run.err.toStdString();
+}
+
+// Where the machine has no IPv6, a query to an IPv6 server fails at once rather than after
+// its time-out: fwquery runs in a network namespace of its own with IPv6 turned off.
+TEST(Fwquery, NoIPv6OnTheMachineCostsNoWait) {
+    if (geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+        GTEST_SKIP() << "needs root and unshare for a network namespace of its own";
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("six.txt"));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[::1]:31520\n[2001:db8::1]:31521\n");
+    file.close();
+    QProcess process;
+    process.start(
+        QStringLiteral("unshare"),
+        {QStringLiteral("-n"), QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("ip link set lo up && sysctl -qw net.ipv6.conf.all.disable_ipv6=1 "
+                        "net.ipv6.conf.lo.disable_ipv6=1 && exec \"$0\" \"$@\""),
+         QStringLiteral(FWQUERY), QStringLiteral("--servers"), list, QStringLiteral("--timeout"),
+         QStringLiteral("600000"), QStringLiteral("--no-progress")});
+    // Far less than the time-out: a query that waited for it would not end in time.
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString err = QString::fromLatin1(process.readAllStandardError());
+    if (process.exitCode() != 0 && err.contains(QLatin1String("unshare")))
+        GTEST_SKIP() << err.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(QLatin1String("0 of 2 servers answered"))) << err.toStdString();
 }

@@ -104,7 +104,9 @@ PlatformError DatagramPort::Failure(int systemError) {
 
 bool DatagramPort::Unreachable(const PlatformError& error) {
     switch (error.number()) {
+    case 10045: // operation not supported (Qt's word for a family it lacks)
     case 10047: // family not supported
+    case 10049: // no local address of the family
     case 10050: // network down
     case 10051: // network unreachable
     case 10065: // host unreachable
