@@ -1,5 +1,5 @@
 // The extended master reply's reader takes any bytes without fault; every record is 6 or 18
-// bytes of the input, never the end marker, and reads back as an address.
+// bytes of the input, never the end marker, and reads as an address of its family.
 #include "ExtendedMasterReply.h"
 #include "FuzzSupport.h"
 #include "Q3Protocol.h"
@@ -19,7 +19,11 @@ int FuzzOne(const uint8_t* bytes, size_t size) {
         taken += record.size() + 1;
         if (record.size() != Q3::kAddressRecordSize && record.size() != Q3::kIPv6RecordSize)
             std::abort();
-        if (record == std::string("EOT\0\0\0", 6) || Q3::AddressText(record).size() < 9)
+        const std::string text = Q3::AddressText(record);
+        const bool v6 = record.size() == Q3::kIPv6RecordSize;
+        if (record == std::string("EOT\0\0\0", 6) ||
+            (v6 ? text.rfind("[", 0) != 0 || text.find("]:") == std::string::npos
+                : Q3::RecordAddress(record).size() < 7))
             std::abort();
     }
     if (taken > size)
