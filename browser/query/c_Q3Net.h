@@ -69,10 +69,10 @@ public:
     // Adds a known server as if the master had listed it; false when the table is full
     // or it is known already.
     bool AddServer(const std::string& record);
-    // The number of the server with this 6-byte address record; -1 when it is not known.
+    // The number of the server with this address record; -1 when it is not known.
     int16_t FindServer(const std::string& record) const;
 
-    // Servers (6-byte address records) that every refresh queries besides the master's
+    // Servers (address records) that every refresh queries besides the master's
     // list, whatever the master says and also while it is silent; their game type and
     // mod are not filtered. A refresh that asks the master ends only once its list came.
     void setExtraServers(const std::vector<std::string>& records);
