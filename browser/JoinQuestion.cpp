@@ -1,6 +1,7 @@
 #include "JoinQuestion.h"
 
 #include "Dialogs.h"
+#include "HostPort.h"
 #include "Q3Protocol.h"
 #include "c_PicLabel.h"
 #include "c_Q3Net.h"
@@ -60,15 +61,10 @@ void JoinQuestion::Start(const std::string& text) {
         return Finish();
     }
     const HostPort& address = link_.address;
-    shown_ = (address.isIPv6() ? "[" + address.host + "]" : address.host) + ":" +
-             std::to_string(address.port);
-    const std::string record = Q3::AddressRecord(address.host + ":" + std::to_string(address.port));
+    shown_ = HostPortText(address.host, std::to_string(address.port));
+    const std::string record = Q3::AddressRecord(shown_);
     if (!record.empty())
         return Query(record);
-    if (address.isIPv6()) {
-        Tell("FragWatch cannot query IPv6 servers yet, so it cannot join " + shown_ + ".");
-        return Finish();
-    }
     if (!QHostAddress(QString::fromStdString(address.host)).isNull()) {
         Tell(shown_ + " is no game server's address.");
         return Finish();
@@ -80,20 +76,30 @@ void JoinQuestion::Start(const std::string& text) {
 
 void JoinQuestion::Resolved(const QHostInfo& info) {
     lookup_ = -1;
+    // An IPv4 address first, as the game's engine takes it; IPv6 when the setting allows.
+    std::string v4, v6;
     for (const QHostAddress& found : info.addresses()) {
-        const std::string record = Q3::MakeRecord(found.toIPv4Address(), link_.address.port);
-        if (found.protocol() == QAbstractSocket::IPv4Protocol && Q3::IsServerRecord(record))
-            return Query(record);
+        const Q3::ServerAddress address{found, link_.address.port};
+        std::string& chosen = address.isIPv6() ? v6 : v4;
+        if (chosen.empty() && Q3::IsServerRecord(address.Record()) &&
+            QueryOptions::FromSettings().Asks(address))
+            chosen = address.Record();
     }
+    const std::string chosen = v4.empty() ? v6 : v4;
+    if (!chosen.empty())
+        return Query(chosen);
     Tell(info.addresses().isEmpty()
              ? link_.address.host + " could not be found, so FragWatch cannot join " + shown_ + "."
-             : link_.address.host + " has no IPv4 address, and FragWatch cannot query IPv6 "
-                                    "servers yet.");
+             : link_.address.host + " has no address FragWatch can query.");
     Finish();
 }
 
 void JoinQuestion::Query(const std::string& record) {
     c_Q3Net& net = query_.Q3Net();
+    if (!QueryOptions::FromSettings().Asks(Q3::ServerAddress::OfRecord(record))) {
+        Tell(shown_ + " is an IPv6 server, and \"Use IPv6\" is off in Settings > Network.");
+        return Finish();
+    }
     int16_t s = net.FindServer(record);
     if (s < 0 && net.AddServer(record))
         s = net.FindServer(record);

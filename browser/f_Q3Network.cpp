@@ -25,11 +25,12 @@ f_Q3Network::f_Q3Network(QWidget* parent)
     , tQueryTimeout(new QLineEdit(this))
     , tAtATime(new QLineEdit(this))
     , tMasters(new QLineEdit(this))
+    , cUseIPv6(new QCheckBox(QStringLiteral("Use IP&v6"), this))
     , cLan(new QCheckBox(QStringLiteral("&Look for servers on the local network"), this))
     , tLanPorts(new QLineEdit(this))
     , cmdDone(new QPushButton(QStringLiteral("&Done"), this)) {
     setWindowTitle(QStringLiteral("Q3 Network Settings"));
-    setFixedSize(460, 222);
+    setFixedSize(460, 250);
     label(this, QStringLiteral("Query Timeout:"), {12, 14, 160, 22});
     tQueryTimeout->setGeometry(176, 14, 56, 22);
     label(this, QStringLiteral("Milliseconds.."), {238, 14, 84, 22});
@@ -39,11 +40,12 @@ f_Q3Network::f_Q3Network(QWidget* parent)
     label(this, QStringLiteral("&Master servers (host:port, separated by ;):"), {12, 74, 436, 22})
         ->setBuddy(tMasters);
     tMasters->setGeometry(12, 96, 436, 22);
-    cLan->setGeometry(12, 128, 436, 22);
-    label(this, QStringLiteral("Local network &ports:"), {30, 156, 142, 22})->setBuddy(tLanPorts);
-    tLanPorts->setGeometry(176, 156, 100, 22);
+    cUseIPv6->setGeometry(12, 128, 100, 22);
+    cLan->setGeometry(12, 156, 436, 22);
+    label(this, QStringLiteral("Local network &ports:"), {30, 184, 142, 22})->setBuddy(tLanPorts);
+    tLanPorts->setGeometry(176, 184, 100, 22);
     connect(cLan, &QCheckBox::toggled, tLanPorts, &QLineEdit::setEnabled);
-    cmdDone->setGeometry(190, 188, 80, 26);
+    cmdDone->setGeometry(190, 216, 80, 26);
     cmdDone->setDefault(true);
     connect(cmdDone, &QPushButton::clicked, this, &f_Q3Network::cmdDone_Click);
 }
@@ -57,6 +59,7 @@ void f_Q3Network::Run() {
     shownMasters_ = tMasters->text();
     shownLan_ = cLan->isChecked();
     shownLanPorts_ = tLanPorts->text();
+    shownIPv6_ = cUseIPv6->isChecked();
     ShowUntilHidden(*this);
     if (!done_)
         return;
@@ -65,6 +68,7 @@ void f_Q3Network::Run() {
     StoreMasterList(fromQString(tMasters->text()));
     WriteSetting(Setting::kLanSearch, cLan->isChecked() ? "1" : "0");
     WriteSetting(Setting::kLanPorts, fromQString(tLanPorts->text()));
+    WriteSetting(Setting::kUseIPv6, cUseIPv6->isChecked() ? "1" : "0");
 }
 
 void f_Q3Network::LoadSettings() {
@@ -74,6 +78,7 @@ void f_Q3Network::LoadSettings() {
     cLan->setChecked(QueryOptions::FromSettings().lan);
     tLanPorts->setText(toQString(ReadSetting(Setting::kLanPorts)));
     tLanPorts->setEnabled(cLan->isChecked());
+    cUseIPv6->setChecked(ReadWholeSetting(Setting::kUseIPv6, 0, 1) == 1);
 }
 
 void f_Q3Network::cmdDone_Click() {
@@ -87,5 +92,6 @@ void f_Q3Network::reject() {
     tMasters->setText(shownMasters_);
     cLan->setChecked(shownLan_);
     tLanPorts->setText(shownLanPorts_);
+    cUseIPv6->setChecked(shownIPv6_);
     hide();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The network settings dialog: the query time-out, the number of queries at a time, the
-// master servers asked and the search of the local network.
+// master servers asked, the search of the local network and whether IPv6 is used.
 #include <QDialog>
 
 class QCheckBox;
@@ -24,6 +24,7 @@ public:
     QLineEdit* tQueryTimeout;
     QLineEdit* tAtATime;
     QLineEdit* tMasters; // "host[:port]" entries separated by ";"
+    QCheckBox* cUseIPv6;
     QCheckBox* cLan;
     QLineEdit* tLanPorts; // "first-last" or one port
     QPushButton* cmdDone;
@@ -39,4 +40,5 @@ private:
     QString shownMasters_;
     bool shownLan_ = true;
     QString shownLanPorts_;
+    bool shownIPv6_ = true;
 };

@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
+#include "EventWait.h"
 #include "SettingsStore.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 
 namespace {
@@ -72,4 +74,14 @@ void ForgetSetting(const SettingKey& setting) {
     SettingsSection kept = ReadSection(setting.application, setting.section);
     std::erase_if(kept, [&](const auto& entry) { return entry.first == setting.key; });
     WriteSection(setting.application, setting.section, kept);
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        Wait(0.01f);
+    }
+    return true;
 }

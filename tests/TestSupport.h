@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
 
     std::vector<Notice> notices;
 };
+
+// Lets events run until done() holds; false when ms pass first.
+bool WaitUntil(const std::function<bool()>& done, int ms);
 
 // A file of tests/fixtures.
 QString fixturePath(const QString& name);

@@ -2,7 +2,8 @@
 // fwquery runs as a child; its wall time, CPU time (user + system) and peak memory come
 // from wait4, its system calls from strace in a run of their own. The same fleets go
 // through qstat when it is installed, and through another build of fwquery when one is
-// given, in the same rounds. Linux only, loopback only (127.0.5.x).
+// given, in the same rounds. Linux only, loopback only (127.0.5.x, and ::1 for the same
+// fleet over IPv6, whose figures a server should match the IPv4 ones).
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -452,6 +453,30 @@ int main(int argc, char** argv) {
         for (const int atATime : {20, 200}) {
             compare(name + ", file", fromFile, list, servers, servers, atATime, repeat);
             compare(name + ", master", fromMaster, masterAt, servers, servers, atATime, repeat);
+        }
+        stopServer(master);
+        stopServer(fleet);
+    }
+
+    // The instant fleet over IPv6, through the tools that speak it.
+    {
+        const int servers = 1000;
+        std::vector<Tool> file6, master6;
+        for (const Tool& tool : fromFile)
+            if (tool.name != "qstat")
+                file6.push_back(tool);
+        for (const Tool& tool : fromMaster)
+            if (tool.name != "qstat")
+                master6.push_back(tool);
+        Server fleet =
+            startServer({TESTFLEET, "--address", "::1", "--port", std::to_string(kFirstPort),
+                         "--count", std::to_string(servers), "--list", list});
+        const std::string masterAt6 = "[::1]:" + std::to_string(kMasterPort);
+        Server master = startServer({TESTMASTER, "--listen", masterAt6, "--servers", list});
+        for (const int atATime : {20, 200}) {
+            compare("instant 1000 IPv6, file", file6, list, servers, servers, atATime, repeat);
+            compare("instant 1000 IPv6, master", master6, masterAt6, servers, servers, atATime,
+                    repeat);
         }
         stopServer(master);
         stopServer(fleet);

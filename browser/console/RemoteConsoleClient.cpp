@@ -17,15 +17,17 @@ RemoteConsoleClient::RemoteConsoleClient(const std::string& server, Clock& clock
     , timer_(clock.CreateTimer([this] { timerFired(); }))
     , paceTimer_(clock.CreateTimer([this] { sendNext(); })) {
     const HostPort target = ParseHostPort(server, Q3::kStandardServerPort);
+    const QHostAddress host(QString::fromStdString(target.host));
     bool isIPv4 = false;
-    const uint32_t address =
-        QHostAddress(QString::fromStdString(target.host)).toIPv4Address(&isIPv4);
-    if (!target.ok() || !isIPv4) {
-        unreachable_ = "The remote console reaches servers with an IPv4 address only.";
+    const uint32_t address = host.toIPv4Address(&isIPv4);
+    const bool isIPv6 = host.protocol() == QAbstractSocket::IPv6Protocol;
+    if (!target.ok() || (!isIPv4 && !isIPv6)) {
+        unreachable_ = "The remote console reaches servers by their address only.";
         return;
     }
     try {
-        pool_.Attach(kServer, address, target.port);
+        pool_.Attach(kServer, isIPv6 ? DatagramAddress::IPv6(host.toIPv6Address().c, target.port)
+                                     : DatagramAddress::IPv4(address, target.port));
     } catch (const PlatformError& error) {
         unreachable_ = error.description();
     }

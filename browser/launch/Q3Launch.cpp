@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "DosPath.h"
 #include "EventWait.h"
+#include "HostPort.h"
 #include "InstalledGames.h"
 #include "PlatformError.h"
 #include "Processes.h"
@@ -55,13 +56,20 @@ bool holdsControlCharacter(const std::string& text) {
     return false;
 }
 
+} // namespace
+
+std::string LaunchServer::Text() const {
+    return HostPortText(ip, port);
+}
+
+namespace {
 // The game runs the address as part of a console command, so it may hold nothing that
 // could end that command and begin another.
 bool isUsableAddress(const LaunchServer& server) {
     if (server.ip.empty() || server.port.empty() || server.port.size() > kMaxPortDigits)
         return false;
     for (const char c : server.ip)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':')
             return false;
     for (const char c : server.port)
         if (c < '0' || c > '9')
@@ -133,8 +141,7 @@ std::string refusal(const LaunchRequest& request) {
     if (GetDriveLetter(request.QuakePath).empty() || !QDir::setCurrent(NativePath(folder)))
         return "The game's folder cannot be entered: " + folder;
     if (request.server && !isUsableAddress(*request.server))
-        return "The selected server's address cannot be used: " + request.server->ip + ":" +
-               request.server->port;
+        return "The selected server's address cannot be used: " + request.server->Text();
     if (!request.password.empty() && !IsUsablePassword(request.password))
         return std::string("The password cannot be given to the game as typed: it may hold "
                            "letters, digits and ") +
@@ -225,8 +232,7 @@ std::string OwnProgramName() {
 }
 
 std::string GameConfigText(bool PunkBuster, const LaunchServer& server) {
-    return joinLines({PunkBuster ? "pb_cl_enable" : "pb_cl_disable",
-                      "Connect " + server.ip + ":" + server.port});
+    return joinLines({PunkBuster ? "pb_cl_enable" : "pb_cl_disable", "Connect " + server.Text()});
 }
 
 std::string LaunchBatchText(const LaunchRequest& request, const LaunchStyle& style) {
@@ -236,9 +242,8 @@ std::string LaunchBatchText(const LaunchRequest& request, const LaunchStyle& sty
         if (!request.password.empty())
             arguments += style.passwordFile ? " +exec " + std::string(kPasswordFileName)
                                             : " +set password " + request.password;
-        arguments += style.startFile
-                         ? " +exec " + kConfigName
-                         : " +connect " + request.server->ip + ":" + request.server->port;
+        arguments +=
+            style.startFile ? " +exec " + kConfigName : " +connect " + request.server->Text();
     }
     return joinLines({
         "@echo off",

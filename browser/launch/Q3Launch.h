@@ -6,8 +6,11 @@
 #include <string>
 
 struct LaunchServer {
-    std::string ip;   // the server's address
+    std::string ip;   // the server's address, an IPv6 one without brackets
     std::string port; // its port
+
+    // "ip:port", or "[ip]:port" for IPv6, as the game's console takes it.
+    std::string Text() const;
 };
 
 struct LaunchRequest {

@@ -8,8 +8,7 @@
 #include <algorithm>
 
 std::string MasterServer::Text() const {
-    const bool v6 = host.find(':') != std::string::npos;
-    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+    return HostPortText(host, std::to_string(port));
 }
 
 bool MasterServer::operator==(const MasterServer& other) const {

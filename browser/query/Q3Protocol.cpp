@@ -5,6 +5,7 @@
 #include "TextCase.h"
 #include "TextNumber.h"
 
+#include <QHostAddress>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -32,6 +33,24 @@ std::string ListRequest(int protocol, bool empty, bool full) {
     if (full)
         request += "full ";
     request += "\r\n";
+    return request;
+}
+
+std::string ExtListRequest(std::string_view gameName, int protocol, bool empty, bool full,
+                           AddressFamilies families) {
+    std::string request(kPrefix);
+    request += "getserversExt ";
+    request += gameName;
+    request += ' ';
+    request += std::to_string(protocol);
+    if (empty)
+        request += " empty";
+    if (full)
+        request += " full";
+    if (families == AddressFamilies::IPv4)
+        request += " ipv4";
+    else if (families == AddressFamilies::IPv6)
+        request += " ipv6";
     return request;
 }
 
@@ -110,10 +129,20 @@ bool IsListReply(std::string_view datagram) {
     return datagram.substr(0, kListHeader.size()) == kListHeader;
 }
 
+bool IsIPv6Record(std::string_view record) {
+    return record.size() == kIPv6RecordSize;
+}
+
 bool IsServerRecord(std::string_view record) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(record[i]); };
+    if (IsIPv6Record(record)) {
+        const bool none =
+            std::all_of(record.begin(), record.begin() + 16, [](char c) { return c == '\0'; });
+        const bool multicast = byte(0) == 0xFF;
+        return !none && !multicast && (byte(16) != 0 || byte(17) != 0);
+    }
     if (record.size() != kAddressRecordSize)
         return false;
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(record[i]); };
     const uint32_t address = uint32_t(byte(0)) << 24 | uint32_t(byte(1)) << 16 |
                              uint32_t(byte(2)) << 8 | uint32_t(byte(3));
     const bool multicast = (address >> 28) == 0xE;
@@ -122,6 +151,10 @@ bool IsServerRecord(std::string_view record) {
 }
 
 std::string RecordAddress(std::string_view record) {
+    if (IsIPv6Record(record))
+        return QHostAddress(reinterpret_cast<const quint8*>(record.data()))
+            .toString()
+            .toStdString();
     std::string text;
     for (size_t i = 0; i < 4 && i < record.size(); ++i) {
         if (i)
@@ -134,8 +167,9 @@ std::string RecordAddress(std::string_view record) {
 std::string RecordPort(std::string_view record) {
     if (record.size() < kAddressRecordSize)
         return std::to_string(kStandardServerPort);
+    const size_t at = IsIPv6Record(record) ? 16 : 4;
     const unsigned port =
-        static_cast<unsigned char>(record[4]) * 256u + static_cast<unsigned char>(record[5]);
+        static_cast<unsigned char>(record[at]) * 256u + static_cast<unsigned char>(record[at + 1]);
     return std::to_string(port == 0 ? kStandardServerPort : port);
 }
 
@@ -150,7 +184,16 @@ std::string MakeRecord(uint32_t address, uint16_t port) {
     return record;
 }
 
+std::string MakeIPv6Record(const uint8_t* address, uint16_t port) {
+    std::string record(reinterpret_cast<const char*>(address), 16);
+    record += static_cast<char>(port >> 8);
+    record += static_cast<char>(port);
+    return record;
+}
+
 std::string AddressText(std::string_view record) {
+    if (IsIPv6Record(record))
+        return '[' + RecordAddress(record) + "]:" + RecordPort(record);
     return RecordAddress(record) + ':' + RecordPort(record);
 }
 
@@ -161,8 +204,15 @@ std::string AddressRecord(std::string_view text) {
         TrimBlanks(text).size() != text.size())
         return {};
     const HostPort address = ParseHostPort(text, 0);
-    if (!address.ok() || address.isIPv6())
+    if (!address.ok())
         return {};
+    if (address.isIPv6()) {
+        const QHostAddress host(QString::fromStdString(address.host));
+        if (host.protocol() != QAbstractSocket::IPv6Protocol || !host.scopeId().isEmpty())
+            return {};
+        const std::string record = MakeIPv6Record(host.toIPv6Address().c, address.port);
+        return IsServerRecord(record) ? record : std::string();
+    }
     std::string record = MakeRecord(address.host, address.port);
     // MakeRecord takes the leading address only; the whole host must be one.
     if (record.empty() || RecordAddress(record) != address.host || !IsServerRecord(record))

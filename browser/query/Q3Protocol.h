@@ -14,12 +14,22 @@ namespace Q3 {
 // The first line of every status reply.
 constexpr std::string_view kStatusReplyHeader = "\xFF\xFF\xFF\xFFstatusResponse\n";
 
+// An address record: 4 address bytes and 2 port bytes (IPv4), or 16 and 2 (IPv6), the
+// bytes as a master lists them.
 constexpr size_t kAddressRecordSize = 6;
+constexpr size_t kIPv6RecordSize = 18;
 constexpr uint16_t kStandardServerPort = 27960;
 constexpr uint16_t kMasterPort = 27950;
 
+// The address families a refresh asks for.
+enum class AddressFamilies { IPv4, IPv6, Both };
+
 // FF FF FF FF "getservers <protocol> [empty ][full ]" CR LF
 std::string ListRequest(int protocol, bool empty, bool full);
+// FF FF FF FF "getserversExt <game> <protocol>[ empty][ full]", then " ipv4" or " ipv6" when
+// only one family is asked for: the request of masters reached over IPv6.
+std::string ExtListRequest(std::string_view gameName, int protocol, bool empty, bool full,
+                           AddressFamilies families);
 // FF FF FF FF "getstatus", a blank and the challenge the reply must carry back.
 std::string StatusRequest(std::string_view challenge);
 // A fresh challenge: letters and digits from the system's cryptographic random source.
@@ -41,10 +51,12 @@ void MasterRecords(std::string_view data, std::vector<std::string>& records);
 // True when a master datagram is a list: it begins with FF FF FF FF "getserversResponse".
 bool IsListReply(std::string_view datagram);
 // False for a record that cannot be a game server: the address 0.0.0.0 or
-// 255.255.255.255, a multicast address (224.0.0.0/4) or the port 0.
+// 255.255.255.255, a multicast address (224.0.0.0/4), ::, an IPv6 multicast address
+// (ff00::/8) or the port 0.
 bool IsServerRecord(std::string_view record);
+bool IsIPv6Record(std::string_view record);
 
-// "a.b.c.d" of a 6-byte record.
+// "a.b.c.d" of a 6-byte record, the IPv6 address (no brackets) of an 18-byte one.
 std::string RecordAddress(std::string_view record);
 // The port in decimal, "27960" when it is 0.
 std::string RecordPort(std::string_view record);
@@ -52,10 +64,13 @@ std::string RecordPort(std::string_view record);
 std::string MakeRecord(uint32_t address, uint16_t port);
 // The record of "a.b.c.d" and a port; empty when the text is no IPv4 address.
 std::string MakeRecord(std::string_view dottedAddress, uint16_t port);
-// "a.b.c.d:port" of a record, as the user sees a server's address and the settings keep it.
+// The 18-byte record of an IPv6 address (16 bytes, network order) and port.
+std::string MakeIPv6Record(const uint8_t* address, uint16_t port);
+// "a.b.c.d:port" or "[v6]:port" of a record, as the user sees a server's address and the
+// settings keep it.
 std::string AddressText(std::string_view record);
-// The record of "a.b.c.d:port" (a decimal port from 1 to 65535, nothing around it); empty
-// when the text is no game server's address.
+// The record of "a.b.c.d:port" or "[v6]:port" (a decimal port from 1 to 65535, nothing
+// around it); empty when the text is no game server's address.
 std::string AddressRecord(std::string_view text);
 
 // One player line of a status reply. The game's server writes score, ping and the name

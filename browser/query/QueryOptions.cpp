@@ -1,5 +1,6 @@
 #include "QueryOptions.h"
 
+#include "InstalledGames.h"
 #include "SettingKeys.h"
 #include "TextCase.h"
 
@@ -54,6 +55,27 @@ std::optional<LanPorts> LanPorts::Parse(const std::string& text) {
     return LanPorts{uint16_t(first), uint16_t(last)};
 }
 
+std::string QueryOptions::defaultGameName() {
+    return DefaultGame().masterGameName;
+}
+
+AddressFamilies QueryOptions::defaultFamilies() {
+    return DefaultWholeSetting(Setting::kUseIPv6) == 1 ? AddressFamilies::Both
+                                                       : AddressFamilies::IPv4;
+}
+
+bool QueryOptions::Asks(const Q3::ServerAddress& address) const {
+    switch (families) {
+    case AddressFamilies::IPv4:
+        return !address.isIPv6();
+    case AddressFamilies::IPv6:
+        return address.isIPv6();
+    case AddressFamilies::Both:
+        break;
+    }
+    return true;
+}
+
 QueryOptions QueryOptions::FromSettings() {
     QueryOptions options;
     options.protocol =
@@ -67,6 +89,10 @@ QueryOptions QueryOptions::FromSettings() {
         static_cast<int>(ReadWholeSetting(Setting::kQueryTimeOut, 1, kLongestTimeOutMs, true));
     options.lan = ReadWholeSetting(Setting::kLanSearch, 0, 1) == 1;
     options.lanPorts = LanPorts::Parse(ReadSetting(Setting::kLanPorts)).value_or(defaultLanPorts());
+    options.families = ReadWholeSetting(Setting::kUseIPv6, 0, 1) == 1 ? AddressFamilies::Both
+                                                                      : AddressFamilies::IPv4;
+    if (const KnownGame* game = IdentifyProgram(ReadSetting(Setting::kQuakePath)).game)
+        options.gameName = game->masterGameName;
     options.masters = ParseMasterList(ConfiguredMasterList());
     if (options.masters.masters.empty())
         options.masters.masters = ParseMasterList(DefaultMasterList()).masters;

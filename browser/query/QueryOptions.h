@@ -3,6 +3,8 @@
 // the values as they stand: the settings fill it for the browser, the command line for
 // fwquery. A field left alone holds the settings table's default.
 #include "MasterList.h"
+#include "Q3Protocol.h"
+#include "ServerRecord.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,14 +22,13 @@ struct LanPorts {
     bool Contains(uint16_t port) const { return port >= first && port <= last; }
 };
 
-// The address families a refresh asks for.
-enum class AddressFamilies { IPv4, IPv6, Both };
+using Q3::AddressFamilies;
 
 struct QueryOptions {
     // The game's protocol: asked of the masters and required of a status reply.
     int protocol = defaultProtocol();
-    // The game's name in the list request; empty names none.
-    std::string gameName;
+    // The game's name in the list request to masters reached over IPv6.
+    std::string gameName = defaultGameName();
     // The masters asked (never empty after FromSettings) and the entries left out of the
     // list as written, which the refresh reports once.
     MasterList masters;
@@ -36,7 +37,7 @@ struct QueryOptions {
     static constexpr int16_t kAuto = 0;
     int16_t atATime = defaultAtATime();
     int timeOutMs = defaultTimeOut(); // one status query's time-out, 1 ms or more
-    AddressFamilies families = AddressFamilies::IPv4;
+    AddressFamilies families = defaultFamilies(); // nothing goes over a family left out
     bool lan = defaultLan(); // also ask the local network
     LanPorts lanPorts = defaultLanPorts();
 
@@ -47,6 +48,8 @@ struct QueryOptions {
     // blanks around it allowed. Any other text is a number.
     static bool NamesAuto(std::string_view text);
     bool Paced() const { return atATime == kAuto; }
+    // Whether servers of this address's family are asked.
+    bool Asks(const Q3::ServerAddress& address) const;
 
 private:
     static int defaultProtocol();
@@ -54,4 +57,6 @@ private:
     static int defaultTimeOut();
     static bool defaultLan();
     static LanPorts defaultLanPorts();
+    static std::string defaultGameName();
+    static AddressFamilies defaultFamilies();
 };

@@ -1,5 +1,6 @@
 #include "ServerRecord.h"
 
+#include "HostPort.h"
 #include "Q3Protocol.h"
 #include "TextCase.h"
 
@@ -47,11 +48,13 @@ std::string ServerAddress::HostText() const {
 std::string ServerAddress::Text() const {
     if (host.isNull())
         return {};
-    const std::string port_ = std::to_string(port);
-    return isIPv6() ? "[" + HostText() + "]:" + port_ : HostText() + ":" + port_;
+    return HostPortText(HostText(), std::to_string(port));
 }
 
 std::string ServerAddress::Record() const {
+    if (isIPv6())
+        return host.scopeId().isEmpty() ? MakeIPv6Record(host.toIPv6Address().c, port)
+                                        : std::string();
     bool ipv4 = false;
     const quint32 address = host.toIPv4Address(&ipv4);
     return ipv4 && host.protocol() == QAbstractSocket::IPv4Protocol ? MakeRecord(address, port)
@@ -59,13 +62,19 @@ std::string ServerAddress::Record() const {
 }
 
 ServerAddress ServerAddress::OfRecord(std::string_view record) {
-    if (record.size() != kAddressRecordSize)
-        return {};
     auto byte = [&](size_t i) { return static_cast<unsigned char>(record[i]); };
     ServerAddress address;
-    address.host = QHostAddress(quint32(byte(0)) << 24 | quint32(byte(1)) << 16 |
-                                quint32(byte(2)) << 8 | quint32(byte(3)));
-    const auto port = static_cast<uint16_t>(byte(4) << 8 | byte(5));
+    size_t at = 4;
+    if (IsIPv6Record(record)) {
+        address.host = QHostAddress(reinterpret_cast<const quint8*>(record.data()));
+        at = 16;
+    } else if (record.size() == kAddressRecordSize) {
+        address.host = QHostAddress(quint32(byte(0)) << 24 | quint32(byte(1)) << 16 |
+                                    quint32(byte(2)) << 8 | quint32(byte(3)));
+    } else {
+        return {};
+    }
+    const auto port = static_cast<uint16_t>(byte(at) << 8 | byte(at + 1));
     address.port = port == 0 ? kStandardServerPort : port;
     return address;
 }
@@ -73,9 +82,7 @@ ServerAddress ServerAddress::OfRecord(std::string_view record) {
 bool IsServerAddress(const ServerAddress& address) {
     if (address.host.isNull() || address.port == 0)
         return false;
-    if (!address.isIPv6())
-        return IsServerRecord(address.Record());
-    return !address.host.isMulticast() && address.host != QHostAddress(QHostAddress::AnyIPv6);
+    return IsServerRecord(address.Record());
 }
 
 std::string_view ServerRecord::Key(std::string_view key) const {
@@ -95,7 +102,10 @@ SavedRow ToSavedRow(const ServerRecord& server) {
     if (!server.address.host.isNull()) {
         row[pAddress] = server.address.HostText();
         row[pPort] = std::to_string(server.address.port);
-        row[pRecord] = server.address.Record();
+        // The file's record row holds IPv4 records only; an IPv6 server is read back from
+        // its address and port.
+        if (!server.address.isIPv6())
+            row[pRecord] = server.address.Record();
     }
     row[pName] = server.name;
     row[pPing] = NumberText(server.ping);

@@ -22,9 +22,10 @@ struct ServerAddress {
     std::string HostText() const;
     // "a.b.c.d:port" or "[v6]:port", as the user sees it; empty for none.
     std::string Text() const;
-    // The 6-byte record of an IPv4 address; empty for any other.
+    // The 6-byte record of an IPv4 address, the 18-byte one of an IPv6 address (without
+    // a scope); empty for none.
     std::string Record() const;
-    // The address of a 6-byte record, its port 27960 when it is 0.
+    // The address of a 6- or 18-byte record, its port 27960 when it is 0.
     static ServerAddress OfRecord(std::string_view record);
     bool operator==(const ServerAddress& other) const {
         return port == other.port && host == other.host;

@@ -1,18 +1,21 @@
 #include "c_Q3Net.h"
 
+#include "DatagramPort.h"
 #include "Dialogs.h"
 #include "DosPath.h"
 #include "EventWait.h"
+#include "ExtendedMasterReply.h"
 #include "HostPort.h"
 #include "LanDiscovery.h"
+#include "MasterLookup.h"
 #include "PatternMatch.h"
 #include "PlatformError.h"
 #include "Q3Protocol.h"
-#include "StatusReply.h"
 #include "QuerySock.h"
 #include "SendPacer.h"
 #include "SettingKeys.h"
 #include "StateFolder.h"
+#include "StatusReply.h"
 
 #include <QTimer>
 
@@ -54,6 +57,7 @@ c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     , pacer_(std::make_unique<SendPacer>(clock, [this] { QueryNext(); }))
     , listFile_(StateFolder(AppPath()) + "\\slist.txt")
     , retryTimer_(clock.CreateTimer([this] { AskMasterAgain(); }))
+    , lookup_(std::make_unique<MasterLookup>())
     , lan_(std::make_unique<LanDiscovery>(clock)) {
     // Every query carries a challenge of its own, which tells its replies apart.
     Sock_->ShareDatagramSockets(kQueryUse);
@@ -68,7 +72,10 @@ c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     ClearList();
 }
 
-c_Q3Net::~c_Q3Net() = default;
+c_Q3Net::~c_Q3Net() {
+    // The sockets go last; whatever they still report finds nobody.
+    QObject::disconnect(Sock_.get(), nullptr, this, nullptr);
+}
 
 const Q3::ServerRecord& c_Q3Net::Server(int16_t ServNum) const {
     if (ServNum < 0 || size_t(ServNum) >= Servers.size())
@@ -91,6 +98,7 @@ void c_Q3Net::QueryServerList(bool& ForceRefresh) {
     FreeQueries();
     pacer_->Start(options_.timeOutMs);
     masterAsks_.clear(); // a stopped refresh's masters no longer hold a new one back
+    lookup_->Cancel();
     if (ServerCount_ == 0)
         LoadServerList();
     if (qStopAll_) {
@@ -146,21 +154,47 @@ void c_Q3Net::AskMasters(int Protocol) {
     masterAnswered_ = false;
     retryTimer_->stop(); // this request stands in for a pending retry
     Q_EMIT QueryingMaster();
-    for (const MasterServer& master : list.masters) {
-        const int16_t idx = SendListRequest(master.host, master.port, Protocol, true, true);
-        if (idx >= 0 && sameTag(Sock_->Use(idx), kListUse))
-            masterAsks_[idx] = MasterAsk{master.Text(), false};
-    }
-    if (!MastersPending()) {
-        // Not one request could be sent: try again later, as after silence.
+    if (list.masters.empty())
+        MastersSettled();
+    lookup_->Resolve(list.masters, options_.families,
+                     [this, Protocol](const MasterServer& master,
+                                      const std::vector<QHostAddress>& addresses,
+                                      const std::string& error) {
+                         if (!error.empty())
+                             Q_EMIT MasterFailed(master.Text(), error);
+                         for (const QHostAddress& address : addresses)
+                             AskMaster(master, address, addresses.size() > 1, Protocol);
+                         MastersSettled();
+                     });
+}
+
+void c_Q3Net::AskMaster(const MasterServer& master, const QHostAddress& address, bool named,
+                        int Protocol) {
+    const Q3::ServerAddress at{address, master.port};
+    const int16_t idx = SendListRequest(at.HostText(), master.port, Protocol, true, true);
+    if (idx >= 0 && sameTag(Sock_->Use(idx), kListUse))
+        masterAsks_[idx] =
+            MasterAsk{named ? master.Text() + " (" + at.Text() + ")" : master.Text(), false};
+}
+
+void c_Q3Net::MastersSettled() {
+    if (MastersPending())
+        return;
+    if (!masterAnswered_) {
+        // No master has answered or could be asked: ask them all again after a pause,
+        // unless the local network has servers to show meanwhile.
         Q_EMIT NoResponseFromMaster();
-        RetryLater();
+        if (lanServers_.empty()) {
+            RetryLater();
+            return;
+        }
     }
+    QueryNext(); // the servers of the others may all be queried already
 }
 
 bool c_Q3Net::MastersPending() const {
-    return std::any_of(masterAsks_.begin(), masterAsks_.end(),
-                       [](const auto& ask) { return !ask.second.done; });
+    return lookup_->Pending() || std::any_of(masterAsks_.begin(), masterAsks_.end(),
+                                             [](const auto& ask) { return !ask.second.done; });
 }
 
 void c_Q3Net::FreeQueries() {
@@ -176,6 +210,7 @@ void c_Q3Net::QueryKnownServers() {
     FreeQueries();
     pacer_->Start(options_.timeOutMs);
     masterAsks_.clear();
+    lookup_->Cancel();
     qStopAll_ = false;
     StartLan();
     QueryNext();
@@ -186,9 +221,15 @@ int16_t c_Q3Net::SendListRequest(const std::string& Host, uint16_t Port, int Pro
     try {
         const int16_t idx = Sock_->Create(kListUse, Host, 0, Port, false, c_Sock::kDatagram, Host);
         // Anything else from the master's address is no list: it neither answers the
-        // request nor stops its time-out.
-        Sock_->SetDatagramFilter(idx, Q3::IsListReply);
-        Sock_->SendData(idx, Q3::ListRequest(Protocol, Empty, Full), masterTimeOutMs_);
+        // request nor stops its time-out. Old masters know only the plain request, which
+        // lists IPv4 servers alone, so it stays what IPv4 addresses get.
+        const bool ext = Host.find(':') != std::string::npos;
+        Sock_->SetDatagramFilter(idx, ext ? Q3::IsExtListReply : Q3::IsListReply);
+        Sock_->SendData(
+            idx,
+            ext ? Q3::ExtListRequest(options_.gameName, Protocol, Empty, Full, options_.families)
+                : Q3::ListRequest(Protocol, Empty, Full),
+            masterTimeOutMs_);
         return idx;
     } catch (const PlatformError&) {
         // The browser's sockets skip a failing step; the time-out never comes then.
@@ -250,18 +291,7 @@ void c_Q3Net::MasterGaveUp(int16_t i, const std::string& Reason) {
         return;
     ask->second.done = true;
     Q_EMIT MasterFailed(ask->second.master, Reason);
-    if (MastersPending())
-        return;
-    if (!masterAnswered_) {
-        // No master has answered: ask them all again after a pause, unless the local
-        // network has servers to show meanwhile.
-        Q_EMIT NoResponseFromMaster();
-        if (lanServers_.empty()) {
-            RetryLater();
-            return;
-        }
-    }
-    QueryNext(); // the servers of the others may all be queried already
+    MastersSettled();
 }
 
 void c_Q3Net::RetryLater() {
@@ -318,7 +348,7 @@ bool c_Q3Net::AddServer(const std::string& record) {
 void c_Q3Net::ParseServerList(int16_t i) {
     const std::string data = Sock_->GetData(i);
     std::vector<std::string> records;
-    Q3::MasterRecords(data, records);
+    Q3::MasterReplyRecords(data, records);
     const int16_t old = ServerCount_;
     // One spare column beyond the servers, as the stored table has it.
     GrowTable(int32_t(std::min<size_t>(size_t(old) + records.size(), size_t(kMaxServers))));
@@ -368,6 +398,8 @@ void c_Q3Net::QueryNext() {
 
 bool c_Q3Net::Wanted(int16_t s) const {
     const Q3::ServerRecord& server = Servers[size_t(s)];
+    if (!options_.Asks(server.address))
+        return false;
     return extraSet_.count(server.address.Record()) || lanServers_.count(server.address.Text()) ||
            (PatternMatch(server.gameType, qfGameType_) && ModMatches(server.mod, qfModName_));
 }
@@ -400,7 +432,8 @@ c_Q3Net::QueryStart c_Q3Net::QueryServer(int16_t s, std::string& Reason) {
                             address.HostText());
     } catch (const PlatformError& e) {
         Reason = e.description();
-        return QueryStart::NoSocket;
+        // No socket of a family the machine lacks ever opens: nothing to wait for.
+        return DatagramPort::Unreachable(e) ? QueryStart::NotAServer : QueryStart::NoSocket;
     }
     if (Sock_->State(idx) != QuerySock::SockState::Open) {
         Reason = Sock_->LastError(idx).description();
@@ -461,7 +494,7 @@ bool c_Q3Net::QueryOne(int16_t s) {
     if (s < 0 || s >= ServerCount_)
         return false;
     const Q3::ServerAddress address = Servers[size_t(s)].address;
-    if (!Q3::IsServerAddress(address))
+    if (!Q3::IsServerAddress(address) || !options_.Asks(address))
         return false;
     int16_t idx = -1;
     try {
@@ -507,6 +540,7 @@ void c_Q3Net::FinishRefresh() {
                 Sock_->Free(i);
     masterAsks_.clear();
     lan_->Stop();
+    lookup_->Cancel();
     retryTimer_->stop(); // servers came from elsewhere; a later list would follow "Done"
     SaveServerList();
     finishing_ = false;

@@ -3,8 +3,8 @@
 // server's list and the status query of every server, reported through signals.
 #include "MasterList.h"
 #include "Q3Protocol.h"
-#include "ServerRecord.h"
 #include "QueryOptions.h"
+#include "ServerRecord.h"
 #include "c_FileIO.h"
 
 #include "Clock.h"
@@ -23,6 +23,8 @@
 #include <vector>
 
 class LanDiscovery;
+class MasterLookup;
+class QHostAddress;
 class QuerySock;
 class SendPacer;
 namespace Q3 {
@@ -78,10 +80,10 @@ public:
     // Adds a known server as if the master had listed it; false when the table is full
     // or it is known already.
     bool AddServer(const std::string& record);
-    // The number of the server with this 6-byte address record; -1 when it is not known.
+    // The number of the server with this address record; -1 when it is not known.
     int16_t FindServer(const std::string& record) const;
 
-    // Servers (6-byte address records) that every refresh queries besides the master's
+    // Servers (address records) that every refresh queries besides the master's
     // list, whatever the master says and also while it is silent; their game type and
     // mod are not filtered. A refresh that asks the master ends only once its list came.
     void setExtraServers(const std::vector<std::string>& records);
@@ -130,8 +132,13 @@ private:
     // The socket index of the request, -1 when none could be sent.
     int16_t SendListRequest(const std::string& Host, uint16_t Port, int Protocol, bool Empty,
                             bool Full);
+    // Asks one address of a master; named: the master's name has others.
+    void AskMaster(const MasterServer& master, const QHostAddress& address, bool named,
+                   int Protocol);
     // Master socket i is done with, without a reply.
     void MasterGaveUp(int16_t i, const std::string& Reason);
+    // Once no master is left to answer: asks again later when none did.
+    void MastersSettled();
     bool MastersPending() const;
     // A master, a pending ask of the masters or the local-network search may still bring
     // servers.
@@ -200,6 +207,7 @@ private:
     std::map<int16_t, MasterAsk> masterAsks_; // by socket index, until the refresh ends
     std::set<std::string> rejectedEntries_;   // reported already
     std::unique_ptr<ClockTimer> retryTimer_;  // the pause after a master time-out
+    std::unique_ptr<MasterLookup> lookup_;
     bool finishing_ = false;
     std::set<int16_t> listWaits_; // master sockets whose reply is gathering
     std::vector<std::string> extraServers_;

@@ -10,7 +10,7 @@ public:
     static constexpr size_t kMax = 1000;
 
     struct Entry {
-        std::string record; // the 6-byte address record
+        std::string record; // the address record (Q3Protocol.h)
         std::string name;   // as the server last sent it
     };
 

@@ -10,7 +10,7 @@ public:
     static constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
     struct Entry {
-        std::string record; // the 6-byte address record
+        std::string record; // the address record (Q3Protocol.h)
         std::string time;   // local time of the launch, in kTimeFormat
         std::string name;
     };

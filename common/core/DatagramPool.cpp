@@ -2,15 +2,9 @@
 
 #include <cerrno>
 
-namespace {
-uint64_t peerKey(uint32_t address, uint16_t port) {
-    return uint64_t(address) << 16 | port;
-}
-} // namespace
-
 struct DatagramPool::Shared {
-    DatagramPort* port = nullptr;               // goes with deleteLater: it may be reading now
-    std::unordered_map<uint64_t, int> elements; // by peer
+    DatagramPort* port = nullptr; // goes with deleteLater: it may be reading now
+    std::unordered_map<DatagramAddress, int, DatagramAddressHash> elements; // by peer
 };
 
 DatagramPool::DatagramPool(Deliver deliver)
@@ -23,12 +17,12 @@ DatagramPool::~DatagramPool() {
     }
 }
 
-int DatagramPool::openSocket() {
+int DatagramPool::openSocket(bool ipv6) {
     auto shared = std::make_unique<Shared>();
     const int socket = int(sockets_.size());
     shared->port =
         new DatagramPort([this, socket](const DatagramPort::Datagram& d) { receive(socket, d); });
-    if (const int error = shared->port->Open(); error != 0) {
+    if (const int error = shared->port->Open(ipv6); error != 0) {
         delete shared->port;
         throw DatagramPort::Failure(error);
     }
@@ -36,14 +30,13 @@ int DatagramPool::openSocket() {
     return socket;
 }
 
-void DatagramPool::Attach(int Index, uint32_t address, uint16_t port) {
+void DatagramPool::Attach(int Index, const DatagramAddress& peer) {
     Detach(Index);
-    const uint64_t peer = peerKey(address, port);
     int chosen = -1;
     int full = -1; // a socket without room, for when no other can be opened
     for (size_t k = 0; k < sockets_.size() && chosen < 0; ++k) {
         const Shared& s = *sockets_[k];
-        if (s.elements.count(peer))
+        if (s.port->IsIPv6() != peer.ipv6 || s.elements.count(peer))
             continue;
         if (int(s.elements.size()) < kElementsPerSocket)
             chosen = int(k);
@@ -52,7 +45,7 @@ void DatagramPool::Attach(int Index, uint32_t address, uint16_t port) {
     }
     if (chosen < 0) {
         try {
-            chosen = openSocket();
+            chosen = openSocket(peer.ipv6);
         } catch (const PlatformError&) {
             if (full < 0)
                 throw;
@@ -81,13 +74,12 @@ int DatagramPool::Send(int Index, std::string_view data) {
     if (!Attached(Index))
         return EBADF;
     const Place& place = places_[size_t(Index)];
-    return sockets_[size_t(place.socket)]->port->SendTo(uint32_t(place.peer >> 16),
-                                                        uint16_t(place.peer & 0xFFFF), data);
+    return sockets_[size_t(place.socket)]->port->SendTo(place.peer, data);
 }
 
 void DatagramPool::receive(int socket, const DatagramPort::Datagram& datagram) {
     const auto& elements = sockets_[size_t(socket)]->elements;
-    const auto it = elements.find(peerKey(datagram.address, datagram.port));
+    const auto it = elements.find(datagram.from);
     if (it == elements.end())
         return; // a stranger's
     // Nothing after this: the owner may let the pool go inside.

@@ -1,9 +1,9 @@
 #pragma once
-// A few shared datagram sockets for many socket elements that each talk to one IPv4
-// address and port. A datagram goes to the element attached for its sender on the socket
-// it arrived on; any other datagram is a stranger's and dropped. One element per sender
-// on a socket, so an element that talks to the same peer as another one gets a socket
-// of its own from the pool.
+// A few shared datagram sockets for many socket elements that each talk to one address
+// and port, IPv4 and IPv6 peers on sockets of their own family. A datagram goes to the element
+// attached for its sender on the socket it arrived on; any other datagram is a stranger's and
+// dropped. One element per sender on a socket, so an element that talks to the same peer as another
+// one gets a socket of its own from the pool.
 #include "DatagramPort.h"
 #include "PlatformError.h"
 
@@ -27,7 +27,7 @@ public:
     DatagramPool& operator=(const DatagramPool&) = delete;
 
     // Throws PlatformError when no socket can take the element (none can be opened).
-    void Attach(int Index, uint32_t address, uint16_t port);
+    void Attach(int Index, const DatagramAddress& peer);
     void Detach(int Index);
     bool Attached(int Index) const;
     // 0, or the system's error number.
@@ -37,10 +37,10 @@ private:
     struct Shared;
     struct Place {
         int socket = -1; // -1: not attached
-        uint64_t peer = 0;
+        DatagramAddress peer;
     };
     void receive(int socket, const DatagramPort::Datagram& datagram);
-    int openSocket();
+    int openSocket(bool ipv6);
 
     Deliver deliver_;
     std::vector<std::unique_ptr<Shared>> sockets_;

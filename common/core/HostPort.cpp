@@ -113,6 +113,14 @@ HostPort ParseHostPort(std::string_view text, uint16_t defaultPort) {
     return read;
 }
 
+std::string HostPortText(std::string_view host, std::string_view port) {
+    const bool v6 = host.find(':') != std::string_view::npos;
+    std::string text = v6 ? "[" + std::string(host) + "]" : std::string(host);
+    text += ':';
+    text += port;
+    return text;
+}
+
 std::string HostPortFaultText(HostPortFault fault) {
     switch (fault) {
     case HostPortFault::None:

@@ -33,6 +33,9 @@ struct HostPort {
 // Reads text, blanks around it ignored; defaultPort stands where the text names none.
 HostPort ParseHostPort(std::string_view text, uint16_t defaultPort);
 
+// "host:port" as people write it, "[host]:port" for an IPv6 address.
+std::string HostPortText(std::string_view host, std::string_view port);
+
 // The fault in a few words for a message, such as "bad port (a number from 1 to 65535)";
 // empty for None.
 std::string HostPortFaultText(HostPortFault fault);

@@ -1,5 +1,6 @@
 #include "QuerySock.h"
 
+#include "DatagramPort.h"
 #include "PlatformError.h"
 #include "f_Sock.h"
 
@@ -14,13 +15,17 @@ QuerySock::SockState QuerySock::State(int16_t SockIndex) const {
 
 void QuerySock::SendData(int16_t SockIndex, const std::string& TXT, float TimeOut) {
     State(SockIndex); // out of the table throws before anything is sent
+    bool unreachable = false;
     try {
         Host().SendText(SockIndex, TXT);
-    } catch (const PlatformError&) {
-        // Skipped: the time-out ends the query.
+    } catch (const PlatformError& error) {
+        // Skipped: the time-out ends the query, at once when no reply can come.
+        unreachable = DatagramPort::Unreachable(error);
     }
     MarkSent(SockIndex);
-    if (TimeOut > 0)
+    if (unreachable)
+        restartTimer(SockIndex, 1);
+    else if (TimeOut > 0)
         restartTimer(SockIndex, TimeOut);
 }
 

@@ -55,7 +55,7 @@ public:
     using DatagramFilter = std::function<bool(std::string_view datagram)>;
     void SetDatagramFilter(int16_t SockIndex, DatagramFilter filter);
     // Datagram sockets created from now on with this first tag share a few system
-    // sockets (when their remote host is an IPv4 address and they have no local port),
+    // sockets of its family (when their remote host is an address and they have no local port),
     // so that thousands of them cost no more than one. A late reply to an earlier use
     // reaches a later use with the same peer there: their owner must tell its own
     // replies by content, with a filter.

@@ -269,10 +269,13 @@ void f_Sock::Listen(int Index) {
 
 void f_Sock::Bind(int Index, bool shared) {
     Element& e = element(Index);
+    const bool ipv6 = e.remoteAddress.protocol() == QAbstractSocket::IPv6Protocol;
     if (shared && e.resolved && e.localPort == 0 &&
-        e.remoteAddress.protocol() == QAbstractSocket::IPv4Protocol) {
+        (ipv6 || e.remoteAddress.protocol() == QAbstractSocket::IPv4Protocol)) {
         try {
-            pool_->Attach(Index, e.remoteAddress.toIPv4Address(), e.remotePort);
+            pool_->Attach(
+                Index, ipv6 ? DatagramAddress::IPv6(e.remoteAddress.toIPv6Address().c, e.remotePort)
+                            : DatagramAddress::IPv4(e.remoteAddress.toIPv4Address(), e.remotePort));
         } catch (const PlatformError& error) {
             e.errorNumber = error.number();
             e.errorText = QString::fromStdString(error.description());

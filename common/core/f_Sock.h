@@ -57,7 +57,7 @@ public:
                    const std::string& RemoteHost);
     int Protocol(int Index) const;
     void Listen(int Index);
-    // Shared: a datagram element with a known IPv4 peer and no local port of its own
+    // Shared: a datagram element with a known IPv4 or IPv6 peer and no local port of its own
     // takes a place on a shared socket instead of a socket of its own.
     void Bind(int Index, bool shared = false);
     void Connect(int Index);

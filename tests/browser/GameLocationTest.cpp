@@ -1,5 +1,6 @@
 #include "ProcessSupport.h"
 #include "Q3Location.h"
+#include "QueryOptions.h"
 #include "TestSupport.h"
 #include "f_Q3Find.h"
 #include "f_Q3Network.h"
@@ -256,6 +257,7 @@ TEST_F(GameLocation, NetworkDialogStoresOnDoneAndKeepsTheOldValuesWhenClosed) {
     EXPECT_EQ(dialog.tAtATime->text().toStdString(), "Auto");
     EXPECT_TRUE(dialog.cLan->isChecked());
     EXPECT_EQ(dialog.tLanPorts->text().toStdString(), "27960-27963");
+    EXPECT_TRUE(dialog.cUseIPv6->isChecked());
 
     whenShown(dialog, [&] {
         replaceText(dialog.tQueryTimeout, QStringLiteral("750x"));
@@ -263,6 +265,7 @@ TEST_F(GameLocation, NetworkDialogStoresOnDoneAndKeepsTheOldValuesWhenClosed) {
         replaceText(dialog.tLanPorts, QStringLiteral("27961"));
         QTest::mouseClick(dialog.cLan, Qt::LeftButton);
         EXPECT_FALSE(dialog.tLanPorts->isEnabled());
+        QTest::mouseClick(dialog.cUseIPv6, Qt::LeftButton);
         QTest::mouseClick(dialog.cmdDone, Qt::LeftButton);
     });
     dialog.Run();
@@ -270,18 +273,23 @@ TEST_F(GameLocation, NetworkDialogStoresOnDoneAndKeepsTheOldValuesWhenClosed) {
     EXPECT_EQ(setting(Setting::kQueriesAtATime), "35");
     EXPECT_EQ(setting(Setting::kLanSearch), "0");
     EXPECT_EQ(setting(Setting::kLanPorts), "27961");
+    EXPECT_EQ(setting(Setting::kUseIPv6), "0");
+    EXPECT_EQ(QueryOptions::FromSettings().families, AddressFamilies::IPv4);
 
     whenShown(dialog, [&] {
         replaceText(dialog.tQueryTimeout, QStringLiteral("5"));
         QTest::mouseClick(dialog.cLan, Qt::LeftButton);
+        QTest::mouseClick(dialog.cUseIPv6, Qt::LeftButton);
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     dialog.Run();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.tQueryTimeout->text().toStdString(), "750x");
     EXPECT_FALSE(dialog.cLan->isChecked());
+    EXPECT_FALSE(dialog.cUseIPv6->isChecked());
     EXPECT_EQ(setting(Setting::kQueryTimeOut), "750x");
     EXPECT_EQ(setting(Setting::kLanSearch), "0");
+    EXPECT_EQ(setting(Setting::kUseIPv6), "0");
 }
 
 // The set-up dialog proposes the first installed game: its program, its protocol and, for

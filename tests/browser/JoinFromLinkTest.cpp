@@ -155,12 +155,10 @@ TEST_F(JoinFromLink, HostileLinksAreRefusedWithTheLinkShownAndNothingStarts) {
         EXPECT_EQ(message.text, LinkRefusalText(link));
         EXPECT_NE(message.text.find(ShownLink(link)), std::string::npos) << message.text;
     }
-    // An address the game's engine takes but FragWatch cannot query yet, or no game
-    // server's address at all: said, never a crash.
-    join->Request("quake3://connect/[::1]:27960");
+    // No game server's address at all, of either family: said, never a crash.
+    join->Request("quake3://connect/[ff02::1]:27960");
     ASSERT_TRUE(Asked(links.size() + 1));
-    EXPECT_EQ(dialogs.messages.back().text,
-              "FragWatch cannot query IPv6 servers yet, so it cannot join [::1]:27960.");
+    EXPECT_EQ(dialogs.messages.back().text, "[ff02::1]:27960 is no game server's address.");
     join->Request("quake3://connect/255.255.255.255");
     ASSERT_TRUE(Asked(links.size() + 2));
     EXPECT_EQ(dialogs.messages.back().text, "255.255.255.255:27960 is no game server's address.");
@@ -191,4 +189,32 @@ TEST_F(JoinFromLink, LinksWaitForTheWindowAndTakeTurns) {
     EXPECT_EQ(dialogs.messages[0].text.substr(0, 9), "Join One ");
     EXPECT_EQ(dialogs.messages[1].text.substr(0, 9), "Join Two ");
     EXPECT_TRUE(processes.calls.empty());
+}
+
+// An IPv6 server is queried and joined as an IPv4 one, written [addr]:port everywhere; with
+// "Use IPv6" off it is not queried, and the user is told why.
+TEST_F(JoinFromLink, AnIPv6ServerIsJoinedAndNotQueriedWithIPv6Off) {
+    StartFleet("::1", {Reply("Six", kCtf, "baseoa", {"a"})});
+    OpenWithGame();
+    const std::string shown = "[::1]:" + std::to_string(fleet.portOf(0));
+    WriteSetting(Setting::kUseIPv6, "0");
+    join->Request(JoinLinkOf(shown));
+    ASSERT_TRUE(Asked(1));
+    EXPECT_EQ(dialogs.messages[0].text,
+              shown + " is an IPv6 server, and \"Use IPv6\" is off in Settings > Network.");
+    Wait(0.2f);
+    EXPECT_EQ(fleet.requests(), 0u);
+
+    WriteSetting(Setting::kUseIPv6, "1");
+    dialogs.messageAnswers = {MsgResult::Yes};
+    join->Request(JoinLinkOf(shown));
+    ASSERT_TRUE(Asked(2));
+    EXPECT_EQ(dialogs.messages[1].text.substr(0, 9), "Join Six ");
+    EXPECT_NE(dialogs.messages[1].text.find(" at " + shown + "?"), std::string::npos);
+    ASSERT_EQ(processes.calls.size(), 1u);
+    EXPECT_NE(processes.calls[0].contents.find(" +connect " + shown + "\r\n"), std::string::npos)
+        << processes.calls[0].contents;
+    EXPECT_EQ(StoredSetting(Setting::kRecentServers, "1").substr(0, shown.size() + 1),
+              shown + "\\");
+    EXPECT_EQ(fleet.requests(), 1u);
 }

@@ -54,3 +54,10 @@ TEST(HostPort, HostsPortsAndFaults) {
     EXPECT_TRUE(ParseHostPort("[::1]:1", 0).isIPv6());
     EXPECT_FALSE(ParseHostPort("127.0.0.1:1", 0).isIPv6());
 }
+
+TEST(HostPort, TextReadsBackAsWritten) {
+    for (const char* text : {"127.0.142.1:27960", "[::1]:27961", "master.example:27950"}) {
+        const HostPort read = ParseHostPort(text, 1);
+        EXPECT_EQ(HostPortText(read.host, std::to_string(read.port)), text);
+    }
+}

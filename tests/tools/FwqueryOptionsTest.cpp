@@ -1,5 +1,6 @@
 // fwquery's command line and its server files, read in process.
 #include "FwqueryOptions.h"
+#include "Q3Protocol.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -42,13 +43,18 @@ TEST(FwqueryOptions, DefaultsAndEveryOption) {
 
     // Several masters: the bad entries are set apart with their reasons, the rest asked.
     const ParsedOptions some =
-        parse({"--master", "127.0.4.3:99999; a.example ;;[::1];b.example:5"});
+        parse({"--master", "127.0.4.3:99999; a.example ;;[::1];::1;b.example:5"});
     ASSERT_EQ(some.fault, OptionFault::None) << some.message;
-    EXPECT_EQ(some.options.master, "a.example;b.example:5");
-    EXPECT_EQ(
-        some.options.skippedMasters,
-        (std::vector<std::string>{"bad port in --master 127.0.4.3:99999 (a number from 1 to 65535)",
-                                  "IPv6 is not supported: --master [::1]"}));
+    EXPECT_EQ(some.options.master, "a.example;[::1];b.example:5");
+    ASSERT_EQ(some.options.skippedMasters.size(), 2u);
+    EXPECT_EQ(some.options.skippedMasters[0],
+              "bad port in --master 127.0.4.3:99999 (a number from 1 to 65535)");
+    EXPECT_NE(some.options.skippedMasters[1].find("bad host in --master ::1 (an IPv6 address "
+                                                  "needs brackets"),
+              std::string::npos);
+    EXPECT_EQ(some.options.query.families, AddressFamilies::Both);
+    EXPECT_EQ(parse({"-4"}).options.query.families, AddressFamilies::IPv4);
+    EXPECT_EQ(parse({"--ipv6"}).options.query.families, AddressFamilies::IPv6);
 
     // A server file makes the master unused, so it is not checked.
     const ParsedOptions file = parse({"--servers", "list.txt", "--master", "::1"});
@@ -89,11 +95,9 @@ TEST(FwqueryOptions, FaultsWithTheirMessages) {
         {{"--master", "127.0.4.3:http"}, OptionFault::BadMasterPort, "bad port"},
         {{"--master", ":27950"}, OptionFault::NoMasterHost, "no host in --master :27950"},
         {{"--master", "a/b"}, OptionFault::BadMasterHost, "bad host in --master a/b"},
-        {{"--master", "[::1]:27950"},
-         OptionFault::IPv6Master,
-         "IPv6 is not supported: --master [::1]:27950"},
-        {{"--master", "::1"}, OptionFault::IPv6Master, "IPv6 is not supported"},
-        {{"--master", "[::1"}, OptionFault::IPv6Master, "IPv6 is not supported"},
+        {{"--master", "::1"}, OptionFault::BadMasterHost, "needs brackets, as in [::1]:27950"},
+        {{"--master", "[::1"}, OptionFault::BadMasterHost, "no \"]\" after the IPv6 address"},
+        {{"-4", "-6"}, OptionFault::BothFamilies, "-4 and -6 exclude each other"},
         {{"--master", " ; "}, OptionFault::NoMasterHost, "no master server to ask in --master  ; "},
     };
     for (const Case& c : cases) {
@@ -126,15 +130,20 @@ TEST(FwqueryOptions, ServerFilesLineByLine) {
     ASSERT_TRUE(records) << error;
     EXPECT_EQ(*records, (std::vector<std::string>{std::string("\x7F\x00\x04\x02\x7D\x00", 6),
                                                   std::string("\x7F\x00\x04\x02\x6D\x38", 6)}));
+    const auto six = ReadServerFile(file("six.txt", "[::1]:27961\n[::1]\n"), error);
+    ASSERT_TRUE(six) << error;
+    EXPECT_EQ(*six, (std::vector<std::string>{Q3::AddressRecord("[::1]:27961"),
+                                              Q3::AddressRecord("[::1]:27960")}));
 
     struct Case {
         const char* bytes;
         const char* error;
     };
     for (const Case& c : {Case{"127.0.4.3:32000\nnot-an-address:1\n",
-                               "bad.txt:2: not an IPv4 address and port: not-an-address:1"},
-                          Case{"127.0.4.3:0\n", "bad.txt:1: not an IPv4 address"},
-                          Case{"[::1]:27960\n", "bad.txt:1: not an IPv4 address"},
+                               "bad.txt:2: not an address and port: not-an-address:1"},
+                          Case{"127.0.4.3:0\n", "bad.txt:1: not an address"},
+                          Case{"::1\n", "bad.txt:1: not an address"},
+                          Case{"[ff02::1]:27960\n", "bad.txt:1: not a game server's address"},
                           Case{"0.0.0.0:27960\n", "bad.txt:1: not a game server's address"}}) {
         error.clear();
         EXPECT_FALSE(ReadServerFile(file("bad.txt", c.bytes), error));

@@ -5,15 +5,19 @@
 #include "TestMaster.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 struct ToolRun {
@@ -140,7 +144,7 @@ TEST(Fwquery, BadOptionsEndWithCodeTwoAndHelpWithZero) {
         {{QStringLiteral("--master"), QStringLiteral("127.0.4.3:99999")},
          "fwquery: bad port in --master"},
         {{QStringLiteral("--master"), QStringLiteral(";;")}, "no master server to ask"},
-        {{QStringLiteral("--servers"), bad}, "bad.txt:2: not an IPv4 address"},
+        {{QStringLiteral("--servers"), bad}, "bad.txt:2: not an address"},
     };
     for (const Case& c : cases) {
         const ToolRun run = fwquery(c.arguments);
@@ -295,3 +299,81 @@ TEST(Fwquery, EmptyServerFileFinishesAtOnce) {
     EXPECT_TRUE(run.out.isEmpty());
 }
 } // namespace
+
+// A master reached over IPv6 lists servers of both families; -4 leaves it out, -6 asks it
+// for IPv6 servers alone. JSON keeps the address bare beside its port.
+TEST(Fwquery, BothFamiliesThroughAnIPv6Master) {
+    TestFleet four, six;
+    FleetOptions fo;
+    fo.address = "127.0.142.30";
+    fo.firstPort = 31500;
+    fo.count = 2;
+    std::string error;
+    ASSERT_TRUE(four.start(fo, &error)) << error;
+    fo.address = "::1";
+    ASSERT_TRUE(six.start(fo, &error)) << error;
+    TestMaster master;
+    MasterOptions mo;
+    mo.address = "::1";
+    mo.port = 31510;
+    for (const TestFleet* fleet : {&four, &six})
+        for (int i = 0; i < fleet->count(); ++i)
+            mo.records.push_back(MasterRecord(
+                QHostAddress(QString::fromStdString(fleet->addressOf(i))), fleet->portOf(i)));
+    ASSERT_TRUE(master.start(mo, &error)) << error;
+    const QStringList common = {QStringLiteral("--master"),   QStringLiteral("[::1]:31510"),
+                                QStringLiteral("--protocol"), QStringLiteral("71"),
+                                QStringLiteral("--sort"),     QStringLiteral("name")};
+
+    ToolRun run = fwquery(common);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList addresses;
+    for (const QString& line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        addresses << line.section(QLatin1Char('\t'), 0, 0);
+    addresses.sort();
+    EXPECT_EQ(
+        addresses,
+        (QStringList{QStringLiteral("127.0.142.30:31500"), QStringLiteral("127.0.142.30:31501"),
+                     QStringLiteral("[::1]:31500"), QStringLiteral("[::1]:31501")}));
+
+    run = fwquery(common + QStringList{QStringLiteral("-6"), QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonArray servers = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    ASSERT_EQ(servers.size(), 2);
+    EXPECT_EQ(servers[0].toObject()[QStringLiteral("address")].toString(), QStringLiteral("::1"));
+    EXPECT_EQ(master.requests().back(),
+              "\xFF\xFF\xFF\xFFgetserversExt Quake3Arena 71 empty full ipv6");
+
+    run = fwquery(common + QStringList{QStringLiteral("-4")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QLatin1String("::1 has no IPv4 address, skipped")))
+        << run.err.toStdString();
+}
+
+// Where the machine has no IPv6, a query to an IPv6 server fails at once rather than after
+// its time-out: fwquery runs in a network namespace of its own with IPv6 turned off.
+TEST(Fwquery, NoIPv6OnTheMachineCostsNoWait) {
+    if (geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+        GTEST_SKIP() << "needs root and unshare for a network namespace of its own";
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("six.txt"));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[::1]:31520\n[2001:db8::1]:31521\n");
+    file.close();
+    QProcess process;
+    process.start(
+        QStringLiteral("unshare"),
+        {QStringLiteral("-n"), QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("ip link set lo up && sysctl -qw net.ipv6.conf.all.disable_ipv6=1 "
+                        "net.ipv6.conf.lo.disable_ipv6=1 && exec \"$0\" \"$@\""),
+         QStringLiteral(FWQUERY), QStringLiteral("--servers"), list, QStringLiteral("--timeout"),
+         QStringLiteral("600000"), QStringLiteral("--no-progress")});
+    // Far less than the time-out: a query that waited for it would not end in time.
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString err = QString::fromLatin1(process.readAllStandardError());
+    if (process.exitCode() != 0 && err.contains(QLatin1String("unshare")))
+        GTEST_SKIP() << err.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(QLatin1String("0 of 2 servers answered"))) << err.toStdString();
+}

@@ -27,6 +27,8 @@ const QString kLanOnly = QStringLiteral("lan-only");
 QString atATimeText(int16_t atATime) {
     return atATime == QueryOptions::kAuto ? QStringLiteral("auto") : QString::number(atATime);
 }
+const QString kIPv4 = QStringLiteral("ipv4");
+const QString kIPv6 = QStringLiteral("ipv6");
 
 // The options fwquery knows; the help option's handle is returned.
 QCommandLineOption setUp(QCommandLineParser& parser) {
@@ -71,6 +73,8 @@ QCommandLineOption setUp(QCommandLineParser& parser) {
                    .arg(defaults.lanPorts.first)
                    .arg(defaults.lanPorts.last)},
         {kLanOnly, QStringLiteral("Look only on the local network: no master is asked.")},
+        {{QStringLiteral("4"), kIPv4}, QStringLiteral("Ask masters and servers over IPv4 only.")},
+        {{QStringLiteral("6"), kIPv6}, QStringLiteral("Ask masters and servers over IPv6 only.")},
     });
     return help;
 }
@@ -156,18 +160,14 @@ OptionFault CheckMaster(const std::string& value, std::string& message) {
     const HostPort master = ParseHostPort(value, Q3::kMasterPort);
     switch (master.fault) {
     case HostPortFault::None:
-        if (!master.isIPv6())
-            return OptionFault::None;
-        [[fallthrough]];
-    case HostPortFault::BareIPv6:
-    case HostPortFault::UnclosedBracket:
-        message = "IPv6 is not supported: --master " + value;
-        return OptionFault::IPv6Master;
+        return OptionFault::None;
     case HostPortFault::Empty:
     case HostPortFault::NoHost:
         message = "no host in --master " + value;
         return OptionFault::NoMasterHost;
     case HostPortFault::BadHost:
+    case HostPortFault::BareIPv6:
+    case HostPortFault::UnclosedBracket:
         message = "bad host in --master " + value + " (" + HostPortFaultText(master.fault) + ")";
         return OptionFault::BadMasterHost;
     case HostPortFault::NoPort:
@@ -211,6 +211,12 @@ ParsedOptions ParseFwqueryOptions(const QStringList& arguments) {
     }
     options.lanOnly = parser.isSet(kLanOnly);
     options.query.lan = options.lanOnly || parser.isSet(kLan);
+    if (parser.isSet(kIPv4) && parser.isSet(kIPv6))
+        return failed(OptionFault::BothFamilies, "-4 and -6 exclude each other");
+    if (parser.isSet(kIPv4))
+        options.query.families = AddressFamilies::IPv4;
+    else if (parser.isSet(kIPv6))
+        options.query.families = AddressFamilies::IPv6;
     options.criteria = parser.value(kCriteria).toStdString();
     options.players = parser.isSet(kPlayers);
     options.json = parser.isSet(kJson);
@@ -229,7 +235,8 @@ QString FwqueryHelpText() {
     text.replace(0, lineEnd, QStringLiteral("Usage: fwquery [options]"));
     text += QStringLiteral(
                 "\nThe default masters are the setting \"FragWatch\"/\"NetWork\"/\"Master\",\nelse "
-                "%1.\nSeveral masters are separated by \";\" and asked together.\n"
+                "%1.\nSeveral masters are separated by \";\" and asked together; an IPv6 address\n"
+                "goes in brackets: [2001:db8::1]:27950.\n"
                 "OpenArena's servers speak protocol 71: ask with --protocol 71.\n"
                 "\nExit codes: 0 the refresh finished (also when no server answered), 2 a bad "
                 "option,\nfile or host, 3 every master server stayed silent.\n")
@@ -245,11 +252,13 @@ std::optional<std::vector<std::string>> ReadServerFile(const QString& path, std:
     for (const ListLine& line : *lines) {
         const std::string where = path.toStdString() + ":" + std::to_string(line.number) + ": ";
         const HostPort server = ParseHostPort(line.text, Q3::kStandardServerPort);
-        const std::string record = server.ok() ? Q3::MakeRecord(server.host, server.port) : "";
-        if (record.empty() || !Q3::IsServerRecord(record)) {
+        const Q3::ServerAddress address{QHostAddress(QString::fromStdString(server.host)),
+                                        server.port};
+        const bool isAddress = server.ok() && !address.host.isNull();
+        const std::string record = isAddress ? Q3::AddressRecord(address.Text()) : "";
+        if (record.empty()) {
             error = where +
-                    (record.empty() ? "not an IPv4 address and port: "
-                                    : "not a game server's address: ") +
+                    (isAddress ? "not a game server's address: " : "not an address and port: ") +
                     line.text;
             return std::nullopt;
         }

@@ -51,7 +51,7 @@ enum class OptionFault {
     NoMasterHost,
     BadMasterHost,
     BadMasterPort,
-    IPv6Master,
+    BothFamilies, // -4 with -6
 };
 
 struct ParsedOptions {
@@ -69,7 +69,7 @@ QString FwqueryHelpText();
 // The fault of one entry of --master, with its message; None for a usable one.
 OptionFault CheckMaster(const std::string& value, std::string& message);
 
-// The 6-byte records of the servers of a list file, IP:PORT a line (port 27960 when none is
-// given); nothing, and error set, when the file cannot be read or a line names no game
-// server.
+// The address records of the servers of a list file, IP:PORT or [IPv6]:PORT a line (port
+// 27960 when none is given); nothing, and error set, when the file cannot be read or a line names
+// no game server.
 std::optional<std::vector<std::string>> ReadServerFile(const QString& path, std::string& error);

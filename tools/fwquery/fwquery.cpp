@@ -4,6 +4,7 @@
 #include "FwqueryOptions.h"
 #include "FwqueryOutput.h"
 #include "MasterList.h"
+#include "MasterLookup.h"
 #include "Q3Criteria.h"
 #include "ToolArgs.h"
 #include "c_Q3Net.h"
@@ -29,20 +30,18 @@ void note(const std::string& message) {
     std::fprintf(stderr, "fwquery: %s\n", message.c_str());
 }
 
-// The masters of a list whose host has an IPv4 address (a master lists only such servers),
-// as a list; every one left out is told. None left is a usage error, unless the local
-// network is searched too: then it is searched alone.
-std::string usableMasters(const std::string& list, bool lan) {
+// The masters of a list whose host has an address of the families asked, as a list; every
+// one left out is told. None left is a usage error, unless the local network is searched
+// too: then it is searched alone.
+std::string usableMasters(const std::string& list, AddressFamilies families, bool lan) {
     std::vector<std::string> usable;
     for (const MasterServer& master : ParseMasterList(list).masters) {
         const QHostInfo info = QHostInfo::fromName(QString::fromStdString(master.host));
-        const QList<QHostAddress> addresses = info.addresses();
-        if (info.error() != QHostInfo::NoError || addresses.isEmpty())
+        std::string why;
+        if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
             note("unknown host skipped: " + master.host);
-        else if (std::none_of(addresses.begin(), addresses.end(), [](const QHostAddress& a) {
-                     return a.protocol() == QAbstractSocket::IPv4Protocol;
-                 }))
-            note("IPv6 is not supported: " + master.host + " has no IPv4 address");
+        else if (MasterLookup::OfFamilies(info.addresses(), families, why).empty())
+            note(master.host + " has " + why + ", skipped");
         else
             usable.push_back(master.Text());
     }
@@ -99,7 +98,8 @@ int main(int argc, char** argv) {
         for (const std::string& why : options.skippedMasters)
             note(why + ", skipped");
         query.masters = ParseMasterList(
-            usableMasters(options.master.value_or(ConfiguredMasterList()), query.lan));
+            usableMasters(options.master.value_or(ConfiguredMasterList()), query.families,
+                          query.lan));
     }
     const bool lanAlone = options.lanOnly || (query.lan && query.masters.masters.empty());
     net.setOptions(query);

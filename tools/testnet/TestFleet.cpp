@@ -165,8 +165,16 @@ bool TestFleet::start(const FleetOptions& options, std::string* error) {
         return false;
     };
     in_addr first{};
-    if (inet_pton(AF_INET, options.address.c_str(), &first) != 1)
-        return fail("not an IPv4 address: " + options.address);
+    in6_addr first6{};
+    ipv6_ = inet_pton(AF_INET6, options.address.c_str(), &first6) == 1;
+    if (ipv6_) {
+        std::memcpy(prefix6_.data(), first6.s6_addr, prefix6_.size());
+        uint32_t last = 0;
+        std::memcpy(&last, first6.s6_addr + 12, 4);
+        first.s_addr = last;
+    } else if (inet_pton(AF_INET, options.address.c_str(), &first) != 1) {
+        return fail("not an IP address: " + options.address);
+    }
     if (options.count < 1)
         return fail("no servers to start");
     raiseFileLimit(size_t(options.count) + 64);
@@ -188,15 +196,13 @@ bool TestFleet::start(const FleetOptions& options, std::string* error) {
         if (port > 65535)
             return fail("port beyond 65535; use more addresses");
         s.port = uint16_t(port);
-        s.fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        s.fd = ::socket(ipv6_ ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (s.fd < 0)
             return fail(std::string("socket: ") + std::strerror(errno) +
                         " (too many servers for the file limit?)");
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(s.address);
-        at.sin_port = htons(s.port);
-        if (::bind(s.fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0)
+        sockaddr_storage at{};
+        const socklen_t atLength = socketAddress(s, at);
+        if (::bind(s.fd, reinterpret_cast<sockaddr*>(&at), atLength) != 0)
             return fail("cannot listen on " + addressOf(i) + ":" + std::to_string(s.port) + ": " +
                         std::strerror(errno));
         epoll_event ev{};
@@ -221,10 +227,40 @@ bool TestFleet::start(const FleetOptions& options, std::string* error) {
     return true;
 }
 
+socklen_t TestFleet::socketAddress(const Server& s, sockaddr_storage& at) const {
+    at = {};
+    if (ipv6_) {
+        auto& six = reinterpret_cast<sockaddr_in6&>(at);
+        six.sin6_family = AF_INET6;
+        std::memcpy(six.sin6_addr.s6_addr, prefix6_.data(), prefix6_.size());
+        const uint32_t last = htonl(s.address);
+        std::memcpy(six.sin6_addr.s6_addr + 12, &last, 4);
+        six.sin6_port = htons(s.port);
+        return sizeof six;
+    }
+    auto& four = reinterpret_cast<sockaddr_in&>(at);
+    four.sin_family = AF_INET;
+    four.sin_addr.s_addr = htonl(s.address);
+    four.sin_port = htons(s.port);
+    return sizeof four;
+}
+
 std::string TestFleet::addressOf(int index) const {
     const uint32_t a = servers_.at(size_t(index)).address;
+    if (ipv6_) {
+        sockaddr_storage at{};
+        socketAddress(servers_.at(size_t(index)), at);
+        char text[INET6_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6&>(at).sin6_addr, text, sizeof text);
+        return text;
+    }
     return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 255) + "." +
            std::to_string((a >> 8) & 255) + "." + std::to_string(a & 255);
+}
+
+std::string TestFleet::textOf(int index) const {
+    const std::string port = ":" + std::to_string(portOf(index));
+    return ipv6_ ? "[" + addressOf(index) + "]" + port : addressOf(index) + port;
 }
 
 uint16_t TestFleet::portOf(int index) const {
@@ -281,14 +317,14 @@ void TestFleet::readReady() {
             Server& s = servers_[size_t(index)];
             char buffer[2048];
             while (true) {
-                sockaddr_in from{};
+                sockaddr_storage from{};
                 socklen_t fromLength = sizeof from;
                 const ssize_t got = ::recvfrom(s.fd, buffer, sizeof buffer, 0,
                                                reinterpret_cast<sockaddr*>(&from), &fromLength);
                 if (got < 0)
                     break;
                 const std::string_view request(buffer, size_t(got));
-                Due due{0, index, ntohl(from.sin_addr.s_addr), ntohs(from.sin_port), {}, false};
+                Due due{0, index, from, fromLength, {}, false};
                 size_t command = 0;
                 if (request.substr(0, 11) == "\xFF\xFF\xFF\xFFgetinfo") {
                     due.info = true;
@@ -309,7 +345,7 @@ void TestFleet::readReady() {
                 ++requests_;
                 Q_EMIT requestReceived(index);
                 if (!s.forgedFirst.empty())
-                    sendTo(s, s.forgedFirst, due.toAddress, due.toPort);
+                    sendTo(s, s.forgedFirst, due.to, due.toLength);
                 if (s.reply.empty())
                     continue;
                 if (s.delayMs <= 0) {
@@ -361,15 +397,12 @@ void TestFleet::sendReply(const Due& due) {
             reply.insert(header.size(), "\\challenge\\" + value);
         }
     }
-    sendTo(s, reply, due.toAddress, due.toPort);
+    sendTo(s, reply, due.to, due.toLength);
 }
 
-void TestFleet::sendTo(const Server& s, const std::string& data, uint32_t address, uint16_t port) {
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(address);
-    to.sin_port = htons(port);
-    if (::sendto(s.fd, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) >=
-        0)
+void TestFleet::sendTo(const Server& s, const std::string& data, const sockaddr_storage& to,
+                       socklen_t toLength) {
+    if (::sendto(s.fd, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                 toLength) >= 0)
         ++replies_;
 }

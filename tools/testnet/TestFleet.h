@@ -7,6 +7,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <sys/socket.h>
+
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <queue>
@@ -18,7 +21,7 @@
 enum class DelayShape { Even, LogNormal };
 
 struct FleetOptions {
-    std::string address = "127.0.5.1"; // first address
+    std::string address = "127.0.5.1"; // first address, IPv4 or IPv6
     uint16_t firstPort = 30000;
     int count = 1;
     int portsPerAddress = 0; // 0: every port on the first address
@@ -40,8 +43,10 @@ public:
     bool start(const FleetOptions& options, std::string* error);
 
     int count() const { return int(servers_.size()); }
-    std::string addressOf(int index) const; // "a.b.c.d"
+    std::string addressOf(int index) const; // "a.b.c.d", or an IPv6 address without brackets
     uint16_t portOf(int index) const;
+    // "a.b.c.d:port" or "[v6]:port".
+    std::string textOf(int index) const;
     // The reply server index sends; empty means silent.
     void setReply(int index, std::string reply);
     const std::string& reply(int index) const;
@@ -72,7 +77,7 @@ Q_SIGNALS:
 private:
     struct Server {
         int fd = -1;
-        uint32_t address = 0; // host order
+        uint32_t address = 0; // host order; of an IPv6 server, its last four bytes
         uint16_t port = 0;
         int delayMs = 0;
         std::string reply;
@@ -83,8 +88,8 @@ private:
     struct Due {
         int64_t atMs;
         int index;
-        uint32_t toAddress;
-        uint16_t toPort;
+        sockaddr_storage to;
+        socklen_t toLength;
         std::string challenge; // of the request
         bool info = false;
         bool operator>(const Due& o) const { return atMs > o.atMs; }
@@ -92,11 +97,15 @@ private:
     void readReady();
     void sendDue();
     void sendReply(const Due& due);
-    void sendTo(const Server& s, const std::string& data, uint32_t address, uint16_t port);
+    void sendTo(const Server& s, const std::string& data, const sockaddr_storage& to,
+                socklen_t toLength);
+    socklen_t socketAddress(const Server& s, sockaddr_storage& at) const;
     void closeAll();
     bool lost();
 
     std::vector<Server> servers_;
+    bool ipv6_ = false;
+    std::array<uint8_t, 12> prefix6_{}; // an IPv6 fleet's first twelve address bytes
     int epoll_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::priority_queue<Due, std::vector<Due>, std::greater<Due>> due_;

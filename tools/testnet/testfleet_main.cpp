@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             ExitWithError(kUsageError, "cannot write " + file.fileName().toStdString());
         for (int i = 0; i < fleet.count(); ++i)
-            file.write((fleet.addressOf(i) + ":" + std::to_string(fleet.portOf(i)) + "\n").c_str());
+            file.write((fleet.textOf(i) + "\n").c_str());
     }
     if (parser.isSet(QStringLiteral("waits"))) {
         QFile file(parser.value(QStringLiteral("waits")));
@@ -108,9 +108,9 @@ int main(int argc, char** argv) {
             file.write(fleet.reply(i).empty() ? "silent\n"
                                               : (std::to_string(fleet.delayOf(i)) + "\n").c_str());
     }
-    std::printf("ready %d servers from %s:%u, total wait %lld ms, silent %d\n", fleet.count(),
-                fleet.addressOf(0).c_str(), unsigned(fleet.portOf(0)),
-                static_cast<long long>(fleet.totalDelayMs()), fleet.silentCount());
+    std::printf("ready %d servers from %s, total wait %lld ms, silent %d\n", fleet.count(),
+                fleet.textOf(0).c_str(), static_cast<long long>(fleet.totalDelayMs()),
+                fleet.silentCount());
     std::fflush(stdout);
     return app.exec();
 }

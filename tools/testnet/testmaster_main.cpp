@@ -10,15 +10,13 @@
 #include <cstdio>
 
 namespace {
-// The 6-byte record of "IP:PORT"; the port must be given.
+// The record of "IP:PORT" or "[IPv6]:PORT"; the port must be given.
 std::string recordOf(const std::string& endpoint) {
     const HostPort read = ParseHostPort(endpoint, 0);
-    in_addr address{};
-    if (!read.ok() || read.port == 0 || inet_pton(AF_INET, read.host.c_str(), &address) != 1)
-        ExitWithError(kUsageError, "not an IPv4 address and port: " + endpoint);
-    const uint32_t a = ntohl(address.s_addr);
-    return std::string{char(a >> 24), char(a >> 16),        char(a >> 8),
-                       char(a),       char(read.port >> 8), char(read.port & 255)};
+    const QHostAddress address(QString::fromStdString(read.host));
+    if (!read.ok() || read.port == 0 || address.isNull())
+        ExitWithError(kUsageError, "not an address and port: " + endpoint);
+    return MasterRecord(address, read.port);
 }
 } // namespace
 
@@ -30,10 +28,11 @@ int main(int argc, char** argv) {
         parser,
         QStringLiteral("A master server for tests: answers getservers with the servers given."),
         {
-            {QStringLiteral("listen"), QStringLiteral("Address and port to answer on."),
+            {QStringLiteral("listen"),
+             QStringLiteral("Address and port to answer on, [IPv6]:PORT for IPv6."),
              QStringLiteral("ADDR:PORT"), QStringLiteral("127.0.0.1:27950")},
             {QStringLiteral("server"), QStringLiteral("A server to list (repeatable)."),
-             QStringLiteral("IP:PORT")},
+             QStringLiteral("IP:PORT|[IPv6]:PORT")},
             {QStringLiteral("servers"), QStringLiteral("File of servers to list, IP:PORT a line."),
              QStringLiteral("FILE")},
             {QStringLiteral("range"),
@@ -111,8 +110,7 @@ int main(int argc, char** argv) {
             std::printf("request %s\n", shown.c_str());
             std::fflush(stdout);
         });
-    std::printf("ready %zu servers on %s:%u\n", options.records.size(), options.address.c_str(),
-                unsigned(master.port()));
+    std::printf("ready %zu servers on %s\n", options.records.size(), master.Text().c_str());
     std::fflush(stdout);
     return app.exec();
 }

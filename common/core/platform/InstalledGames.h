@@ -17,6 +17,7 @@ class c_Reg;
 struct KnownGame {
     std::string name;                    // "OpenArena"
     std::string protocol;                // what its servers speak: "71"
+    std::string masterGameName;          // its name in a request to a master: "Quake3Arena"
     std::vector<std::string> masters;    // "host:port", asked together
     std::string baseFolder;              // its own data folder, no mod: "baseoa"
     std::string userFolder;              // per-user data below the home folder: ".openarena/baseoa"

@@ -47,6 +47,8 @@ inline constexpr SettingKey kMaster{
 // or one port, at most 64 of them.
 inline constexpr SettingKey kLanSearch{"FragWatch", "NetWork", "LanSearch", "1"};
 inline constexpr SettingKey kLanPorts{"FragWatch", "NetWork", "LanPorts", "27960-27963"};
+// "1": servers and masters are asked over IPv6 as well as IPv4; "0": over IPv4 alone.
+inline constexpr SettingKey kUseIPv6{"FragWatch", "NetWork", "UseIPv6", "1"};
 inline constexpr SettingKey kSelectedLine{"FragWatch", "State", "lSel", "0"};
 inline constexpr SettingKey kScrollerValue{"FragWatch", "State", "sValue", "1"};
 inline constexpr SettingKey kFavouritesOnly{"FragWatch", "State", "FavouritesOnly", "0"};
@@ -81,7 +83,7 @@ inline constexpr std::array kAllKeys{
     &kCriteria,     &kQuakePath,      &kPunkBuster,      &kQueryTimeOut,   &kQueriesAtATime,
     &kProtocol,     &kMaster,         &kSelectedLine,    &kScrollerValue,  &kFavouritesOnly,
     &kDetect,       &kBrowserVersion, &kLauncherVersion, &kUpdaterVersion, &kLoopCount,
-    &kUpdateServer, &kListSerial,     &kMaxDownloadMB,   &kLanSearch,      &kLanPorts};
+    &kUpdateServer, &kListSerial,     &kMaxDownloadMB,   &kLanSearch,      &kLanPorts, &kUseIPv6};
 inline constexpr std::array kAllFamilies{&kCustomColors, &kPrompts,       &kFileVersions,
                                          &kFavourites,   &kRecentServers, &kFriends};
 } // namespace Setting

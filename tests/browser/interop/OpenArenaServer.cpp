@@ -28,6 +28,11 @@ QStringList arguments(const OpenArenaServerOptions& options, const std::string& 
     set("com_legacyprotocol", QStringLiteral("71"));
     set("net_ip", text(address));
     set("net_port", QString::number(options.port));
+    if (!options.ipv6Address.empty()) {
+        set("net_enabled", QStringLiteral("3"));
+        set("net_ip6", text(options.ipv6Address));
+        set("net_port6", QString::number(options.port));
+    }
     // A public server (2) heartbeats to its masters; a private one (1) to none, and no
     // built-in master may hear of it.
     set("dedicated", options.masters.empty() ? QStringLiteral("1") : QStringLiteral("2"));

@@ -20,6 +20,8 @@ struct OpenArenaServerOptions {
     int privateClients = 0;
     int bots = 0;
     uint16_t port = 27960;
+    // An IPv6 address it listens on as well ("net_enabled" 3), on the same port; empty: none.
+    std::string ipv6Address = {};
     // Extra server-info keys ("+sets"), such as a location.
     std::vector<std::pair<std::string, std::string>> serverInfo = {};
     // Up to five masters the server announces itself to, as a public server does.

@@ -146,6 +146,22 @@ TEST_F(GameLaunchRecorded, EachKindOfGameIsToldTheServerItsOwnWay) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// An IPv6 server reaches the game in brackets, on the command line and in the start file.
+TEST_F(GameLaunchRecorded, AnIPv6ServerIsGivenInBrackets) {
+    const LaunchServer six{"2001:db8::5", "27961"};
+    gameFolder(QStringLiteral("native"), QStringLiteral("openarena"), "exit 0\n");
+    ASSERT_TRUE(LaunchGame(request(QStringLiteral("native/openarena"), six)));
+    gameFolder(QStringLiteral("windows"), QStringLiteral("quake3.exe"), kImage);
+    ASSERT_TRUE(LaunchGame(request(QStringLiteral("windows/quake3.exe"), six)));
+    ASSERT_EQ(processes.calls.size(), 2u);
+    EXPECT_EQ(processes.calls[0].contents,
+              batchText(dos(QStringLiteral("native")),
+                        "Start /w openarena +connect [2001:db8::5]:27961"));
+    EXPECT_EQ(readBytes(native(QStringLiteral("windows/baseq3/FragWatch.cfg"))),
+              "pb_cl_enable\r\nConnect [2001:db8::5]:27961\r\n");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 // A native engine the suite knows reads the password from a file in its per-user data
 // folder that only its user may read, so no process list shows it; the browser's return
 // removes the file.
@@ -244,6 +260,7 @@ TEST_F(GameLaunchRecorded, AFailureIsReportedAndNothingIsStarted) {
         {"quote in the address", request(game, LaunchServer{"1.2.3.4\" +exec x", "27960"})},
         {"port out of range", request(game, LaunchServer{"127.0.0.1", "70000"})},
         {"no address", request(game, LaunchServer{"", "27960"})},
+        {"brackets in the address", request(game, LaunchServer{"[::1]", "27960"})},
         {"password ends the command", request(game, kServer, true, "x;quit")},
         {"password starts a command", request(game, kServer, true, "x+quit")},
         {"password with a blank", request(game, kServer, true, "two words")},

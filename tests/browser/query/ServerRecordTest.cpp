@@ -20,14 +20,15 @@ TEST(ServerAddress, TextRecordAndUsabilityOfBothFamilies) {
     };
     const Case cases[] = {
         {address("127.0.4.5", 27960), "127.0.4.5:27960", true, true},
-        {address("::1", 27961), "[::1]:27961", false, true},
-        {address("2001:db8::7", 1), "[2001:db8::7]:1", false, true},
+        {address("::1", 27961), "[::1]:27961", true, true},
+        {address("2001:db8::7", 1), "[2001:db8::7]:1", true, true},
         {address("127.0.4.5", 0), "127.0.4.5:0", true, false},
         {address("0.0.0.0", 27960), "0.0.0.0:27960", true, false},
         {address("255.255.255.255", 27960), "255.255.255.255:27960", true, false},
         {address("239.1.2.3", 27960), "239.1.2.3:27960", true, false},
-        {address("ff02::1", 27960), "[ff02::1]:27960", false, false},
-        {address("::", 27960), "[::]:27960", false, false},
+        {address("ff02::1", 27960), "[ff02::1]:27960", true, false},
+        {address("::", 27960), "[::]:27960", true, false},
+        {address("fe80::1%1", 27960), "[fe80::1%1]:27960", false, false},
         {Q3::ServerAddress{}, "", false, false},
     };
     for (const Case& c : cases) {

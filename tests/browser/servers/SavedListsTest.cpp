@@ -66,6 +66,7 @@ TEST_F(SavedLists, AreReadBackAsTheyWereLeft) {
         ASSERT_TRUE(favourites.Add(record("127.0.3.1:27960"), "^1Red ^7Base"));
         ASSERT_TRUE(favourites.Add(record("127.0.3.2:27961"), "Second\\with a backslash"));
         EXPECT_FALSE(favourites.Add(record("127.0.3.1:27960"), "again"));
+        ASSERT_TRUE(favourites.Add(record("[::1]:27962"), "Six"));
         RecentServers recent;
         recent.Record(record("127.0.3.2:27961"), "Second", "2026-01-02 10:00:00");
         recent.Record(record("127.0.3.1:27960"), "First", "2026-01-02 11:00:00");
@@ -82,15 +83,17 @@ TEST_F(SavedLists, AreReadBackAsTheyWereLeft) {
     FriendNames friends;
     friends.Load(refused);
     EXPECT_TRUE(refused.empty()) << refused.front();
-    ASSERT_EQ(favourites.Entries().size(), 2u);
+    ASSERT_EQ(favourites.Entries().size(), 3u);
     EXPECT_EQ(favourites.Entries()[0].name, "^1Red ^7Base");
     EXPECT_EQ(favourites.Entries()[1].name, "Second\\with a backslash");
     EXPECT_TRUE(favourites.Contains(record("127.0.3.2:27961")));
+    EXPECT_TRUE(favourites.Contains(record("[::1]:27962")));
     ASSERT_EQ(recent.Entries().size(), 2u);
     EXPECT_EQ(recent.Entries()[0].name, "First");
     EXPECT_EQ(recent.Entries()[0].time, "2026-01-02 11:00:00");
     EXPECT_EQ(friends.Names(), (std::vector<std::string>{"^1Sarge", "Grunt"}));
     EXPECT_EQ(ReadSetting(Setting::kFavourites, "1"), "127.0.3.1:27960\\^1Red ^7Base");
+    EXPECT_EQ(ReadSetting(Setting::kFavourites, "3"), "[::1]:27962\\Six");
 }
 
 TEST_F(SavedLists, DamagedOrHostileEntriesAreRefusedOneByOne) {

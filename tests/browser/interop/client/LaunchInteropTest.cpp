@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@ const char* const kGame = "/usr/games/openarena";
 const char* const kInside = "SUITE_LAUNCH_INTEROP_INSIDE";
 const char* const kPlayer = "LaunchTester";
 const char* const kPassword = "Open-Sesame";
+const std::string kJoined = std::string(kPlayer) + "^7 entered the game";
 constexpr uid_t kOrdinaryUser = 65534; // nobody
 const QString kMasterAddress = QStringLiteral("127.0.40.9");
 constexpr uint16_t kMasterPort = 27950;
@@ -447,6 +449,24 @@ protected:
         return window;
     }
 
+    // "Launch!" on the server shown: the game joins it and not the other one; once the game
+    // is closed FragWatch is back.
+    void LaunchJoins(const std::string& window, const Server& joined, const Server& other,
+                     const QString& screenshot) {
+        ClickMain(window, kLaunch);
+        ASSERT_TRUE(fragWatch->waitForFinished(30000)) << "FragWatch stays after the launch";
+        ASSERT_TRUE(eventually([&] { return serverSaid(joined, kJoined); }, 300))
+            << readBytes(serverLog(joined)) << readBytes(path("suite/Q3Launch.log"))
+            << processReport();
+        EXPECT_FALSE(serverSaid(other, kPlayer));
+        Wait(4);
+        Screenshot(screenshot);
+        CloseGame();
+        const std::string back = WaitForWindow(QStringLiteral("Frag Watch"));
+        ASSERT_FALSE(back.empty()) << notBack();
+        EndFragWatch(back);
+    }
+
     QTemporaryDir scratch{QStringLiteral("/tmp/fragwatch-launch-XXXXXX")};
     std::unique_ptr<QProcess> display;
     QString displayName;
@@ -454,8 +474,6 @@ protected:
     TestMaster master;
     std::unique_ptr<QProcess> fragWatch;
 };
-
-const std::string kJoined = std::string(kPlayer) + "^7 entered the game";
 } // namespace
 
 TEST_F(LaunchInterop, TheGameJoinsTheChosenServerAndFragWatchComesBack) {
@@ -466,19 +484,7 @@ TEST_F(LaunchInterop, TheGameJoinsTheChosenServerAndFragWatchComesBack) {
     std::string window;
     ASSERT_NO_FATAL_FAILURE(window = RefreshedFragWatch({kLocked, kPlain}, "Plain*"));
     ASSERT_FALSE(window.empty());
-    ClickMain(window, kLaunch);
-    ASSERT_TRUE(fragWatch->waitForFinished(30000)) << "FragWatch stays after the launch";
-
-    ASSERT_TRUE(eventually([&] { return serverSaid(kPlain, kJoined); }, 300))
-        << readBytes(serverLog(kPlain)) << readBytes(path("suite/Q3Launch.log")) << processReport();
-    EXPECT_FALSE(serverSaid(kLocked, kPlayer));
-    Wait(4);
-    Screenshot(QStringLiteral("launch-joined.png"));
-
-    CloseGame();
-    window = WaitForWindow(QStringLiteral("Frag Watch"));
-    ASSERT_FALSE(window.empty()) << notBack();
-    EndFragWatch(window);
+    LaunchJoins(window, kPlain, kLocked, QStringLiteral("launch-joined.png"));
 }
 
 TEST_F(LaunchInterop, APasswordServerTakesTheRightPasswordAndRefusesAWrongOne) {
@@ -566,4 +572,65 @@ TEST_F(LaunchInterop, LocalNetworkServersAreListedWithoutAMasterAndJoined) {
     const std::string back = WaitForWindow(QStringLiteral("Frag Watch"));
     ASSERT_FALSE(back.empty()) << notBack();
     EndFragWatch(back);
+}
+
+// A server of both families heartbeats to the master over IPv6 alone, an IPv4 one over
+// IPv4: FragWatch with its defaults and the master's two addresses lists both, and the game
+// joins the first at [::1]:port.
+TEST_F(LaunchInterop, TheGameJoinsAnIPv6ServerListedBesideAnIPv4One) {
+    if (!inside())
+        return runInsideNamespaces("LaunchInterop.TheGameJoinsAnIPv6ServerListedBesideAnIPv4One");
+    const Server six{"Six Arena", "127.0.40.3", ""};
+    MasterOptions options;
+    options.address = kMasterAddress.toStdString();
+    options.ipv6Address = "::1";
+    options.port = kMasterPort;
+    options.acceptHeartbeats = true;
+    std::vector<std::string> registered;
+    QObject::connect(&master, &TestMaster::serverRegistered,
+                     [&](const std::string& record) { registered.push_back(record); });
+    std::string error;
+    ASSERT_TRUE(master.start(options, &error)) << error;
+    for (const Server* server : {&six, &kPlain}) {
+        OpenArenaServerOptions game;
+        game.hostname = server->name;
+        game.port = kServerPort;
+        game.logFile = serverLog(*server);
+        game.settings = {{"developer", "1"}};
+        if (server == &six) {
+            game.ipv6Address = "::1";
+            game.masters = {master.Text(true)};
+        } else {
+            game.settings.push_back({"net_enabled", "1"});
+            game.masters = {master.Text(false)};
+        }
+        servers.push_back(std::make_unique<OpenArenaServer>());
+        ASSERT_TRUE(servers.back()->Start(
+            game, server->address,
+            path("servers") + QLatin1Char('/') + QLatin1String(server->address), &error))
+            << error;
+    }
+    ASSERT_TRUE(eventually([&] { return registered.size() == 2; }, 60))
+        << readBytes(serverLog(six));
+    const std::string sixRecord = Q3::AddressRecord("[::1]:" + std::to_string(kServerPort));
+    EXPECT_NE(std::find(registered.begin(), registered.end(), sixRecord), registered.end());
+    writeBytes(path("config/FragSuite/FragWatch.ini"),
+               "[Criteria]\nTXT=\"GameType=*, Name=Six*, Ping<1500, In>Any, Mod=Any, Map=*\"\n\n"
+               "[NetWork]\nMaster=\"" +
+                   master.Text(false) + ";" + master.Text(true) +
+                   "\"\nProtocol=71\n\n[Network]\nPunkBuster=0\n\n[Paths]\nQuake3=Z:\\\\usr\\\\"
+                   "games\\\\openarena\n");
+    StartFragWatch();
+    std::string window = WaitForWindow(QStringLiteral("Frag Watch"));
+    ASSERT_FALSE(window.empty()) << readBytes(path("fragwatch.log"));
+    Refresh(window);
+    // The saved table holds both servers, each by its own family.
+    const std::string table = readBytes(path("suite/slist.txt"));
+    EXPECT_NE(table.find("Six Arena"), std::string::npos) << table;
+    EXPECT_NE(table.find("Plain Arena"), std::string::npos) << table;
+    EXPECT_NE(table.find("::1"), std::string::npos) << table;
+
+    LaunchJoins(window, six, kPlain, QStringLiteral("launch-joined-ipv6.png"));
+    EXPECT_NE(readBytes(path("suite/Q3Launch.bat")).find("+connect [::1]:27960"), std::string::npos)
+        << readBytes(path("suite/Q3Launch.bat"));
 }
