@@ -1,5 +1,6 @@
 #include "f_Q3Network.h"
 
+#include "CountryLookup.h"
 #include "MasterList.h"
 #include "ModelessRun.h"
 #include "SettingKeys.h"
@@ -23,9 +24,11 @@ f_Q3Network::f_Q3Network(QWidget* parent)
     , tQueryTimeout(new QLineEdit(this))
     , tAtATime(new QLineEdit(this))
     , tMasters(new QLineEdit(this))
+    , tCountryDatabase(new QLineEdit(this))
+    , lCountryState(new QLabel(this))
     , cmdDone(new QPushButton(QStringLiteral("&Done"), this)) {
     setWindowTitle(QStringLiteral("Q3 Network Settings"));
-    setFixedSize(460, 162);
+    setFixedSize(460, 236);
     label(this, QStringLiteral("Query Timeout:"), {12, 14, 160, 22});
     tQueryTimeout->setGeometry(176, 14, 56, 22);
     label(this, QStringLiteral("Milliseconds.."), {238, 14, 84, 22});
@@ -34,7 +37,12 @@ f_Q3Network::f_Q3Network(QWidget* parent)
     label(this, QStringLiteral("&Master servers (host:port, separated by ;):"), {12, 74, 436, 22})
         ->setBuddy(tMasters);
     tMasters->setGeometry(12, 96, 436, 22);
-    cmdDone->setGeometry(190, 128, 80, 26);
+    label(this, QStringLiteral("&Location database (the servers' countries):"), {12, 126, 436, 22})
+        ->setBuddy(tCountryDatabase);
+    tCountryDatabase->setGeometry(12, 148, 436, 22);
+    lCountryState->setTextFormat(Qt::PlainText);
+    lCountryState->setGeometry(12, 172, 436, 22);
+    cmdDone->setGeometry(190, 202, 80, 26);
     cmdDone->setDefault(true);
     connect(cmdDone, &QPushButton::clicked, this, &f_Q3Network::cmdDone_Click);
 }
@@ -46,18 +54,31 @@ void f_Q3Network::Run() {
     shownTimeout_ = tQueryTimeout->text();
     shownAtATime_ = tAtATime->text();
     shownMasters_ = tMasters->text();
+    shownCountryDatabase_ = tCountryDatabase->text();
+    ShowCountryState();
     ShowUntilHidden(*this);
     if (!done_)
         return;
     WriteSetting(Setting::kQueryTimeOut, fromQString(tQueryTimeout->text()));
     WriteSetting(Setting::kQueriesAtATime, fromQString(tAtATime->text()));
     StoreMasterList(fromQString(tMasters->text()));
+    const std::string database = fromQString(tCountryDatabase->text().trimmed());
+    WriteSetting(Setting::kCountryDatabase, database);
+    CountryLookup::Shared().SetPath(database);
+}
+
+void f_Q3Network::ShowCountryState() {
+    CountryLookup& countries = CountryLookup::Shared();
+    lCountryState->setText(countries.Serving()
+                               ? QStringLiteral("In use: ") + toQString(countries.Path())
+                               : QStringLiteral("No countries: ") + toQString(countries.Problem()));
 }
 
 void f_Q3Network::LoadSettings() {
     tQueryTimeout->setText(toQString(ReadSetting(Setting::kQueryTimeOut)));
     tAtATime->setText(toQString(ReadSetting(Setting::kQueriesAtATime)));
     tMasters->setText(toQString(ConfiguredMasterList()));
+    tCountryDatabase->setText(toQString(ReadSetting(Setting::kCountryDatabase)));
 }
 
 void f_Q3Network::cmdDone_Click() {
@@ -69,5 +90,6 @@ void f_Q3Network::reject() {
     tQueryTimeout->setText(shownTimeout_);
     tAtATime->setText(shownAtATime_);
     tMasters->setText(shownMasters_);
+    tCountryDatabase->setText(shownCountryDatabase_);
     hide();
 }

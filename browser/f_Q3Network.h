@@ -1,8 +1,9 @@
 #pragma once
 // The network settings dialog: the query time-out, the number of queries at a time and
-// the master servers asked.
+// the master servers asked, and the location database the servers' countries come from.
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -23,6 +24,8 @@ public:
     QLineEdit* tQueryTimeout;
     QLineEdit* tAtATime;
     QLineEdit* tMasters; // "host[:port]" entries separated by ";"
+    QLineEdit* tCountryDatabase;
+    QLabel* lCountryState; // whether that database serves, or why not
     QPushButton* cmdDone;
 
 public Q_SLOTS:
@@ -34,4 +37,7 @@ private:
     QString shownTimeout_;
     QString shownAtATime_;
     QString shownMasters_;
+    QString shownCountryDatabase_;
+
+    void ShowCountryState();
 };

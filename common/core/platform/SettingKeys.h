@@ -42,6 +42,9 @@ inline constexpr SettingKey kProtocol{"FragWatch", "NetWork", "Protocol", "67"};
 inline constexpr SettingKey kMaster{
     "FragWatch", "NetWork", "Master",
     "master.quake3arena.com:27950;directory.ioquake3.org:27950;master.maverickservers.com:27950"};
+// The location database a server's country is read from: the one the system keeps current.
+inline constexpr SettingKey kCountryDatabase{"FragWatch", "NetWork", "CountryDatabase",
+                                             "/var/lib/location/database.db"};
 inline constexpr SettingKey kSelectedLine{"FragWatch", "State", "lSel", "0"};
 inline constexpr SettingKey kScrollerValue{"FragWatch", "State", "sValue", "1"};
 inline constexpr SettingKey kFavouritesOnly{"FragWatch", "State", "FavouritesOnly", "0"};
@@ -76,7 +79,7 @@ inline constexpr std::array kAllKeys{
     &kCriteria,     &kQuakePath,      &kPunkBuster,      &kQueryTimeOut,   &kQueriesAtATime,
     &kProtocol,     &kMaster,         &kSelectedLine,    &kScrollerValue,  &kFavouritesOnly,
     &kDetect,       &kBrowserVersion, &kLauncherVersion, &kUpdaterVersion, &kLoopCount,
-    &kUpdateServer, &kListSerial,     &kMaxDownloadMB};
+    &kUpdateServer, &kListSerial,     &kMaxDownloadMB,   &kCountryDatabase};
 inline constexpr std::array kAllFamilies{&kCustomColors, &kPrompts,       &kFileVersions,
                                          &kFavourites,   &kRecentServers, &kFriends};
 } // namespace Setting
