@@ -181,7 +181,11 @@ bool CountryLookup::open() {
         return true;
     }
     problem_ = path_ + ": " + why;
-    std::fprintf(stderr, "No server countries: %s\n", problem_.c_str());
+    const std::string line = "No server countries: " + problem_;
+    if (report_)
+        report_(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
     return false;
 }
 

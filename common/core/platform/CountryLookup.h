@@ -18,6 +18,11 @@ public:
     // The lookup of the programs: the database the settings name, read when first used.
     static CountryLookup& Shared();
 
+    // Where the one line about an unusable database goes: standard error unless a test
+    // takes it.
+    using Report = void (*)(const std::string& line);
+    void SetReport(Report report) { report_ = report; }
+
     const std::string& Path() const { return path_; }
     // Another database from the next lookup on.
     void SetPath(const std::string& path);
@@ -44,6 +49,7 @@ private:
     std::string path_;
     std::string problem_;
     bool tried_ = false;
+    Report report_ = nullptr;
 };
 
 // False for addresses that no database places: loopback, private and shared networks,
