@@ -43,14 +43,14 @@ TEST_F(CountryLookupTest, PlacesPublicAddressesOfBothFamiliesAndNoOthers) {
         const char* address;
         const char* country;
     };
-    for (const Case& c : {Case{"198.51.100.10", "DE"}, Case{"198.51.100.127", "DE"},
-                          Case{"198.51.100.128", "US"}, Case{"::ffff:198.51.100.200", "US"},
-                          Case{"2001:db8::1", "FR"}, Case{"2001:db8:7fff::1", "FR"},
-                          Case{"2001:db8:8000::1", ""}, Case{"203.0.113.7", ""},
-                          // The database places these too; they are never looked up.
-                          Case{"127.0.144.1", ""}, Case{"10.1.2.3", ""}, Case{"192.168.1.1", ""},
-                          Case{"::ffff:10.0.0.1", ""}, Case{"fd00::1", ""}, Case{"fe80::1", ""},
-                          Case{"::1", ""}, Case{"172.16.5.5", ""}, Case{"169.254.1.1", ""}})
+    for (const Case& c :
+         {Case{"198.51.100.10", "DE"}, Case{"198.51.100.127", "DE"}, Case{"198.51.100.128", "US"},
+          Case{"::ffff:198.51.100.200", "US"}, Case{"2001:db8::1", "FR"},
+          Case{"2001:db8:7fff::1", "FR"}, Case{"2001:db8:8000::1", ""}, Case{"203.0.113.7", ""},
+          // The database places these too; they are never looked up.
+          Case{"127.0.144.1", ""}, Case{"10.1.2.3", ""}, Case{"192.168.1.1", ""},
+          Case{"::ffff:10.0.0.1", ""}, Case{"fd00::1", ""}, Case{"fe80::1", ""}, Case{"::1", ""},
+          Case{"172.16.5.5", ""}, Case{"169.254.1.1", ""}})
         EXPECT_EQ(countryOf(lookup, c.address), c.country) << c.address;
     EXPECT_EQ(lookup.Country(QHostAddress()), "");
     EXPECT_TRUE(lookup.Serving());

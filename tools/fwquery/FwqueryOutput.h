@@ -15,8 +15,8 @@
 using ServerRefs = std::vector<std::reference_wrapper<const Q3::ServerRecord>>;
 
 // address:port, ping, players/slots, game type, mod, map, the name without colour codes
-// and the country code (empty when unknown), tab-separated, in UTF-8; tabs and control characters in fields become blanks,
-// so a line always has exactly its columns. No line end.
+// and the country code (empty when unknown), tab-separated, in UTF-8; tabs and control characters
+// in fields become blanks, so a line always has exactly its columns. No line end.
 std::string ServerLine(const Q3::ServerRecord& server);
 // The server's players, a line each: an empty first column, score, ping, plain name.
 std::string PlayerLinesText(const Q3::ServerRecord& server);

@@ -126,11 +126,11 @@ TEST(CriteriaCountry, ListsReadWriteAndMatch) {
         const char* text;
         const char* codes;
     };
-    for (const Case& c : {Case{Q3Criteria::kDefaultText, "*"}, Case{"Country=de", "DE"},
-                          Case{"Country= de, ", "DE"}, Case{"Country=Any", "*"},
-                          Case{"Country=", "*"}, Case{"Country=*", "*"},
-                          Case{"Country=de fr;NL/x Germany", "DE FR NL"},
-                          Case{"Country=Germany", "*"}}) {
+    for (const Case& c :
+         {Case{Q3Criteria::kDefaultText, "*"}, Case{"Country=de", "DE"},
+          Case{"Country= de, ", "DE"}, Case{"Country=Any", "*"}, Case{"Country=", "*"},
+          Case{"Country=*", "*"}, Case{"Country=de fr;NL/x Germany", "DE FR NL"},
+          Case{"Country=Germany", "*"}}) {
         Q3Criteria criteria;
         criteria.Parse("Country=US");
         criteria.Parse(c.text);
@@ -159,9 +159,9 @@ TEST(CriteriaCountry, ListsReadWriteAndMatch) {
     Q3Criteria c;
     c.Parse("GameType=*,Name=*,Ping<0,In>0,Mod=Any,Map=*,Country=DE NL");
     Q3::ServerRecord placed = server("CTF", "a", "20", "0", "None", "q3ctf1");
-    for (const auto& [country, passes] : {std::pair{"DE", true}, std::pair{"NL", true},
-                                          std::pair{"US", false}, std::pair{"", false},
-                                          std::pair{"D", false}, std::pair{"E N", false}}) {
+    for (const auto& [country, passes] :
+         {std::pair{"DE", true}, std::pair{"NL", true}, std::pair{"US", false},
+          std::pair{"", false}, std::pair{"D", false}, std::pair{"E N", false}}) {
         placed.country = country;
         EXPECT_EQ(c.Matches(placed), passes) << country;
     }
