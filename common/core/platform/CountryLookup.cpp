@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #ifdef SUITE_HAVE_LIBLOC
 #include <sys/stat.h>
@@ -25,9 +26,17 @@ extern "C" {
 #endif
 
 namespace {
-bool inAnyOf(const QHostAddress& address, std::initializer_list<const char*> networks) {
-    for (const char* network : networks)
-        if (address.isInSubnet(QHostAddress::parseSubnet(QString::fromLatin1(network))))
+// IPv4 networks of no country that Qt's address classes leave out.
+bool isPrivateIPv4(const QHostAddress& address) {
+    static const std::vector<std::pair<QHostAddress, int>> networks = [] {
+        std::vector<std::pair<QHostAddress, int>> list;
+        for (const char* network :
+             {"0.0.0.0/8", "10.0.0.0/8", "100.64.0.0/10", "172.16.0.0/12", "192.168.0.0/16"})
+            list.push_back(QHostAddress::parseSubnet(QString::fromLatin1(network)));
+        return list;
+    }();
+    for (const auto& network : networks)
+        if (address.isInSubnet(network))
             return true;
     return false;
 }
@@ -52,8 +61,7 @@ bool HasCountryPlace(const QHostAddress& given) {
         address.isBroadcast())
         return false;
     if (address.protocol() == QAbstractSocket::IPv4Protocol)
-        return !inAnyOf(address, {"0.0.0.0/8", "10.0.0.0/8", "100.64.0.0/10", "172.16.0.0/12",
-                                  "192.168.0.0/16"});
+        return !isPrivateIPv4(address);
     return address != QHostAddress(QHostAddress::AnyIPv6);
 }
 
