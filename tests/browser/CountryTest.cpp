@@ -145,4 +145,12 @@ TEST_F(CountryTest, FlagsDetailsAndTheCountryCriterion) {
     ASSERT_TRUE(RefreshEnds());
     ASSERT_EQ(servers().LineCount(), 1) << status();
     EXPECT_EQ(rowNamed("Texas"), 0);
+
+    // "About" credits the database in use and the flags.
+    ScriptedDialogs dialogs;
+    window().mnuAbout->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find("(Suite tests, CC BY-SA 4.0)"), std::string::npos);
+    EXPECT_NE(dialogs.messages[0].text.find("Flags: public domain pictures by Mark James."),
+              std::string::npos);
 }

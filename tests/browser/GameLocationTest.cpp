@@ -279,7 +279,8 @@ TEST_F(GameLocation, NetworkDialogStoresOnDoneAndKeepsTheOldValuesWhenClosed) {
 }
 
 // The location database: the dialog shows the one in use or why there is none, and "&Done"
-// makes the browser read the countries from the path typed.
+// makes the browser read the countries from the path typed. The dialog is saved as
+// build/render/network-settings.png to be looked at.
 TEST_F(GameLocation, NetworkDialogChoosesTheLocationDatabase) {
     const std::string database = root.filePath(QStringLiteral("location.db")).toStdString();
     std::string why;
@@ -304,6 +305,8 @@ TEST_F(GameLocation, NetworkDialogChoosesTheLocationDatabase) {
     EXPECT_EQ(CountryLookup::Shared().Country(QHostAddress(QStringLiteral("198.51.100.9"))), "DE");
     whenShown(dialog, [&] {
         EXPECT_EQ(dialog.lCountryState->text().toStdString(), "In use: " + database);
+        QDir().mkpath(QStringLiteral(SUITE_BUILD_DIR "/render"));
+        dialog.grab().save(QStringLiteral(SUITE_BUILD_DIR "/render/network-settings.png"));
         replaceText(dialog.tCountryDatabase, QStringLiteral("elsewhere.db"));
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
