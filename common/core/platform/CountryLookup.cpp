@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #ifdef SUITE_HAVE_LIBLOC
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 // The library's headers do not all declare their functions as C ones themselves.
@@ -19,6 +21,7 @@ extern "C" {
 #include <libloc/format.h>
 #undef LIBLOC_PRIVATE
 
+#include <libloc/country.h>
 #include <libloc/database.h>
 #include <libloc/libloc.h>
 #include <libloc/network.h>
@@ -69,6 +72,58 @@ bool HasCountryPlace(const QHostAddress& given) {
 namespace {
 void quiet(loc_ctx*, int, const char*, int, const char*, const char*, va_list) {}
 
+// The library is loaded at the first lookup rather than with the program: it brings a
+// cryptography library that a refresh of local servers never needs. The soname is the
+// one of the headers' interface.
+struct LocationLibrary {
+    decltype(&::loc_new) loc_new = nullptr;
+    decltype(&::loc_unref) loc_unref = nullptr;
+    decltype(&::loc_set_log_fn) loc_set_log_fn = nullptr;
+    decltype(&::loc_database_new) loc_database_new = nullptr;
+    decltype(&::loc_database_unref) loc_database_unref = nullptr;
+    decltype(&::loc_database_lookup) loc_database_lookup = nullptr;
+    decltype(&::loc_database_get_country) loc_database_get_country = nullptr;
+    decltype(&::loc_database_get_vendor) loc_database_get_vendor = nullptr;
+    decltype(&::loc_database_get_license) loc_database_get_license = nullptr;
+    decltype(&::loc_network_get_country_code) loc_network_get_country_code = nullptr;
+    decltype(&::loc_network_unref) loc_network_unref = nullptr;
+    decltype(&::loc_country_get_name) loc_country_get_name = nullptr;
+    decltype(&::loc_country_unref) loc_country_unref = nullptr;
+    std::string problem; // empty once every function is found
+
+    LocationLibrary() {
+        void* handle = dlopen("libloc.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            problem = "the location library (libloc1) is not installed";
+            return;
+        }
+        const auto find = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                dlsym(handle, name));
+            if (!function)
+                problem = std::string("the location library lacks ") + name;
+        };
+        find(loc_new, "loc_new");
+        find(loc_unref, "loc_unref");
+        find(loc_set_log_fn, "loc_set_log_fn");
+        find(loc_database_new, "loc_database_new");
+        find(loc_database_unref, "loc_database_unref");
+        find(loc_database_lookup, "loc_database_lookup");
+        find(loc_database_get_country, "loc_database_get_country");
+        find(loc_database_get_vendor, "loc_database_get_vendor");
+        find(loc_database_get_license, "loc_database_get_license");
+        find(loc_network_get_country_code, "loc_network_get_country_code");
+        find(loc_network_unref, "loc_network_unref");
+        find(loc_country_get_name, "loc_country_get_name");
+        find(loc_country_unref, "loc_country_unref");
+    }
+};
+
+const LocationLibrary& library() {
+    static const LocationLibrary loaded;
+    return loaded;
+}
+
 in6_addr libraryAddress(const QHostAddress& address) {
     in6_addr out{};
     bool ipv4 = false;
@@ -86,17 +141,18 @@ in6_addr libraryAddress(const QHostAddress& address) {
 } // namespace
 
 struct CountryLookup::Database {
+    const LocationLibrary& lib = library();
     loc_ctx* ctx = nullptr;
     loc_database* db = nullptr;
     FILE* file = nullptr;
 
     ~Database() {
         if (db)
-            loc_database_unref(db);
+            lib.loc_database_unref(db);
         if (file)
             std::fclose(file);
         if (ctx)
-            loc_unref(ctx);
+            lib.loc_unref(ctx);
     }
 
     // Empty when the file serves, else why not.
@@ -110,10 +166,12 @@ struct CountryLookup::Database {
         constexpr auto kHeader = sizeof(loc_database_magic) + sizeof(loc_database_header_v1);
         if (size_t(about.st_size) < kHeader)
             return "damaged (too short for a location database)";
-        if (loc_new(&ctx) != 0)
+        if (!lib.problem.empty())
+            return lib.problem;
+        if (lib.loc_new(&ctx) != 0)
             return "the location library could not start";
-        loc_set_log_fn(ctx, quiet);
-        if (loc_database_new(ctx, &db, file) != 0) {
+        lib.loc_set_log_fn(ctx, quiet);
+        if (lib.loc_database_new(ctx, &db, file) != 0) {
             db = nullptr;
             return "damaged or not a location database";
         }
@@ -123,27 +181,27 @@ struct CountryLookup::Database {
     std::string Country(const QHostAddress& address) const {
         const in6_addr where = libraryAddress(address);
         loc_network* network = nullptr;
-        if (loc_database_lookup(db, &where, &network) != 0 || !network)
+        if (lib.loc_database_lookup(db, &where, &network) != 0 || !network)
             return {};
-        const char* code = loc_network_get_country_code(network);
+        const char* code = lib.loc_network_get_country_code(network);
         std::string country = isCode(code) ? code : "";
-        loc_network_unref(network);
+        lib.loc_network_unref(network);
         return country;
     }
 
     std::string Name(const std::string& code) const {
         loc_country* country = nullptr;
-        if (loc_database_get_country(db, &country, code.c_str()) != 0 || !country)
+        if (lib.loc_database_get_country(db, &country, code.c_str()) != 0 || !country)
             return {};
-        const char* name = loc_country_get_name(country);
+        const char* name = lib.loc_country_get_name(country);
         std::string text = name ? name : "";
-        loc_country_unref(country);
+        lib.loc_country_unref(country);
         return text;
     }
 
     std::string Source() const {
-        const char* vendor = loc_database_get_vendor(db);
-        const char* licence = loc_database_get_license(db);
+        const char* vendor = lib.loc_database_get_vendor(db);
+        const char* licence = lib.loc_database_get_license(db);
         std::string text = vendor ? vendor : "";
         if (licence && *licence)
             text += (text.empty() ? "" : ", ") + std::string(licence);
