@@ -1,8 +1,8 @@
 #include "CountryFlags.h"
 
+#include "CountryLookup.h"
 #include "DosPath.h"
 
-#include <cctype>
 #include <utility>
 
 CountryFlags::CountryFlags(std::string folder)
@@ -16,9 +16,7 @@ const QImage& CountryFlags::Flag(const std::string& code) {
     if (const auto known = flags_.find(code); known != flags_.end())
         return known->second;
     QImage flag;
-    const bool usable = code.size() == 2 && std::isalpha(static_cast<unsigned char>(code[0])) &&
-                        std::isalpha(static_cast<unsigned char>(code[1]));
-    if (usable) {
+    if (IsCountryCode(code)) {
         const QString name = QString::fromLatin1(code.c_str()).toLower() + QStringLiteral(".png");
         const QString path = NativePath(folder_ + "\\" + name.toStdString());
         if (!flag.load(path, "PNG") || flag.size() != QSize(kWidth, kHeight))

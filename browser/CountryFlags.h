@@ -1,6 +1,7 @@
 #pragma once
 // The countries' flags, 16 by 11 pixels, from the "flags" folder of the suite ("de.png"
-// for DE). Each picture is read once, at its first use; a missing one is no flag.
+// for DE, the pictures' names in small letters). Each picture is read once, at its first use; a
+// missing one is no flag.
 #include <QImage>
 
 #include <string>

@@ -329,8 +329,9 @@ void c_Q3QueryLists::ClearAll() {
 void c_Q3QueryLists::sList_LinePrint(const std::string& TXT, PictureBox* PicBox, float MaxWidth,
                                      float X1, float Y1, int32_t LineNum) {
     if (X1 == sList.Geometry().ColLeft(0) + 2) {
-        DrawMarks(ServerOfLine(LineNum), MaxWidth, X1, Y1);
-        DrawFlag(ServerOfLine(LineNum), PicBox, X1, MaxWidth, Y1);
+        const int16_t s = ServerOfLine(LineNum);
+        DrawMarks(s, MaxWidth, X1, Y1);
+        DrawFlag(s, PicBox, X1, MaxWidth, Y1);
     }
     printCell(TXT, PicBox, MaxWidth, X1, Y1);
 }

@@ -1,5 +1,6 @@
 #include "Q3Criteria.h"
 
+#include "CountryLookup.h"
 #include "PatternMatch.h"
 #include "TextCase.h"
 #include "TextNumber.h"
@@ -46,8 +47,7 @@ std::string CountryCodes(std::string_view list) {
     std::string codes;
     std::string word;
     const auto take = [&] {
-        if (word.size() == 2 && std::isalpha(static_cast<unsigned char>(word[0])) &&
-            std::isalpha(static_cast<unsigned char>(word[1])))
+        if (word.size() == 2)
             codes.append(codes.empty() ? "" : " ").append(word);
         word.clear();
     };
@@ -136,7 +136,7 @@ bool Q3Criteria::Matches(const Q3::ServerRecord& server) const {
         return false;
     // A server of no known country is in none of the listed ones.
     return cCountry == kAny ||
-           (server.country.size() == 2 &&
+           (IsCountryCode(server.country) &&
             (" " + cCountry + " ").find(" " + server.country + " ") != std::string::npos);
 }
 

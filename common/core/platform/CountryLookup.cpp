@@ -51,11 +51,11 @@ QHostAddress plain(const QHostAddress& address) {
     return ipv4 ? QHostAddress(v4) : address;
 }
 
-bool isCode(const char* code) {
-    return code && std::strlen(code) == 2 && code[0] >= 'A' && code[0] <= 'Z' && code[1] >= 'A' &&
-           code[1] <= 'Z';
-}
 } // namespace
+
+bool IsCountryCode(std::string_view text) {
+    return text.size() == 2 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'A' && text[1] <= 'Z';
+}
 
 bool HasCountryPlace(const QHostAddress& given) {
     const QHostAddress address = plain(given);
@@ -98,8 +98,8 @@ struct LocationLibrary {
             return;
         }
         const auto find = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                dlsym(handle, name));
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
             if (!function)
                 problem = std::string("the location library lacks ") + name;
         };
@@ -184,7 +184,7 @@ struct CountryLookup::Database {
         if (lib.loc_database_lookup(db, &where, &network) != 0 || !network)
             return {};
         const char* code = lib.loc_network_get_country_code(network);
-        std::string country = isCode(code) ? code : "";
+        std::string country = code && IsCountryCode(code) ? code : "";
         lib.loc_network_unref(network);
         return country;
     }
@@ -262,7 +262,7 @@ std::string CountryLookup::Country(const QHostAddress& address) {
 }
 
 std::string CountryLookup::CountryName(const std::string& code) {
-    if (!isCode(code.c_str()) || !open())
+    if (!IsCountryCode(code) || !open())
         return {};
     return db_->Name(code);
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 class CountryLookup final {
 public:
@@ -51,6 +52,9 @@ private:
     bool tried_ = false;
     Report report_ = nullptr;
 };
+
+// Whether the text is a country code as the lookup gives them: two capital letters.
+bool IsCountryCode(std::string_view text);
 
 // False for addresses that no database places: loopback, private and shared networks,
 // link-local, unique-local, multicast, broadcast and unspecified ones.
