@@ -5,7 +5,7 @@
 // when the server is not installed (scripts/setup --peers) or no namespace can be made.
 #include "OpenArenaServer.h"
 #include "browser/BrowserFixture.h"
-#include "browser/PrivateNetwork.h"
+#include "PrivateNetwork.h"
 #include "f_RemoteConsole.h"
 
 #include <QApplication>

@@ -14,8 +14,6 @@
 
 #include <unistd.h>
 
-namespace browsertest {
-
 // addresses: "198.51.100.1/32", "2001:db8::1/128", ... put on lo.
 inline void RunInPrivateNetwork(const char* inside, const QStringList& addresses = {}) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -44,5 +42,3 @@ inline void RunInPrivateNetwork(const char* inside, const QStringList& addresses
     EXPECT_EQ(run.exitCode(), 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
-
-} // namespace browsertest
