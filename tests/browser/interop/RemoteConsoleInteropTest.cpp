@@ -4,8 +4,8 @@
 // says "Bad rconpassword." for a wrong password, and shows a long reply whole. Skipped
 // when the server is not installed (scripts/setup --peers) or no namespace can be made.
 #include "OpenArenaServer.h"
-#include "browser/BrowserFixture.h"
 #include "PrivateNetwork.h"
+#include "browser/BrowserFixture.h"
 #include "f_RemoteConsole.h"
 
 #include <QApplication>
