@@ -162,7 +162,8 @@ void c_Q3Query::GetNewServerList() {
 }
 
 void c_Q3Query::SubHeaderEdited(const std::string& subHeader) {
-    window_->tCriteria = Q3Criteria::FromSubHeader(criteria_.cGametype, subHeader);
+    window_->tCriteria =
+        Q3Criteria::FromSubHeader(criteria_.cGametype, subHeader, criteria_.cCountry);
     UpdateCriteria();
     Q3Buttons_->BAction.Click();
 }
@@ -330,6 +331,7 @@ void c_Q3Query::UpdateCriteria() {
     put(dialog.tModName, criteria_.cMod);
     put(dialog.tPing, std::to_string(criteria_.cPing));
     put(dialog.tIn, std::to_string(criteria_.cIn));
+    put(dialog.tCountry, criteria_.CountryText());
 }
 
 std::string c_Q3Query::StripQ3Chars(const std::string& text) {

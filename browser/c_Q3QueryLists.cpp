@@ -1,6 +1,7 @@
 #include "c_Q3QueryLists.h"
 
 #include "ApiDraw.h"
+#include "CountryLookup.h"
 #include "FavouriteServers.h"
 #include "FriendNames.h"
 #include "Q3Protocol.h"
@@ -75,10 +76,14 @@ const SettingLine kSettings[] = {
     {"Allow Voting:", [](const Q3::ServerRecord& s) { return Q3::YesNoText(s.allowVote); }},
 };
 constexpr int kGameTypeLine = 3;
+constexpr int kLocationLine = 6;
 constexpr int kAlwaysShown = 2;
 // "Humans:" follows "Game Type:"; its keys come after the others'.
 constexpr int kHumansKey = 2 * int(std::size(kSettings));
 constexpr int kFoundKey = kHumansKey + 2; // where a server was found, after "Port:"
+// "Country:" follows "Location:", its keys after those of "Found on:".
+constexpr int kCountryKey = kFoundKey + 2;
+constexpr float kFlagStep = CountryFlags::kWidth + 3; // the flag's room left of the name
 
 std::string firstColumn(const std::string& line) {
     return line.substr(0, line.find('\\'));
@@ -294,6 +299,8 @@ void c_Q3QueryLists::FillSettings(int16_t server) {
                 oList.AddItem("Found on:", std::to_string(kFoundKey));
                 oList.AddItem(" Local network", std::to_string(kFoundKey + 1));
             }
+            if (&line == &kSettings[kLocationLine])
+                AddCountry(record.country);
         }
     }
     oList.Refresh();
@@ -315,6 +322,16 @@ void c_Q3QueryLists::AddHumans(int16_t server) {
     oList.AddItem(" " + std::to_string(*humans), std::to_string(kHumansKey + 1));
 }
 
+// The country's name as the location database gives it, with the code a filter takes.
+void c_Q3QueryLists::AddCountry(const std::string& code) {
+    if (code.empty())
+        return;
+    const std::string name = net_.Countries().CountryName(code);
+    oList.AddItem("Country:", std::to_string(kCountryKey));
+    oList.AddItem(" " + (name.empty() ? code : name + " (" + code + ")"),
+                  std::to_string(kCountryKey + 1));
+}
+
 void c_Q3QueryLists::ClearAll() {
     hidden_.clear();
     rowsComplete_ = true;
@@ -326,9 +343,26 @@ void c_Q3QueryLists::ClearAll() {
 
 void c_Q3QueryLists::sList_LinePrint(const std::string& TXT, PictureBox* PicBox, float MaxWidth,
                                      float X1, float Y1, int32_t LineNum) {
-    if (X1 == sList.Geometry().ColLeft(0) + 2)
-        DrawMarks(ServerOfLine(LineNum), MaxWidth, X1, Y1);
+    if (X1 == sList.Geometry().ColLeft(0) + 2) {
+        const int16_t s = ServerOfLine(LineNum);
+        DrawMarks(s, MaxWidth, X1, Y1);
+        DrawFlag(s, PicBox, X1, MaxWidth, Y1);
+    }
     printCell(TXT, PicBox, MaxWidth, X1, Y1);
+}
+
+// The flag of a server's country at the left end of the name cell; the name moves right.
+// Servers of no known country keep the whole cell.
+void c_Q3QueryLists::DrawFlag(int16_t s, PictureBox* box, float& X1, float& MaxWidth, float Y1) {
+    if (s < 0 || net_.Server(s).country.empty() || MaxWidth < 2 * kFlagStep)
+        return;
+    const QImage& flag = flags_.Flag(net_.Server(s).country);
+    const float y = std::floor(Y1 + (sList.Geometry().RowHeight - CountryFlags::kHeight) / 2);
+    if (box && !flag.isNull())
+        box->PaintPicture(flag, X1, y, CountryFlags::kWidth, CountryFlags::kHeight, 0, 0,
+                          CountryFlags::kWidth, CountryFlags::kHeight);
+    X1 += kFlagStep;
+    MaxWidth -= kFlagStep;
 }
 
 // The marks of a favourite, of a server with a friend on it and of one on the local

@@ -3,6 +3,7 @@
 // players and the settings of the selected server. Prints their cells, refills the
 // detail lists when the selection changes, sorts on a header click and redraws the
 // server list on every tick of the refresh timer.
+#include "CountryFlags.h"
 #include "c_PicList.h"
 
 #include <QObject>
@@ -55,6 +56,8 @@ public:
     // Refills the players and settings lists when sListChanged is set.
     void CheckUpdates();
     void ClearAll();
+    // Where the flags are drawn from: the suite's own unless a test says otherwise.
+    void UseFlags(const std::string& folder) { flags_ = CountryFlags(folder); }
     // The server the selected line of the server list names; -1 when there is none.
     int16_t SelectedServer();
 
@@ -104,10 +107,12 @@ private:
     void FillPlayers(int16_t server);
     void FillSettings(int16_t server);
     void AddHumans(int16_t server);
+    void AddCountry(const std::string& code);
     int16_t ServerOfLine(int32_t LineNum) const;
     bool Shown(int16_t s) const;
     void RebuildRows(const std::vector<int16_t>& servers);
     void DrawMarks(int16_t s, float& MaxWidth, float X1, float Y1);
+    void DrawFlag(int16_t s, PictureBox* box, float& X1, float& MaxWidth, float Y1);
 
     std::vector<int16_t> hidden_; // rows kept aside while only favourites show
     bool rowsComplete_ = true;
@@ -118,4 +123,5 @@ private:
     c_PicLabel& status_;
     const FavouriteServers& favourites_;
     const FriendNames& friends_;
+    CountryFlags flags_{CountryFlags::SuiteFolder()};
 };

@@ -27,6 +27,8 @@ f_Criteria::f_Criteria() {
     tMapName = new QLineEdit(this);
     tModName = new QLineEdit(this);
     tServerName = new QLineEdit(this);
+    tCountry = new QLineEdit(this);
+    tCountry->setToolTip(QStringLiteral("Two-letter country codes such as DE FR, or Any"));
     cGameTypes = new QPushButton(QStringLiteral("X"), this);
     cMapNames = new QPushButton(QStringLiteral("X"), this);
     cModNames = new QPushButton(QStringLiteral("X"), this);
@@ -53,7 +55,9 @@ f_Criteria::f_Criteria() {
     grid->addWidget(cModNames, 3, 4, Qt::AlignLeft);
     grid->addWidget(labelFor("&ServerName:", tServerName), 4, 0);
     grid->addWidget(tServerName, 4, 1, 1, 4);
-    grid->addWidget(cmdDone, 5, 0, 1, 5, Qt::AlignHCenter);
+    grid->addWidget(labelFor("&Country:", tCountry), 5, 0);
+    grid->addWidget(tCountry, 5, 1, 1, 4);
+    grid->addWidget(cmdDone, 6, 0, 1, 5, Qt::AlignHCenter);
 
     mnuGametypes = makeMenu(tGameType, {{"Capture The Flag", "CTF"},
                                         {"Free For All", "FFA"},
@@ -101,6 +105,7 @@ void f_Criteria::cmdDone_Click() {
         tGameType->setText(QStringLiteral("Any"));
     const auto text = [](const QLineEdit* box) { return fromQString(box->text()); };
     Q_EMIT CriteriaWritten(Q3Criteria::WrittenForm(text(tGameType), text(tServerName), text(tPing),
-                                                   text(tIn), text(tModName), text(tMapName)));
+                                                   text(tIn), text(tModName), text(tMapName),
+                                                   text(tCountry)));
     hide();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The search-criteria dialog: six text boxes, pop-up menus of common values and
+// The search-criteria dialog: seven text boxes, pop-up menus of common values and
 // "&Done", which reports the criteria text written and hides the dialog.
 #include <QDialog>
 
@@ -25,6 +25,7 @@ public:
     QLineEdit* tMapName;
     QLineEdit* tModName;
     QLineEdit* tServerName;
+    QLineEdit* tCountry; // country codes, "Any" for all
     QPushButton* cGameTypes;
     QPushButton* cMapNames;
     QPushButton* cModNames;

@@ -1,5 +1,6 @@
 #include "f_Q3Network.h"
 
+#include "CountryLookup.h"
 #include "MasterList.h"
 #include "ModelessRun.h"
 #include "QueryOptions.h"
@@ -28,9 +29,11 @@ f_Q3Network::f_Q3Network(QWidget* parent)
     , cUseIPv6(new QCheckBox(QStringLiteral("Use IP&v6"), this))
     , cLan(new QCheckBox(QStringLiteral("&Look for servers on the local network"), this))
     , tLanPorts(new QLineEdit(this))
+    , tCountryDatabase(new QLineEdit(this))
+    , lCountryState(new QLabel(this))
     , cmdDone(new QPushButton(QStringLiteral("&Done"), this)) {
     setWindowTitle(QStringLiteral("Q3 Network Settings"));
-    setFixedSize(460, 250);
+    setFixedSize(460, 318);
     label(this, QStringLiteral("Query Timeout:"), {12, 14, 160, 22});
     tQueryTimeout->setGeometry(176, 14, 56, 22);
     label(this, QStringLiteral("Milliseconds.."), {238, 14, 84, 22});
@@ -45,7 +48,12 @@ f_Q3Network::f_Q3Network(QWidget* parent)
     label(this, QStringLiteral("Local network &ports:"), {30, 184, 142, 22})->setBuddy(tLanPorts);
     tLanPorts->setGeometry(176, 184, 100, 22);
     connect(cLan, &QCheckBox::toggled, tLanPorts, &QLineEdit::setEnabled);
-    cmdDone->setGeometry(190, 216, 80, 26);
+    label(this, QStringLiteral("Lo&cation database (the servers' countries):"), {12, 214, 436, 22})
+        ->setBuddy(tCountryDatabase);
+    tCountryDatabase->setGeometry(12, 236, 436, 22);
+    lCountryState->setTextFormat(Qt::PlainText);
+    lCountryState->setGeometry(12, 260, 436, 22);
+    cmdDone->setGeometry(190, 286, 80, 26);
     cmdDone->setDefault(true);
     connect(cmdDone, &QPushButton::clicked, this, &f_Q3Network::cmdDone_Click);
 }
@@ -60,6 +68,8 @@ void f_Q3Network::Run() {
     shownLan_ = cLan->isChecked();
     shownLanPorts_ = tLanPorts->text();
     shownIPv6_ = cUseIPv6->isChecked();
+    shownCountryDatabase_ = tCountryDatabase->text();
+    ShowCountryState();
     ShowUntilHidden(*this);
     if (!done_)
         return;
@@ -69,6 +79,16 @@ void f_Q3Network::Run() {
     WriteSetting(Setting::kLanSearch, cLan->isChecked() ? "1" : "0");
     WriteSetting(Setting::kLanPorts, fromQString(tLanPorts->text()));
     WriteSetting(Setting::kUseIPv6, cUseIPv6->isChecked() ? "1" : "0");
+    const std::string database = fromQString(tCountryDatabase->text().trimmed());
+    WriteSetting(Setting::kCountryDatabase, database);
+    CountryLookup::Shared().SetPath(database);
+}
+
+void f_Q3Network::ShowCountryState() {
+    CountryLookup& countries = CountryLookup::Shared();
+    lCountryState->setText(countries.Serving()
+                               ? QStringLiteral("In use: ") + toQString(countries.Path())
+                               : QStringLiteral("No countries: ") + toQString(countries.Problem()));
 }
 
 void f_Q3Network::LoadSettings() {
@@ -79,6 +99,7 @@ void f_Q3Network::LoadSettings() {
     tLanPorts->setText(toQString(ReadSetting(Setting::kLanPorts)));
     tLanPorts->setEnabled(cLan->isChecked());
     cUseIPv6->setChecked(ReadWholeSetting(Setting::kUseIPv6, 0, 1) == 1);
+    tCountryDatabase->setText(toQString(ReadSetting(Setting::kCountryDatabase)));
 }
 
 void f_Q3Network::cmdDone_Click() {
@@ -93,5 +114,6 @@ void f_Q3Network::reject() {
     cLan->setChecked(shownLan_);
     tLanPorts->setText(shownLanPorts_);
     cUseIPv6->setChecked(shownIPv6_);
+    tCountryDatabase->setText(shownCountryDatabase_);
     hide();
 }

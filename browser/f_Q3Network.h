@@ -1,9 +1,11 @@
 #pragma once
 // The network settings dialog: the query time-out, the number of queries at a time, the
-// master servers asked, the search of the local network and whether IPv6 is used.
+// master servers asked, the search of the local network, whether IPv6 is used, and the
+// location database the servers' countries come from.
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -27,6 +29,8 @@ public:
     QCheckBox* cUseIPv6;
     QCheckBox* cLan;
     QLineEdit* tLanPorts; // "first-last" or one port
+    QLineEdit* tCountryDatabase;
+    QLabel* lCountryState; // whether that database serves, or why not
     QPushButton* cmdDone;
 
 public Q_SLOTS:
@@ -41,4 +45,7 @@ private:
     bool shownLan_ = true;
     QString shownLanPorts_;
     bool shownIPv6_ = true;
+    QString shownCountryDatabase_;
+
+    void ShowCountryState();
 };

@@ -1,6 +1,7 @@
 #include "f_Q3Query.h"
 
 #include "ApiDraw.h"
+#include "CountryLookup.h"
 #include "Dialogs.h"
 #include "DrawnControl.h"
 #include "KeyboardBox.h"
@@ -335,8 +336,12 @@ void f_Q3Query::mnuFindQ3_Click() {
 }
 
 void f_Q3Query::mnuAbout_Click() {
-    Dialogs::current().MessageBox("FragWatch\r\nFinds a game server to play on.",
-                                  QueryActions::kTitle, MsgIcon::Information);
+    std::string text = "FragWatch\r\nFinds a game server to play on.\r\n\r\n";
+    const std::string source = CountryLookup::Shared().Source();
+    text += "The servers' countries come from the location database on this computer" +
+            (source.empty() ? std::string(".") : " (" + source + ").") + "\r\n";
+    text += "Flags: public domain pictures by Mark James.";
+    Dialogs::current().MessageBox(text, QueryActions::kTitle, MsgIcon::Information);
 }
 
 void f_Q3Query::closeEvent(QCloseEvent* event) {

@@ -23,6 +23,7 @@ install(CODE [[
 install(TARGETS FragWatch Playdeck Updater fwquery RUNTIME DESTINATION ${SUITE_INSTALL_DIR})
 install(FILES ${SUITE_DIR}/sBar.bmp ${SUITE_DIR}/PDeck.bmp DESTINATION ${SUITE_INSTALL_DIR})
 install(FILES ${SUITE_DIR}/Games.ini DESTINATION ${SUITE_INSTALL_DIR})
+install(DIRECTORY ${SUITE_DIR}/flags DESTINATION ${SUITE_INSTALL_DIR} OPTIONAL)
 install(FILES ${SUITE_DIR}/images/ButRound.bmp ${SUITE_DIR}/images/ButWin.bmp
   DESTINATION ${SUITE_INSTALL_DIR}/images)
 

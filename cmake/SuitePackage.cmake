@@ -60,9 +60,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SUITE_WEBSITE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The windows name "Arial" and "Times New Roman"; these faces have their metrics.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "openarena, wine")
+# The windows name "Arial" and "Times New Roman"; these faces have their metrics. The
+# servers' countries come from the system's location database, kept current by "location",
+# through its library, which the programs load when they first place a server.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, libloc1, libloc-database")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "openarena, wine, location")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "server browser and launcher for Quake III engine games")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

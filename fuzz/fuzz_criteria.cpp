@@ -1,4 +1,4 @@
-// The criteria text: any text reads into the six fields without fault, the same text
+// The criteria text: any text reads into the fields without fault, the same text
 // always gives the same fields, and any server record can be matched against them.
 #include "FuzzSupport.h"
 #include "Q3Criteria.h"
@@ -11,7 +11,7 @@
 namespace {
 bool sameFields(const Q3Criteria& a, const Q3Criteria& b) {
     return a.cGametype == b.cGametype && a.cName == b.cName && a.cMod == b.cMod &&
-           a.cMap == b.cMap && a.cPing == b.cPing && a.cIn == b.cIn;
+           a.cMap == b.cMap && a.cPing == b.cPing && a.cIn == b.cIn && a.cCountry == b.cCountry;
 }
 } // namespace
 

@@ -1,11 +1,13 @@
 #include "Q3Criteria.h"
 
+#include "CountryLookup.h"
 #include "PatternMatch.h"
 #include "TextCase.h"
 #include "TextNumber.h"
 #include "c_Q3Net.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -23,6 +25,10 @@ void endInStar(std::string& field) {
         field += '*';
 }
 
+bool isAny(std::string_view text) {
+    return text.empty() || text == kAny || EqualsNoCase(text, "Any");
+}
+
 bool patternPasses(const std::string& property, const std::string& pattern) {
     return pattern == kAny || PatternMatch(property, pattern);
 }
@@ -37,7 +43,26 @@ int16_t CriteriaNumber(std::string_view value) {
                                                    std::numeric_limits<int16_t>::max()));
 }
 
+std::string CountryCodes(std::string_view list) {
+    std::string codes;
+    std::string word;
+    const auto take = [&] {
+        if (word.size() == 2)
+            codes.append(codes.empty() ? "" : " ").append(word);
+        word.clear();
+    };
+    for (const char c : list) {
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        else
+            take();
+    }
+    take();
+    return codes.empty() || isAny(TrimBlanks(list)) ? std::string(kAny) : codes;
+}
+
 void Q3Criteria::Parse(std::string_view text) {
+    cCountry = kAny;
     std::string relations(text);
     std::replace(relations.begin(), relations.end(), '<', '=');
     std::replace(relations.begin(), relations.end(), '>', '=');
@@ -60,6 +85,8 @@ void Q3Criteria::Parse(std::string_view text) {
             cPing = CriteriaNumber(value);
         else if (EqualsNoCase(key, "In"))
             cIn = CriteriaNumber(value);
+        else if (EqualsNoCase(key, "Country"))
+            cCountry = CountryCodes(value);
     }
     for (std::string* field : {&cName, &cMap, &cGametype, &cMod})
         anyToStar(*field);
@@ -74,17 +101,25 @@ std::string Q3Criteria::SubHeaderText() const {
 
 std::string Q3Criteria::WrittenForm(std::string_view gameType, std::string_view name,
                                     std::string_view ping, std::string_view in,
-                                    std::string_view mod, std::string_view map) {
+                                    std::string_view mod, std::string_view map,
+                                    std::string_view country) {
     std::string text = "GameType=";
     text.append(gameType).append(",Name=").append(name).append(",Ping<").append(ping);
     text.append(",In>").append(in).append(",Mod=").append(mod).append(",Map=").append(map);
+    if (!isAny(TrimBlanks(country)))
+        text.append(",Country=").append(country);
     return text;
 }
 
-std::string Q3Criteria::FromSubHeader(std::string_view gameType, std::string_view subHeader) {
+std::string Q3Criteria::FromSubHeader(std::string_view gameType, std::string_view subHeader,
+                                      std::string_view country) {
     std::vector<std::string_view> fields = SplitText(subHeader, '\\');
     fields.resize(std::max<size_t>(fields.size(), 5));
-    return WrittenForm(gameType, fields[0], fields[1], fields[2], fields[3], fields[4]);
+    return WrittenForm(gameType, fields[0], fields[1], fields[2], fields[3], fields[4], country);
+}
+
+std::string Q3Criteria::CountryText() const {
+    return cCountry == kAny ? "Any" : cCountry;
 }
 
 bool Q3Criteria::Matches(const Q3::ServerRecord& server) const {
@@ -97,7 +132,12 @@ bool Q3Criteria::Matches(const Q3::ServerRecord& server) const {
         return false;
     if (cMod != kAny && !ModMatches(server.mod, cMod))
         return false;
-    return patternPasses(server.map, cMap);
+    if (!patternPasses(server.map, cMap))
+        return false;
+    // A server of no known country is in none of the listed ones.
+    return cCountry == kAny ||
+           (IsCountryCode(server.country) &&
+            (" " + cCountry + " ").find(" " + server.country + " ") != std::string::npos);
 }
 
 bool Q3Criteria::Matches(const c_Q3Net& net, int16_t server) const {

@@ -55,6 +55,9 @@ struct ServerRecord {
     std::string gameStartup;
     std::optional<bool> allowDownload;
     std::optional<bool> allowVote;
+    // Where the address is: a two-letter code in capitals, empty when unknown. Looked up
+    // locally, never saved with the table.
+    std::string country;
     // The latest reply's info line, as sent: one text rather than a string a key keeps a
     // big table small.
     std::string info;

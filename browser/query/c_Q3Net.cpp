@@ -1,4 +1,5 @@
 #include "c_Q3Net.h"
+#include "CountryLookup.h"
 
 #include "DatagramPort.h"
 #include "Dialogs.h"
@@ -53,6 +54,7 @@ const Q3::ServerRecord& noServer() {
 c_Q3Net::c_Q3Net(QObject* parent, Clock& clock)
     : QObject(parent)
     , clock_(clock)
+    , countries_(&CountryLookup::Shared())
     , Sock_(std::make_unique<QuerySock>(clock))
     , pacer_(std::make_unique<SendPacer>(clock, [this] { QueryNext(); }))
     , listFile_(StateFolder(AppPath()) + "\\slist.txt")
@@ -467,6 +469,7 @@ bool c_Q3Net::TakeStatus(int16_t i, int64_t s) {
         Q3::ParseStatusReply(data, std::to_string(options_.protocol),
                              static_cast<int64_t>(std::floor(Sock_->Ping(i))), record);
     if (taken) {
+        record.country = countries_->Country(record.address.host);
         const std::string key = record.address.Text();
         if (Q3::TextNumber(record.Key("g_needpass")) == 1)
             passwordServers_.insert(key);
@@ -586,6 +589,7 @@ void c_Q3Net::LoadServerList() {
             row[size_t(p)] = std::move(table.rows[size_t(p)][size_t(s)]);
         Servers.push_back(Q3::FromSavedRow(row));
         Servers.back().players = "Refresh List to See\n";
+        Servers.back().country = countries_->Country(Servers.back().address.host);
     }
     ServerCount_ = static_cast<int16_t>(std::clamp<int32_t>(upper, 0, kMaxServers));
     GrowTable(ServerCount_);

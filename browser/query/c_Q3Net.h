@@ -22,6 +22,7 @@
 #include <unordered_set>
 #include <vector>
 
+class CountryLookup;
 class LanDiscovery;
 class MasterLookup;
 class QHostAddress;
@@ -92,6 +93,10 @@ public:
     bool QueryOne(int16_t s);
     // Queries the servers of the table without asking the master.
     void QueryKnownServers();
+
+    // Where the servers' countries come from: the shared lookup unless a test gives one.
+    void setCountryLookup(CountryLookup& countries) { countries_ = &countries; }
+    CountryLookup& Countries() const { return *countries_; }
 
     int16_t NextServer() const { return NextServer_; }
     int16_t InFlight() const { return InFlight_; }
@@ -184,6 +189,7 @@ private:
     int16_t NextServer_ = 0;
     int16_t InFlight_ = 0;
     Clock& clock_;
+    CountryLookup* countries_;
     std::unique_ptr<QuerySock> Sock_;
     // A status query in flight, by socket index: a lost request or reply costs the
     // server nothing while one more request can go out before the time-out.

@@ -5,12 +5,16 @@
 #include "f_Q3Find.h"
 #include "f_Q3Network.h"
 
+#include "CountryLookup.h"
+#include "LocationDatabase.h"
+
 #include "DosPath.h"
 #include "SettingKeys.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -290,6 +294,43 @@ TEST_F(GameLocation, NetworkDialogStoresOnDoneAndKeepsTheOldValuesWhenClosed) {
     EXPECT_EQ(setting(Setting::kQueryTimeOut), "750x");
     EXPECT_EQ(setting(Setting::kLanSearch), "0");
     EXPECT_EQ(setting(Setting::kUseIPv6), "0");
+}
+
+// The location database: the dialog shows the one in use or why there is none, and "&Done"
+// makes the browser read the countries from the path typed. The dialog is saved as
+// build/render/network-settings.png to be looked at.
+TEST_F(GameLocation, NetworkDialogChoosesTheLocationDatabase) {
+    const std::string database = root.filePath(QStringLiteral("location.db")).toStdString();
+    std::string why;
+    if (!WriteStandardLocationDatabase(database, &why))
+        GTEST_SKIP() << why;
+    const std::string missing = root.filePath(QStringLiteral("none.db")).toStdString();
+    WriteSetting(Setting::kCountryDatabase, missing);
+    CountryLookup::Shared().SetPath(missing);
+    CountryLookup::Shared().SetReport([](const std::string&) {});
+    f_Q3Network dialog;
+    dialog.LoadSettings();
+    EXPECT_EQ(dialog.tCountryDatabase->text().toStdString(), missing);
+    whenShown(dialog, [&] {
+        EXPECT_TRUE(dialog.lCountryState->text().startsWith(QStringLiteral("No countries: ") +
+                                                            QString::fromStdString(missing)))
+            << dialog.lCountryState->text().toStdString();
+        replaceText(dialog.tCountryDatabase, QString::fromStdString(database));
+        QTest::mouseClick(dialog.cmdDone, Qt::LeftButton);
+    });
+    dialog.Run();
+    EXPECT_EQ(setting(Setting::kCountryDatabase), database);
+    EXPECT_EQ(CountryLookup::Shared().Country(QHostAddress(QStringLiteral("198.51.100.9"))), "DE");
+    whenShown(dialog, [&] {
+        EXPECT_EQ(dialog.lCountryState->text().toStdString(), "In use: " + database);
+        QDir().mkpath(QStringLiteral(SUITE_BUILD_DIR "/render"));
+        dialog.grab().save(QStringLiteral(SUITE_BUILD_DIR "/render/network-settings.png"));
+        replaceText(dialog.tCountryDatabase, QStringLiteral("elsewhere.db"));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    dialog.Run();
+    EXPECT_EQ(dialog.tCountryDatabase->text().toStdString(), database);
+    EXPECT_EQ(CountryLookup::Shared().Path(), database);
 }
 
 // The set-up dialog proposes the first installed game: its program, its protocol and, for

@@ -24,6 +24,7 @@ for program in FragWatch Playdeck; do
   fi
 done
 [[ ! -e "$build/suite/Games.ini" || -e "$suite/Games.ini" ]] || fail "missing Games.ini"
+[[ ! -e "$build/suite/flags/de.png" || -e "$suite/flags/de.png" ]] || fail "missing the flags"
 grep -qx "Exec=$prefix/bin/fragwatch %u" "$prefix/share/applications/fragwatch.desktop" ||
   fail "the FragWatch entry does not start the installed command"
 if command -v desktop-file-validate >/dev/null; then

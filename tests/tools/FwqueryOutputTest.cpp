@@ -36,11 +36,14 @@ TEST(FwqueryOutput, TextLinesKeepTheirColumns) {
     // The code page's e acute, a tab and a control character in the name; colour codes.
     const Q3::ServerRecord s =
         server("^1Caf\xE9\tBar\x01", "12", "2", "3 50 \"^2a\"b\"\n0 0 \"Sarge\"\n");
-    EXPECT_EQ(ServerLine(s), "127.0.4.5:32000\t12\t2/16\tCTF\tbaseoa\toa_ctf2\tCaf\xC3\xA9 Bar ");
+    EXPECT_EQ(ServerLine(s), "127.0.4.5:32000\t12\t2/16\tCTF\tbaseoa\toa_ctf2\tCaf\xC3\xA9 Bar \t");
     EXPECT_EQ(PlayerLinesText(s), "\t3\t50\ta\"b\n\t0\t0\tSarge\n");
     EXPECT_EQ(TextOutput({s, s}, false), ServerLine(s) + "\n" + ServerLine(s) + "\n");
     EXPECT_EQ(TextOutput({s}, true), ServerLine(s) + "\n" + PlayerLinesText(s));
     EXPECT_EQ(TextOutput({}, true), "");
+    Q3::ServerRecord placed = s;
+    placed.country = "DE";
+    EXPECT_EQ(ServerLine(placed), ServerLine(s) + "DE");
 }
 
 TEST(FwqueryOutput, JsonNumbersNullsAndPlainNames) {
@@ -61,6 +64,9 @@ TEST(FwqueryOutput, JsonNumbersNullsAndPlainNames) {
     EXPECT_EQ(player[QStringLiteral("ping")].toInt(), 40);
     EXPECT_EQ(player[QStringLiteral("name_plain")].toString(), QStringLiteral("Bot"));
     EXPECT_EQ(JsonOutput({}), "[\n]\n");
+    EXPECT_TRUE(o[QStringLiteral("country")].isNull());
+    s.country = "FR";
+    EXPECT_EQ(ServerJson(s)[QStringLiteral("country")].toString(), QStringLiteral("FR"));
 }
 
 TEST(FwqueryOutput, SortsKeepTheTableOrderAmongEquals) {

@@ -1,6 +1,9 @@
 // fwquery end to end: a fleet and a master of the test network in this process, fwquery
 // as a child process.
 #include "EventWait.h"
+#include "LocationDatabase.h"
+#include "PrivateNetwork.h"
+#include "SettingKeys.h"
 #include "TestFleet.h"
 #include "TestMaster.h"
 
@@ -79,8 +82,9 @@ TEST(Fwquery, ThroughTheMasterAsLines) {
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 29);
     const QStringList fields = lines[0].split(QLatin1Char('\t'));
-    ASSERT_EQ(fields.size(), 7);
+    ASSERT_EQ(fields.size(), 8);
     EXPECT_EQ(fields[0], QStringLiteral("127.0.4.1:32000"));
+    EXPECT_EQ(fields[7], QString()); // a loopback server has no country
     EXPECT_EQ(fields[2], QStringLiteral("2/16"));
     EXPECT_EQ(fields[3], QStringLiteral("CTF"));
     EXPECT_EQ(fields[4], QStringLiteral("baseoa"));
@@ -243,7 +247,7 @@ TEST(Fwquery, TextLinesForScripts) {
             EXPECT_EQ(fields.size(), 4) << line.toStdString(); // -, score, ping, name
             continue;
         }
-        ASSERT_EQ(fields.size(), 7) << line.toStdString();
+        ASSERT_EQ(fields.size(), 8) << line.toStdString();
         names << fields[6];
     }
     EXPECT_EQ(names, (QStringList{QStringLiteral("alpha"), QStringLiteral("Bravo"),
@@ -257,8 +261,8 @@ TEST(Fwquery, TextLinesForScripts) {
         const char* text;
         const char* last; // the one server that passes
     };
-    for (const Case& c :
-         {Case{"GameType=FFA, Name=Any, Mod=base", "\tBravo\n"}, Case{"Name=Br*", "\tBravo\n"}}) {
+    for (const Case& c : {Case{"GameType=FFA, Name=Any, Mod=base", "\tBravo\t\n"},
+                          Case{"Name=Br*", "\tBravo\t\n"}}) {
         SCOPED_TRACE(c.text);
         run = fwquery(common +
                       QStringList{QStringLiteral("--criteria"), QString::fromLatin1(c.text)});
@@ -376,4 +380,68 @@ TEST(Fwquery, NoIPv6OnTheMachineCostsNoWait) {
         GTEST_SKIP() << err.toStdString();
     EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
     EXPECT_TRUE(err.contains(QLatin1String("0 of 2 servers answered"))) << err.toStdString();
+}
+
+// Servers in the documentation ranges, inside a network namespace of the test's own, placed
+// by a location database the test writes: the code as the lines' last column and in JSON,
+// and the Country criterion.
+TEST(Fwquery, CountriesOfServersInAPrivateNetwork) {
+    const char* const inside = "SUITE_FWQUERY_COUNTRY_INSIDE";
+    if (!qEnvironmentVariableIsSet(inside)) {
+        RunInPrivateNetwork(inside, {QStringLiteral("198.51.100.1/32")});
+        return;
+    }
+    FleetFile f("198.51.100.1", 1);
+    ASSERT_TRUE(f.started);
+    TestFleet local;
+    FleetOptions fo;
+    fo.address = "127.0.144.2";
+    fo.firstPort = 32000;
+    fo.count = 1;
+    std::string why;
+    ASSERT_TRUE(local.start(fo, &why)) << why;
+    QFile list(f.path());
+    ASSERT_TRUE(list.open(QIODevice::Append));
+    list.write("127.0.144.2:32000\n");
+    list.close();
+    const std::string database = f.dir.filePath(QStringLiteral("location.db")).toStdString();
+    if (!WriteStandardLocationDatabase(database, &why))
+        GTEST_SKIP() << why;
+    WriteSetting(Setting::kCountryDatabase, database);
+    const QStringList common = {QStringLiteral("--servers"),  f.path(),
+                                QStringLiteral("--protocol"), QStringLiteral("71"),
+                                QStringLiteral("--sort"),     QStringLiteral("ping")};
+
+    ToolRun run = fwquery(common);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList countries;
+    for (const QString& line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        countries << line.section(QLatin1Char('\t'), 0, 0) + QLatin1Char('=') +
+                         line.section(QLatin1Char('\t'), 7, 7);
+    countries.sort();
+    EXPECT_EQ(countries, (QStringList{QStringLiteral("127.0.144.2:32000="),
+                                      QStringLiteral("198.51.100.1:32000=DE")}));
+
+    run = fwquery(common + QStringList{QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const QJsonValue& server : QJsonDocument::fromJson(run.out.toUtf8()).array()) {
+        const QJsonObject o = server.toObject();
+        const QJsonValue country = o[QStringLiteral("country")];
+        if (o[QStringLiteral("address")].toString() == QStringLiteral("198.51.100.1"))
+            EXPECT_EQ(country.toString(), QStringLiteral("DE"));
+        else
+            EXPECT_TRUE(country.isNull());
+    }
+
+    struct Case {
+        const char* criteria;
+        int lines;
+    };
+    for (const Case& c :
+         {Case{"Country=de us", 1}, Case{"Country=FR", 0}, Case{"Country=Any", 2}}) {
+        run = fwquery(common +
+                      QStringList{QStringLiteral("--criteria"), QString::fromLatin1(c.criteria)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out.count(QLatin1Char('\n')), c.lines) << c.criteria;
+    }
 }

@@ -34,8 +34,8 @@ const QString kIPv6 = QStringLiteral("ipv6");
 QCommandLineOption setUp(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral(
         "Refreshes the game-server list like FragWatch and prints every server that answered:\n"
-        "address:port, ping, players/slots, game type, mod, map and name, tab-separated\n"
-        "(UTF-8), or JSON."));
+        "address:port, ping, players/slots, game type, mod, map, name and country code,\n"
+        "tab-separated (UTF-8), or JSON."));
     const QCommandLineOption help = parser.addHelpOption();
     const QueryOptions defaults = FwqueryOptions().query;
     parser.addOptions({

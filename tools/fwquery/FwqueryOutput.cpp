@@ -55,7 +55,8 @@ std::string ServerLine(const Q3::ServerRecord& server) {
     return plainField(server.address.Text()) + "\t" + Q3::NumberText(server.ping) + "\t" +
            Q3::NumberText(server.playerCount) + "/" + Q3::NumberText(server.publicSlots) + "\t" +
            plainField(server.gameType) + "\t" + plainField(server.mod) + "\t" +
-           plainField(server.map) + "\t" + plainField(Q3::StripColourCodes(server.name));
+           plainField(server.map) + "\t" + plainField(Q3::StripColourCodes(server.name)) + "\t" +
+           server.country;
 }
 
 std::string PlayerLinesText(const Q3::ServerRecord& server) {
@@ -90,6 +91,9 @@ QJsonObject ServerJson(const Q3::ServerRecord& server) {
     o.insert(QStringLiteral("slots"), jsonNumber(server.publicSlots));
     o.insert(QStringLiteral("private_slots"), jsonNumber(server.privateSlots));
     o.insert(QStringLiteral("protocol"), jsonNumber(server.protocol));
+    o.insert(QStringLiteral("country"), server.country.empty()
+                                            ? QJsonValue(QJsonValue::Null)
+                                            : QJsonValue(toQString(server.country)));
     o.insert(QStringLiteral("player_lines"), playersJson(server.PlayerText()));
     return o;
 }

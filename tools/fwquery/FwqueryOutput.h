@@ -14,16 +14,17 @@
 // The servers to print, as they stand in the table: a run's records are big, so no copies.
 using ServerRefs = std::vector<std::reference_wrapper<const Q3::ServerRecord>>;
 
-// address:port, ping, players/slots, game type, mod, map and the name without colour
-// codes, tab-separated, in UTF-8; tabs and control characters in fields become blanks,
-// so a line always has exactly its columns. No line end.
+// address:port, ping, players/slots, game type, mod, map, the name without colour codes
+// and the country code (empty when unknown), tab-separated, in UTF-8; tabs and control characters
+// in fields become blanks, so a line always has exactly its columns. No line end.
 std::string ServerLine(const Q3::ServerRecord& server);
 // The server's players, a line each: an empty first column, score, ping, plain name.
 std::string PlayerLinesText(const Q3::ServerRecord& server);
 // Every server's line, each with its players under it when withPlayers is set.
 std::string TextOutput(const ServerRefs& servers, bool withPlayers);
 
-// Numbers as numbers, null where the server sent none; names also without colour codes.
+// Numbers as numbers, null where the server sent none (and for an unknown country); names
+// also without colour codes.
 QJsonObject ServerJson(const Q3::ServerRecord& server);
 // An indented JSON array of the servers.
 std::string JsonOutput(const ServerRefs& servers);

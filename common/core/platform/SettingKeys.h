@@ -49,6 +49,9 @@ inline constexpr SettingKey kLanSearch{"FragWatch", "NetWork", "LanSearch", "1"}
 inline constexpr SettingKey kLanPorts{"FragWatch", "NetWork", "LanPorts", "27960-27963"};
 // "1": servers and masters are asked over IPv6 as well as IPv4; "0": over IPv4 alone.
 inline constexpr SettingKey kUseIPv6{"FragWatch", "NetWork", "UseIPv6", "1"};
+// The location database a server's country is read from: the one the system keeps current.
+inline constexpr SettingKey kCountryDatabase{"FragWatch", "NetWork", "CountryDatabase",
+                                             "/var/lib/location/database.db"};
 inline constexpr SettingKey kSelectedLine{"FragWatch", "State", "lSel", "0"};
 inline constexpr SettingKey kScrollerValue{"FragWatch", "State", "sValue", "1"};
 inline constexpr SettingKey kFavouritesOnly{"FragWatch", "State", "FavouritesOnly", "0"};
@@ -83,7 +86,7 @@ inline constexpr std::array kAllKeys{
     &kCriteria,     &kQuakePath,      &kPunkBuster,      &kQueryTimeOut,   &kQueriesAtATime,
     &kProtocol,     &kMaster,         &kSelectedLine,    &kScrollerValue,  &kFavouritesOnly,
     &kDetect,       &kBrowserVersion, &kLauncherVersion, &kUpdaterVersion, &kLoopCount,
-    &kUpdateServer, &kListSerial,     &kMaxDownloadMB,   &kLanSearch,      &kLanPorts, &kUseIPv6};
+    &kUpdateServer, &kListSerial,     &kMaxDownloadMB,   &kLanSearch,      &kLanPorts, &kUseIPv6, &kCountryDatabase};
 inline constexpr std::array kAllFamilies{&kCustomColors, &kPrompts,       &kFileVersions,
                                          &kFavourites,   &kRecentServers, &kFriends};
 } // namespace Setting

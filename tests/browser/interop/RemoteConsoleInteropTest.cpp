@@ -4,17 +4,15 @@
 // says "Bad rconpassword." for a wrong password, and shows a long reply whole. Skipped
 // when the server is not installed (scripts/setup --peers) or no namespace can be made.
 #include "OpenArenaServer.h"
+#include "PrivateNetwork.h"
 #include "browser/BrowserFixture.h"
 #include "f_RemoteConsole.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-
-#include <unistd.h>
 
 using namespace browsertest;
 
@@ -53,32 +51,6 @@ protected:
         WriteSetting(Setting::kMaster, std::string(kAddress) + ":27950");
         WriteSetting(Setting::kQueryTimeOut, "1000");
         WriteSetting(Setting::kCriteria, "GameType=*,Name=*,Ping<1500,In>0,Mod=Any,Map=*");
-    }
-
-    // Runs this test again in a network namespace of its own with only loopback up.
-    void RunInside() {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kInside), QStringLiteral("1"));
-        QProcess inside;
-        inside.setProcessEnvironment(env);
-        inside.setProcessChannelMode(QProcess::MergedChannels);
-        QStringList args{QStringLiteral("--net")};
-        if (geteuid() != 0)
-            args << QStringLiteral("--map-root-user");
-        args << QStringLiteral("sh") << QStringLiteral("-c")
-             << QStringLiteral("ip link set lo up && exec \"$@\"") << QStringLiteral("sh")
-             << QCoreApplication::applicationFilePath()
-             << QStringLiteral("--gtest_filter=%1.%2")
-                    .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()));
-        inside.start(QStringLiteral("unshare"), args);
-        ASSERT_TRUE(inside.waitForStarted(10000)) << "unshare (util-linux) is not installed";
-        ASSERT_TRUE(inside.waitForFinished(240000));
-        const std::string output = inside.readAll().toStdString();
-        if (output.find("unshare: ") != std::string::npos)
-            GTEST_SKIP() << "no private network namespace here:\n" << output;
-        EXPECT_EQ(inside.exitCode(), 0) << output;
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
     }
 
     // Refreshes until the row satisfies done; one refresh every two seconds stays far
@@ -128,7 +100,7 @@ protected:
 
 TEST_F(RemoteConsoleInterop, StatusKickAndALongReplyThroughTheWindow) {
     if (!qEnvironmentVariableIsSet(kInside)) {
-        RunInside();
+        RunInPrivateNetwork(kInside);
         return;
     }
     Open();

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 struct ParseCase {
@@ -116,6 +117,57 @@ TEST(CriteriaMatch, EachCriterionCanFail) {
 
     c.Parse("Ping<0,In>0,Name=*,Map=*");
     EXPECT_TRUE(c.Matches(server("FFA", "", "", "", "", "")));
+}
+
+// The countries: a list of codes in any case and with any separator; a text without them
+// (as stored before there were countries) means any, and the written forms carry them.
+TEST(CriteriaCountry, ListsReadWriteAndMatch) {
+    struct Case {
+        const char* text;
+        const char* codes;
+    };
+    for (const Case& c :
+         {Case{Q3Criteria::kDefaultText, "*"}, Case{"Country=de", "DE"},
+          Case{"Country= de, ", "DE"}, Case{"Country=Any", "*"}, Case{"Country=", "*"},
+          Case{"Country=*", "*"}, Case{"Country=de fr;NL/x Germany", "DE FR NL"},
+          Case{"Country=Germany", "*"}}) {
+        Q3Criteria criteria;
+        criteria.Parse("Country=US");
+        criteria.Parse(c.text);
+        EXPECT_EQ(criteria.cCountry, c.codes) << c.text;
+    }
+    // "Country=de, fr" splits at the comma: "fr" is an item without "=".
+    Q3Criteria two;
+    two.Parse("GameType=*,Mod=Any,Country=de, fr");
+    EXPECT_EQ(two.cCountry, "DE");
+    EXPECT_EQ(two.CountryText(), "DE");
+
+    EXPECT_EQ(Q3Criteria::WrittenForm("CTF", "*", "1", "0", "*", "*", "Any"),
+              "GameType=CTF,Name=*,Ping<1,In>0,Mod=*,Map=*");
+    EXPECT_EQ(Q3Criteria::WrittenForm("CTF", "*", "1", "0", "*", "*", "de nl"),
+              "GameType=CTF,Name=*,Ping<1,In>0,Mod=*,Map=*,Country=de nl");
+    // A sub-header edit keeps the countries, which the sub-header does not show.
+    Q3Criteria kept;
+    kept.Parse(Q3Criteria::FromSubHeader("*", "*\\0\\0\\*\\*", "DE NL"));
+    EXPECT_EQ(kept.cCountry, "DE NL");
+    kept.Parse(Q3Criteria::FromSubHeader("*", "*\\0\\0\\*\\*", kept.cCountry));
+    EXPECT_EQ(kept.cCountry, "DE NL");
+    EXPECT_EQ(kept.CountryText(), "DE NL");
+    kept.Parse(Q3Criteria::FromSubHeader("*", "*\\0\\0\\*\\*", "*"));
+    EXPECT_EQ(kept.CountryText(), "Any");
+
+    Q3Criteria c;
+    c.Parse("GameType=*,Name=*,Ping<0,In>0,Mod=Any,Map=*,Country=DE NL");
+    Q3::ServerRecord placed = server("CTF", "a", "20", "0", "None", "q3ctf1");
+    for (const auto& [country, passes] :
+         {std::pair{"DE", true}, std::pair{"NL", true}, std::pair{"US", false},
+          std::pair{"", false}, std::pair{"D", false}, std::pair{"E N", false}}) {
+        placed.country = country;
+        EXPECT_EQ(c.Matches(placed), passes) << country;
+    }
+    c.Parse("GameType=*,Name=*,Ping<0,In>0,Mod=Any,Map=*");
+    placed.country = "";
+    EXPECT_TRUE(c.Matches(placed));
 }
 
 // A game's own base folder is no mod: OpenArena's servers meet "Mod=None", and criteria
