@@ -1,7 +1,7 @@
 // The servers' countries: opening the location database (its first use) and 5000 lookups,
 // in the system's database (/var/lib/location/database.db, or the path in
 // SUITE_LOCATION_DB). Each lookup is one server of a big refresh.
-#include "CountryLookup.h"
+#include "core/platform/CountryLookup.h"
 
 #include <QHostAddress>
 

@@ -1,7 +1,7 @@
 // Reading saved tables: the peak memory of ReadArray2 stays within a small multiple of
 // the file's size, whatever its header claims.
-#include "DosPath.h"
-#include "c_FileIO.h"
+#include "core/c_FileIO.h"
+#include "core/platform/DosPath.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // CPU used by idle waits: they must sleep, not spin.
-#include "DownloadSock.h"
-#include "EventWait.h"
+#include "core/DownloadSock.h"
+#include "core/platform/EventWait.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>

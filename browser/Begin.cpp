@@ -1,16 +1,16 @@
 // FragWatch: registers its version, fixes its folder and hands over to the controller,
 // whose Run ends the process. One runs per user: a later start hands its link to it.
-#include "BrowserStartup.h"
-#include "ControlsAccessible.h"
-#include "DesktopProcesses.h"
-#include "Dialogs.h"
-#include "DosPath.h"
-#include "FreedesktopNotifications.h"
-#include "InstanceChannel.h"
-#include "JoinLink.h"
-#include "JoinQuestion.h"
-#include "QtDialogs.h"
-#include "c_Q3Query.h"
+#include "browser/BrowserStartup.h"
+#include "browser/JoinQuestion.h"
+#include "browser/c_Q3Query.h"
+#include "browser/controls/ControlsAccessible.h"
+#include "browser/launch/JoinLink.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/InstanceChannel.h"
+#include "core/platform/dbus/FreedesktopNotifications.h"
+#include "gui/platform/DesktopProcesses.h"
+#include "gui/platform/QtDialogs.h"
 
 #include <QApplication>
 

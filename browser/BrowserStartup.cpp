@@ -1,6 +1,6 @@
-#include "BrowserStartup.h"
+#include "browser/BrowserStartup.h"
 
-#include "SettingKeys.h"
+#include "core/SettingKeys.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "CountryFlags.h"
+#include "browser/CountryFlags.h"
 
-#include "CountryLookup.h"
-#include "DosPath.h"
+#include "core/platform/CountryLookup.h"
+#include "core/platform/DosPath.h"
 
 #include <utility>
 

@@ -1,14 +1,14 @@
-#include "JoinQuestion.h"
+#include "browser/JoinQuestion.h"
 
-#include "Dialogs.h"
-#include "HostPort.h"
-#include "Q3Protocol.h"
-#include "c_PicLabel.h"
-#include "c_Q3Net.h"
-#include "c_Q3Query.h"
-#include "c_Q3QueryButtons.h"
-#include "c_Q3QueryLists.h"
-#include "f_Q3Query.h"
+#include "browser/c_Q3Query.h"
+#include "browser/c_Q3QueryButtons.h"
+#include "browser/c_Q3QueryLists.h"
+#include "browser/controls/c_PicLabel.h"
+#include "browser/f_Q3Query.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/c_Q3Net.h"
+#include "core/HostPort.h"
+#include "core/platform/Dialogs.h"
 
 #include <QEvent>
 #include <QHostAddress>

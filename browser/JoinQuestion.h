@@ -4,7 +4,7 @@
 // "Join NAME (MAP, n/m players) at HOST:PORT?"; only "Yes" launches the game, exactly as
 // "Launch!" does. Requests that come while one is under way wait their turn, and so do
 // those that come while the window is hidden (a dialog of its own is open).
-#include "JoinLink.h"
+#include "browser/launch/JoinLink.h"
 
 #include <QObject>
 

@@ -1,13 +1,13 @@
-#include "Q3Location.h"
+#include "browser/Q3Location.h"
 
-#include "Dialogs.h"
-#include "DosPath.h"
-#include "MasterList.h"
-#include "Q3Paths.h"
-#include "SettingKeys.h"
-#include "Text.h"
-#include "TextCase.h"
-#include "f_Q3Find.h"
+#include "browser/f_Q3Find.h"
+#include "browser/launch/Q3Paths.h"
+#include "browser/query/MasterList.h"
+#include "core/SettingKeys.h"
+#include "core/TextCase.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/Text.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #pragma once
 // Where the game is: the registry's guess, the user's confirmation in the location
 // dialog, and the check of the stored path at start-up.
-#include "InstalledGames.h"
-#include "c_Reg.h"
+#include "core/InstalledGames.h"
+#include "core/c_Reg.h"
 
 #include <functional>
 #include <string>

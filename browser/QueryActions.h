@@ -2,7 +2,7 @@
 // What the buttons and the server menu ask of the browser as a whole while they act: the
 // controller answers, so neither needs the controller or the main window. Each is given
 // the objects it works on besides this.
-#include "Q3Launch.h"
+#include "browser/launch/Q3Launch.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "RemoteConsoles.h"
+#include "browser/RemoteConsoles.h"
 
-#include "Q3Protocol.h"
-#include "f_RemoteConsole.h"
+#include "browser/f_RemoteConsole.h"
+#include "browser/query/Q3Protocol.h"
 
 RemoteConsoles::RemoteConsoles(QWidget& parent)
     : parent_(parent) {}

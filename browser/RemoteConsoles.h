@@ -1,7 +1,7 @@
 #pragma once
 // The remote consoles opened during the run, one window per server: opening a server's
 // console again brings its window back with the commands sent before.
-#include "RconPasswords.h"
+#include "browser/console/RconPasswords.h"
 
 #include <map>
 #include <memory>

@@ -1,15 +1,15 @@
-#include "ServerMenu.h"
+#include "browser/ServerMenu.h"
 
-#include "FavouriteServers.h"
-#include "JoinLink.h"
-#include "PictureBox.h"
-#include "Q3Protocol.h"
-#include "QueryActions.h"
-#include "Text.h"
-#include "c_PicLabel.h"
-#include "c_PicList.h"
-#include "c_Q3Net.h"
-#include "c_Q3QueryLists.h"
+#include "browser/QueryActions.h"
+#include "browser/c_Q3QueryLists.h"
+#include "browser/controls/c_PicLabel.h"
+#include "browser/controls/c_PicList.h"
+#include "browser/launch/JoinLink.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/c_Q3Net.h"
+#include "browser/servers/FavouriteServers.h"
+#include "core/platform/Text.h"
+#include "gui/platform/PictureBox.h"
 
 #include <QClipboard>
 #include <QCursor>

@@ -3,7 +3,7 @@
 // menu key and Shift+F10 for the selected row. Refreshes the server alone, copies its
 // address or a link that joins it, keeps it as a favourite, waits for a free slot on it, or
 // opens its remote console.
-#include "RemoteConsoles.h"
+#include "browser/RemoteConsoles.h"
 
 #include <QMenu>
 #include <QObject>

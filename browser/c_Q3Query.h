@@ -2,13 +2,13 @@
 // The browser's application controller: owns the main window, the query object, the
 // lists, the buttons and the status line for the whole run, keeps the search criteria,
 // handles the query object's events and runs the main loop until AllDone is set.
-#include "Clock.h"
-#include "FavouriteServers.h"
-#include "FriendNames.h"
-#include "FriendWatch.h"
-#include "Q3Criteria.h"
-#include "QueryActions.h"
-#include "RecentServers.h"
+#include "browser/QueryActions.h"
+#include "browser/query/Q3Criteria.h"
+#include "browser/servers/FavouriteServers.h"
+#include "browser/servers/FriendNames.h"
+#include "browser/servers/FriendWatch.h"
+#include "browser/servers/RecentServers.h"
+#include "core/platform/Clock.h"
 
 #include <QObject>
 #include <QTimer>

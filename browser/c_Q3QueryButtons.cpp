@@ -1,16 +1,16 @@
-#include "c_Q3QueryButtons.h"
+#include "browser/c_Q3QueryButtons.h"
 
-#include "Dialogs.h"
-#include "EventWait.h"
-#include "Q3Criteria.h"
-#include "Q3Launch.h"
-#include "Q3Protocol.h"
-#include "QueryActions.h"
-#include "SettingKeys.h"
-#include "TextNumber.h"
-#include "c_PicLabel.h"
-#include "c_Q3Net.h"
-#include "c_Q3QueryLists.h"
+#include "browser/QueryActions.h"
+#include "browser/c_Q3QueryLists.h"
+#include "browser/controls/c_PicLabel.h"
+#include "browser/launch/Q3Launch.h"
+#include "browser/query/Q3Criteria.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/c_Q3Net.h"
+#include "core/SettingKeys.h"
+#include "core/TextNumber.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/EventWait.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The four drawn buttons of the main window and what their clicks do: start or stop a
 // refresh, find a player, edit the search criteria, launch the game.
-#include "c_PicButton.h"
+#include "browser/controls/c_PicButton.h"
 
 #include <QObject>
 

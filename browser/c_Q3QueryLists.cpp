@@ -1,14 +1,14 @@
-#include "c_Q3QueryLists.h"
+#include "browser/c_Q3QueryLists.h"
 
-#include "ApiDraw.h"
-#include "CountryLookup.h"
-#include "FavouriteServers.h"
-#include "FriendNames.h"
-#include "Q3Protocol.h"
-#include "TextCase.h"
-#include "TextNumber.h"
-#include "c_PicLabel.h"
-#include "c_Q3Net.h"
+#include "browser/controls/c_PicLabel.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/c_Q3Net.h"
+#include "browser/servers/FavouriteServers.h"
+#include "browser/servers/FriendNames.h"
+#include "core/TextCase.h"
+#include "core/TextNumber.h"
+#include "core/platform/CountryLookup.h"
+#include "gui/ApiDraw.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // players and the settings of the selected server. Prints their cells, refills the
 // detail lists when the selection changes, sorts on a header click and redraws the
 // server list on every tick of the refresh timer.
-#include "CountryFlags.h"
-#include "c_PicList.h"
+#include "browser/CountryFlags.h"
+#include "browser/controls/c_PicList.h"
 
 #include <QObject>
 

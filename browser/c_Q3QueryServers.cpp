@@ -1,9 +1,9 @@
 // The controller's part after a refresh: what the servers that answered mean for the
 // favourites' names and for the friends' notices.
-#include "c_Q3Query.h"
+#include "browser/c_Q3Query.h"
 
-#include "DesktopNotifications.h"
-#include "c_Q3Net.h"
+#include "browser/query/c_Q3Net.h"
+#include "core/platform/DesktopNotifications.h"
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
-#include "f_Criteria.h"
+#include "browser/f_Criteria.h"
 
-#include "Q3Criteria.h"
-#include "Text.h"
+#include "browser/query/Q3Criteria.h"
+#include "core/platform/Text.h"
 
 #include <QCoreApplication>
 #include <QCursor>

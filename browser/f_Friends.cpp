@@ -1,9 +1,9 @@
-#include "f_Friends.h"
+#include "browser/f_Friends.h"
 
-#include "Dialogs.h"
-#include "FriendNames.h"
-#include "ModelessRun.h"
-#include "Text.h"
+#include "browser/servers/FriendNames.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/Text.h"
+#include "gui/platform/ModelessRun.h"
 
 #include <QLabel>
 #include <QLineEdit>

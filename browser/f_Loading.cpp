@@ -1,6 +1,6 @@
-#include "f_Loading.h"
+#include "browser/f_Loading.h"
 
-#include "DrawSurface.h"
+#include "gui/platform/DrawSurface.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,11 +1,11 @@
-#include "f_Q3Find.h"
+#include "browser/f_Q3Find.h"
 
-#include "Dialogs.h"
-#include "InstalledGames.h"
-#include "ModelessRun.h"
-#include "Q3Paths.h"
-#include "Text.h"
-#include "cDialog.h"
+#include "browser/launch/Q3Paths.h"
+#include "core/InstalledGames.h"
+#include "core/cDialog.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/Text.h"
+#include "gui/platform/ModelessRun.h"
 
 #include <QCheckBox>
 #include <QLabel>

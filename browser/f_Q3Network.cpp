@@ -1,11 +1,11 @@
-#include "f_Q3Network.h"
+#include "browser/f_Q3Network.h"
 
-#include "CountryLookup.h"
-#include "MasterList.h"
-#include "ModelessRun.h"
-#include "QueryOptions.h"
-#include "SettingKeys.h"
-#include "Text.h"
+#include "browser/query/MasterList.h"
+#include "browser/query/QueryOptions.h"
+#include "core/SettingKeys.h"
+#include "core/platform/CountryLookup.h"
+#include "core/platform/Text.h"
+#include "gui/platform/ModelessRun.h"
 
 #include <QCheckBox>
 #include <QLabel>

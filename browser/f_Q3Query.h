@@ -3,7 +3,7 @@
 // refresh timer and the menu bar. It lays the boxes out on every resize, paints its
 // background and the game-type box, hands wheel turns to the server list and reports menu
 // choices and logo clicks as signals.
-#include "MouseWheel.h"
+#include "gui/MouseWheel.h"
 
 #include <QMainWindow>
 #include <QTimer>

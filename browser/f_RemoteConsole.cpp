@@ -1,14 +1,14 @@
-#include "f_RemoteConsole.h"
+#include "browser/f_RemoteConsole.h"
 
-#include "Dialogs.h"
-#include "PlatformError.h"
-#include "Q3Protocol.h"
-#include "RconPasswords.h"
-#include "RemoteConsoleClient.h"
-#include "RemoteConsoleProtocol.h"
-#include "SettingKeys.h"
-#include "Text.h"
-#include "TextNumber.h"
+#include "browser/console/RconPasswords.h"
+#include "browser/console/RemoteConsoleClient.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/RemoteConsoleProtocol.h"
+#include "core/SettingKeys.h"
+#include "core/TextNumber.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/PlatformError.h"
+#include "core/platform/Text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

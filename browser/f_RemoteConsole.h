@@ -4,8 +4,8 @@
 // one block under the command that asked for it. The password stays in its field while
 // the window is open; closing the window forgets it unless "Remember" keeps it in the
 // user's own file.
-#include "Clock.h"
-#include "CommandHistory.h"
+#include "browser/console/CommandHistory.h"
+#include "core/platform/Clock.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 // The criteria text: any text reads into the fields without fault, the same text
 // always gives the same fields, and any server record can be matched against them.
-#include "FuzzSupport.h"
-#include "Q3Criteria.h"
+#include "browser/query/Q3Criteria.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>

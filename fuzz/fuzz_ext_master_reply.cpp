@@ -1,8 +1,8 @@
 // The extended master reply's reader takes any bytes without fault; every record is 6 or 18
 // bytes of the input, never the end marker, and reads as an address of its family.
-#include "ExtendedMasterReply.h"
-#include "FuzzSupport.h"
-#include "Q3Protocol.h"
+#include "browser/query/ExtendedMasterReply.h"
+#include "browser/query/Q3Protocol.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // The array readers take any text without fault: a damaged one is refused with the
 // subscript error (the overflow error for a header number beyond the whole numbers), and
 // what they read writes back and reads again unchanged.
-#include "FuzzSupport.h"
-#include "PlatformError.h"
-#include "TextArrays.h"
+#include "core/TextArrays.h"
+#include "core/platform/PlatformError.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstdlib>
 #include <optional>

@@ -1,9 +1,9 @@
 // The launcher's INI reader over any bytes: every section it lists is found again, its
 // entries read as the catalogue reads them, and the text written back reads the same.
-#include "Catalogue.h"
-#include "FuzzSupport.h"
-#include "IniFile.h"
-#include "TextCase.h"
+#include "core/TextCase.h"
+#include "fuzz/FuzzSupport.h"
+#include "launcher/Catalogue.h"
+#include "launcher/IniFile.h"
 
 #include <cstdint>
 #include <cstdlib>

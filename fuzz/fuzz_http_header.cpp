@@ -2,9 +2,9 @@
 // Finding the header end piece by piece, as the download does while data arrives, gives
 // the same place as finding it in the whole answer; values come out trimmed and on one
 // line; a request for any file name stays one request line.
-#include "FuzzSupport.h"
-#include "HostPort.h"
-#include "HttpProtocol.h"
+#include "core/HostPort.h"
+#include "fuzz/FuzzSupport.h"
+#include "updater/HttpProtocol.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The info reply reader takes any bytes without fault, and what it reports holds.
-#include "FuzzSupport.h"
-#include "InfoReply.h"
-#include "StatusReply.h"
+#include "browser/query/InfoReply.h"
+#include "browser/query/StatusReply.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>

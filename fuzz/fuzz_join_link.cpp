@@ -1,8 +1,8 @@
 // Join links: any bytes are read without fault; a link that is taken names a sound server
 // whose text holds nothing but the address characters, and the link made from it again
 // reads back to the same server.
-#include "FuzzSupport.h"
-#include "JoinLink.h"
+#include "browser/launch/JoinLink.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The master reply parser takes any bytes without fault; every record is 6 bytes of the
 // input and never the end marker.
-#include "FuzzSupport.h"
-#include "Q3Protocol.h"
+#include "browser/query/Q3Protocol.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The pattern match takes any pattern and text without fault; a pattern without special
 // characters matches exactly its own text.
-#include "FuzzSupport.h"
-#include "PatternMatch.h"
+#include "browser/query/PatternMatch.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The remote console's reply reader takes any bytes without fault: a reply's text is the
 // datagram's tail after the print header, and stripping its colour codes never grows it.
-#include "FuzzSupport.h"
-#include "Q3Protocol.h"
-#include "RemoteConsoleProtocol.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/RemoteConsoleProtocol.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // was read: the input's first line is the section, key and value to write (TAB between
 // them), the rest is the file. After the write, the text reads back without a fault, with
 // the new value and every value the file had, and writes back the same.
-#include "FuzzSupport.h"
-#include "SettingsText.h"
+#include "core/platform/SettingsText.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The status reply parser takes any bytes without fault, and what it reports holds.
-#include "FuzzSupport.h"
-#include "Q3Protocol.h"
-#include "StatusReply.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/StatusReply.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <algorithm>
 #include <cstdint>

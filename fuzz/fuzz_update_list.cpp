@@ -4,11 +4,11 @@
 // otherwise its next 64 bytes are the signature, which the key must refuse unless it
 // really signs the rest. Every entry taken names a file inside the program folder without
 // control characters and carries a checksum that is empty or 64 lowercase hex digits.
-#include "FuzzSupport.h"
-#include "TextArrays.h"
-#include "TextCase.h"
-#include "UpdateCrypto.h"
-#include "UpdateList.h"
+#include "core/TextArrays.h"
+#include "core/TextCase.h"
+#include "fuzz/FuzzSupport.h"
+#include "updater/UpdateCrypto.h"
+#include "updater/UpdateList.h"
 
 #include <QDir>
 #include <QString>

@@ -1,8 +1,8 @@
 // The registry file reader takes any text without fault. The input's first line is the
 // query ("key path" TAB "value name"), the rest is the file. Names are compared without
 // regard to case, so the query in capitals finds the same; no key, no value.
-#include "FuzzSupport.h"
-#include "WineRegistry.h"
+#include "core/platform/WineRegistry.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <QString>
 

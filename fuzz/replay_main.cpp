@@ -1,7 +1,7 @@
 // Runs every seed of the given corpus folders (or single files) through a fuzz target's
 // input function once, so the normal build notices a broken target or a crashing seed
 // without libFuzzer.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <algorithm>
 #include <cstdint>

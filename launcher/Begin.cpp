@@ -1,8 +1,8 @@
 // Playdeck: the suite's launcher.
-#include "DesktopProcesses.h"
-#include "LauncherStart.h"
-#include "QtDialogs.h"
-#include "SurfButtonAccessible.h"
+#include "gui/platform/DesktopProcesses.h"
+#include "gui/platform/QtDialogs.h"
+#include "launcher/LauncherStart.h"
+#include "launcher/SurfButtonAccessible.h"
 
 #include <QApplication>
 

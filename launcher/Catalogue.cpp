@@ -1,12 +1,12 @@
-#include "Catalogue.h"
+#include "launcher/Catalogue.h"
 
-#include "Dialogs.h"
-#include "FileOps.h"
-#include "LauncherFolder.h"
-#include "PlatformError.h"
-#include "TextCase.h"
-#include "TextNumber.h"
-#include "c_ini.h"
+#include "core/TextCase.h"
+#include "core/TextNumber.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/FileOps.h"
+#include "core/platform/PlatformError.h"
+#include "launcher/LauncherFolder.h"
+#include "launcher/c_ini.h"
 
 #include <limits>
 

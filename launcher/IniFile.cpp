@@ -1,9 +1,9 @@
-#include "IniFile.h"
+#include "launcher/IniFile.h"
 
-#include "AtomicFile.h"
-#include "DosPath.h"
-#include "PlatformError.h"
-#include "TextCase.h"
+#include "core/TextCase.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/PlatformError.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "LauncherFolder.h"
+#include "launcher/LauncherFolder.h"
 
-#include "DosPath.h"
-#include "StateFolder.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/StateFolder.h"
 
 namespace {
 std::string folderOverride;

@@ -1,6 +1,6 @@
-#include "Mous.h"
+#include "launcher/Mous.h"
 
-#include "DrawSurface.h"
+#include "gui/platform/DrawSurface.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "RunWhileVisible.h"
+#include "launcher/RunWhileVisible.h"
 
 #include <QEvent>
 #include <QEventLoop>

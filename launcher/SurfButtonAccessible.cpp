@@ -1,9 +1,9 @@
-#include "SurfButtonAccessible.h"
+#include "launcher/SurfButtonAccessible.h"
 
-#include "DrawnButtonAccessible.h"
-#include "DrawnControl.h"
-#include "PictureBox.h"
-#include "c_SurfButton.h"
+#include "gui/DrawnButtonAccessible.h"
+#include "gui/DrawnControl.h"
+#include "gui/platform/PictureBox.h"
+#include "launcher/c_SurfButton.h"
 
 namespace {
 QAccessibleInterface* LauncherFactory(const QString& classname, QObject* object) {

@@ -3,7 +3,7 @@
 // button per selected game of that category, then "Detect/Add Games" (only in "Other"),
 // "Next Category" and "Exit". A click runs a game, opens a link, asks for a program once,
 // steps to the next category, reruns detection or ends the launcher.
-#include "c_SurfButton.h"
+#include "launcher/c_SurfButton.h"
 
 #include <QObject>
 

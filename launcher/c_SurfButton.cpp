@@ -1,12 +1,12 @@
-#include "c_SurfButton.h"
+#include "launcher/c_SurfButton.h"
 
-#include "ApiDraw.h"
-#include "DrawnControl.h"
-#include "KeyboardBox.h"
-#include "LauncherFolder.h"
-#include "Mous.h"
-#include "PictureBox.h"
-#include "PlatformError.h"
+#include "core/platform/PlatformError.h"
+#include "gui/ApiDraw.h"
+#include "gui/DrawnControl.h"
+#include "gui/KeyboardBox.h"
+#include "gui/platform/PictureBox.h"
+#include "launcher/LauncherFolder.h"
+#include "launcher/Mous.h"
 
 using namespace ApiDraw;
 

@@ -2,7 +2,7 @@
 // A skinned button: one picture box of the launcher window bound to a skin image of three
 // frames stacked (normal, under the mouse, pressed). Pure black is transparent: the
 // window's background shows through it, and only the other pixels take a click.
-#include "c_Surface.h"
+#include "launcher/c_Surface.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "PictureBox.h"
+#include "gui/platform/PictureBox.h"
 
 namespace ButtonState {
 constexpr int16_t Normal = 0;

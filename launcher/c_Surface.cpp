@@ -1,8 +1,8 @@
-#include "c_Surface.h"
+#include "launcher/c_Surface.h"
 
-#include "DosPath.h"
-#include "LauncherFolder.h"
-#include "PlatformError.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/PlatformError.h"
+#include "launcher/LauncherFolder.h"
 
 void RecolorToMask(QImage& image, int TransColor, int ForeColor, int BackColor) {
     if (image.format() != QImage::Format_RGB32)

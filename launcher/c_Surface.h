@@ -1,6 +1,6 @@
 #pragma once
 // Numbered off-screen pixel images ("surfaces"), one of which can be turned into a mask.
-#include "DrawSurface.h"
+#include "gui/platform/DrawSurface.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "c_ini.h"
+#include "launcher/c_ini.h"
 
-#include "IniFile.h"
-#include "TextCase.h"
+#include "core/TextCase.h"
+#include "launcher/IniFile.h"
 
 #include <cctype>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "f_Find.h"
+#include "launcher/f_Find.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,6 +1,6 @@
-#include "f_PDeck.h"
+#include "launcher/f_PDeck.h"
 
-#include "PictureBox.h"
+#include "gui/platform/PictureBox.h"
 
 #include <QKeyEvent>
 #include <QShowEvent>

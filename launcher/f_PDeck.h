@@ -1,7 +1,7 @@
 #pragma once
 // The launcher window: a dark background it draws on and 21 picture boxes for the skinned
 // buttons (pTitle for the category's title, pBut1 to pBut20 for the games).
-#include "ApiDraw.h"
+#include "gui/ApiDraw.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "LocationDatabase.h"
+#include "tests/LocationDatabase.h"
 
 #include <QProcess>
 #include <QStringList>

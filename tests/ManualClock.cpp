@@ -1,4 +1,4 @@
-#include "ManualClock.h"
+#include "tests/ManualClock.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // A clock that stands still until it is moved: Advance fires every timer that falls
 // due on the way, in the order of their deadlines.
-#include "Clock.h"
+#include "core/platform/Clock.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in programs for tests that start real processes: small shell scripts, and a
 // wait for the file one of them leaves behind.
-#include "EventWait.h"
+#include "core/platform/EventWait.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

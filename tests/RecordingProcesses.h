@@ -1,9 +1,9 @@
 #pragma once
 // Processes that start nothing: every start and link is recorded, and a queued failure is
 // thrown in its place. Installs itself for its lifetime.
-#include "DosPath.h"
-#include "PlatformError.h"
-#include "Processes.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/PlatformError.h"
+#include "core/platform/Processes.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "TestSupport.h"
+#include "tests/TestSupport.h"
 
-#include "EventWait.h"
-#include "SettingsStore.h"
+#include "core/platform/EventWait.h"
+#include "core/platform/SettingsStore.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

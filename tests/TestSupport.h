@@ -1,8 +1,8 @@
 #pragma once
 // Shared helpers of the test programs.
-#include "DesktopNotifications.h"
-#include "Dialogs.h"
-#include "SettingKeys.h"
+#include "core/SettingKeys.h"
+#include "core/platform/DesktopNotifications.h"
+#include "core/platform/Dialogs.h"
 
 #include <QString>
 

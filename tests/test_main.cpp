@@ -4,9 +4,9 @@
 // prefix, never the machine's games: a test that needs a game lays it out. Nothing is
 // broadcast on the machine's own networks. Programs that test windows are built with
 // SUITE_TEST_WIDGETS; the others run without the widget library.
-#include "DosPath.h"
-#include "InstalledGames.h"
-#include "NetworkInterfaces.h"
+#include "core/InstalledGames.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/NetworkInterfaces.h"
 
 #ifdef SUITE_TEST_WIDGETS
 #include <QApplication>

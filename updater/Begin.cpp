@@ -1,7 +1,7 @@
 // The Updater: one run through the update, then the launcher takes over again.
-#include "DesktopProcesses.h"
-#include "QtDialogs.h"
-#include "mUpdate.h"
+#include "gui/platform/DesktopProcesses.h"
+#include "gui/platform/QtDialogs.h"
+#include "updater/mUpdate.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "HttpProtocol.h"
+#include "updater/HttpProtocol.h"
 
-#include "TextCase.h"
+#include "core/TextCase.h"
 
 #include <algorithm>
 #include <cctype>

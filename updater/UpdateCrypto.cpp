@@ -1,6 +1,6 @@
-#include "UpdateCrypto.h"
+#include "updater/UpdateCrypto.h"
 
-#include "TextCase.h"
+#include "core/TextCase.h"
 
 #include <sodium.h>
 

@@ -1,10 +1,10 @@
-#include "UpdateLeftovers.h"
+#include "updater/UpdateLeftovers.h"
 
-#include "DosPath.h"
-#include "FileOps.h"
-#include "UpdateCrypto.h"
-#include "UpdateList.h"
-#include "c_HTTPDownload.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/FileOps.h"
+#include "updater/UpdateCrypto.h"
+#include "updater/UpdateList.h"
+#include "updater/c_HTTPDownload.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "UpdateList.h"
+#include "updater/UpdateList.h"
 
-#include "TextCase.h"
-#include "TextNumber.h"
+#include "core/TextCase.h"
+#include "core/TextNumber.h"
 
 #include <algorithm>
 #include <cctype>

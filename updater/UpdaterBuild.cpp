@@ -1,4 +1,4 @@
-#include "UpdaterBuild.h"
+#include "updater/UpdaterBuild.h"
 
 std::string BuiltInUpdateServer() {
     return UPDATER_DEFAULT_SERVER;

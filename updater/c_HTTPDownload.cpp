@@ -1,14 +1,14 @@
-#include "c_HTTPDownload.h"
+#include "updater/c_HTTPDownload.h"
 
-#include "Dialogs.h"
-#include "DosPath.h"
-#include "DownloadSock.h"
-#include "EventWait.h"
-#include "FileOps.h"
-#include "HostPort.h"
-#include "HttpProtocol.h"
-#include "PlatformError.h"
-#include "Text.h"
+#include "core/DownloadSock.h"
+#include "core/HostPort.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/EventWait.h"
+#include "core/platform/FileOps.h"
+#include "core/platform/PlatformError.h"
+#include "core/platform/Text.h"
+#include "updater/HttpProtocol.h"
 
 #include <QFile>
 

@@ -3,8 +3,8 @@
 // the program folder, and puts it in place of the file of the same name once the whole
 // body has arrived, the server has closed the connection and the body checked out. The
 // body goes to the file as it arrives, so memory stays small whatever the file's size.
-#include "Clock.h"
-#include "UpdateCrypto.h"
+#include "core/platform/Clock.h"
+#include "updater/UpdateCrypto.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
-#include "fUpdate.h"
+#include "updater/fUpdate.h"
 
-#include "Text.h"
+#include "core/platform/Text.h"
 
 #include <QLabel>
 

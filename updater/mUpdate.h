@@ -3,7 +3,7 @@
 // every listed file that is newer than the registered version, record the new versions
 // and start the launcher again. A packaged suite is the package manager's to update: the run
 // says so and does nothing.
-#include "fUpdate.h"
+#include "updater/fUpdate.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,16 +3,16 @@
 // by the test network's programs), and adding and drawing a full server list. Loopback
 // only (127.0.8.x); the program's settings and files live in a scratch folder, never the
 // user's.
-#include "DosPath.h"
-#include "EventWait.h"
-#include "SettingKeys.h"
-#include "c_PicButton.h"
-#include "c_PicList.h"
-#include "c_Q3Net.h"
-#include "c_Q3Query.h"
-#include "c_Q3QueryButtons.h"
-#include "c_Q3QueryLists.h"
-#include "f_Q3Query.h"
+#include "browser/c_Q3Query.h"
+#include "browser/c_Q3QueryButtons.h"
+#include "browser/c_Q3QueryLists.h"
+#include "browser/controls/c_PicButton.h"
+#include "browser/controls/c_PicList.h"
+#include "browser/f_Q3Query.h"
+#include "browser/query/c_Q3Net.h"
+#include "core/SettingKeys.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/EventWait.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

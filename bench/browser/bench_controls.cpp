@@ -1,8 +1,8 @@
 // Cost of drawing the drawn controls at the sizes of the main window.
-#include "ApiDraw.h"
-#include "PictureBox.h"
-#include "c_PicButton.h"
-#include "c_PicLabel.h"
+#include "browser/controls/c_PicButton.h"
+#include "browser/controls/c_PicLabel.h"
+#include "gui/ApiDraw.h"
+#include "gui/platform/PictureBox.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // The local-network search taking answers over loopback: every source answers `copies`
 // times (the first answer of each is a server, the rest are dropped), as a flood would.
 // The interface is named here; nothing leaves 127.0.143.0/24.
-#include "EventWait.h"
-#include "InfoReply.h"
-#include "LanDiscovery.h"
-#include "NetworkInterfaces.h"
+#include "browser/query/InfoReply.h"
+#include "browser/query/LanDiscovery.h"
+#include "core/platform/EventWait.h"
+#include "core/platform/NetworkInterfaces.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,9 +1,9 @@
 // The server list at its largest: drawing must cost what the rows on screen cost, not
 // what the lines cost; sorting and filling stay well under a tenth of a second.
-#include "ApiDraw.h"
-#include "DosPath.h"
-#include "PictureBox.h"
-#include "c_PicList.h"
+#include "browser/controls/c_PicList.h"
+#include "core/platform/DosPath.h"
+#include "gui/ApiDraw.h"
+#include "gui/platform/PictureBox.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // The byte parsers of the query protocol: a status reply, an info reply, a master reply, a
 // pattern.
-#include "InfoReply.h"
-#include "PatternMatch.h"
-#include "Q3Protocol.h"
-#include "StatusReply.h"
+#include "browser/query/InfoReply.h"
+#include "browser/query/PatternMatch.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/StatusReply.h"
 
 #include <benchmark/benchmark.h>
 

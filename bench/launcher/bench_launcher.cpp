@@ -1,13 +1,13 @@
 // The launcher: a process start as far as its first decision, the start-up from the
 // catalogue to the panel's first paint, a hover redraw of one skinned button, and reading
 // a catalogue of 10 000 lines.
-#include "Catalogue.h"
-#include "DosPath.h"
-#include "InstanceLock.h"
-#include "LauncherFolder.h"
-#include "PictureBox.h"
-#include "c_PDeck.h"
-#include "f_PDeck.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/InstanceLock.h"
+#include "gui/platform/PictureBox.h"
+#include "launcher/Catalogue.h"
+#include "launcher/LauncherFolder.h"
+#include "launcher/c_PDeck.h"
+#include "launcher/f_PDeck.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // Downloading big files over loopback from a real HTTP/1.0 server (Python's http.server):
 // time per byte must stay flat as files grow, and the peak memory of the download stays
 // a few MB above the process's base whatever the file's size (the body streams to disk).
-#include "DosPath.h"
-#include "UpdateCrypto.h"
-#include "c_HTTPDownload.h"
+#include "core/platform/DosPath.h"
+#include "updater/UpdateCrypto.h"
+#include "updater/c_HTTPDownload.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

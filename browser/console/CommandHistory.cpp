@@ -1,4 +1,4 @@
-#include "CommandHistory.h"
+#include "browser/console/CommandHistory.h"
 
 void CommandHistory::Add(const std::string& command) {
     if (!command.empty() && (commands_.empty() || commands_.back() != command)) {

@@ -1,6 +1,6 @@
-#include "RconPacer.h"
+#include "browser/console/RconPacer.h"
 
-#include "Clock.h"
+#include "core/platform/Clock.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "RconPasswords.h"
+#include "browser/console/RconPasswords.h"
 
-#include "AtomicFile.h"
-#include "FileOps.h"
-#include "UserDataFolder.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/FileOps.h"
+#include "core/platform/UserDataFolder.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "RemoteConsoleClient.h"
+#include "browser/console/RemoteConsoleClient.h"
 
-#include "HostPort.h"
-#include "Q3Protocol.h"
-#include "RemoteConsoleProtocol.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/RemoteConsoleProtocol.h"
+#include "core/HostPort.h"
 
 #include <QHostAddress>
 

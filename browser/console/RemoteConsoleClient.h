@@ -3,9 +3,9 @@
 // order and never faster than the engine takes them; the datagrams of one reply, which
 // the engine sends back to back, are joined until a short quiet gap ends them. A command
 // without any answer within the time-out is reported as such, and the next one goes.
-#include "Clock.h"
-#include "DatagramPool.h"
-#include "RconPacer.h"
+#include "browser/console/RconPacer.h"
+#include "core/DatagramPool.h"
+#include "core/platform/Clock.h"
 
 #include <QObject>
 

@@ -1,11 +1,11 @@
-#include "ControlsAccessible.h"
+#include "browser/controls/ControlsAccessible.h"
 
-#include "DrawnControl.h"
-#include "KeyboardBox.h"
-#include "PictureBox.h"
-#include "c_PicButton.h"
-#include "c_PicLabel.h"
-#include "c_PicList.h"
+#include "browser/controls/c_PicButton.h"
+#include "browser/controls/c_PicLabel.h"
+#include "browser/controls/c_PicList.h"
+#include "gui/DrawnControl.h"
+#include "gui/KeyboardBox.h"
+#include "gui/platform/PictureBox.h"
 
 namespace {
 QAccessibleInterface* ControlsFactory(const QString& classname, QObject* object) {

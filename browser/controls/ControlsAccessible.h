@@ -1,13 +1,13 @@
 #pragma once
 // The drawn buttons and labels to assistive technology, and the factory that gives every
 // box of a drawn control its interface.
-#include "DrawnButtonAccessible.h"
-#include "PicListAccessible.h"
+#include "browser/controls/PicListAccessible.h"
+#include "gui/DrawnButtonAccessible.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
 
-#include "c_PicButton.h"
+#include "browser/controls/c_PicButton.h"
 
 class c_PicLabel;
 class PictureBox;

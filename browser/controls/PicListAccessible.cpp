@@ -1,10 +1,10 @@
-#include "PicListAccessible.h"
+#include "browser/controls/PicListAccessible.h"
 
-#include "DrawnControl.h"
-#include "PicListEvents.h"
-#include "PicListLines.h"
-#include "PictureBox.h"
-#include "c_PicList.h"
+#include "browser/controls/PicListEvents.h"
+#include "browser/controls/c_PicList.h"
+#include "browser/lines/PicListLines.h"
+#include "gui/DrawnControl.h"
+#include "gui/platform/PictureBox.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "PicListEvents.h"
+#include "browser/controls/PicListEvents.h"
 
-#include "DrawnControl.h"
+#include "gui/DrawnControl.h"
 
 #include <QAccessible>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 // Where the parts of a drawn list lie in its box, as its last layout left them: the
 // painting draws there, and the mouse is read against it.
-#include "TextNumber.h"
+#include "core/TextNumber.h"
 
 #include <cmath>
 #include <cstdint>

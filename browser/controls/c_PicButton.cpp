@@ -1,9 +1,9 @@
-#include "c_PicButton.h"
+#include "browser/controls/c_PicButton.h"
 
-#include "ApiDraw.h"
-#include "DrawnControl.h"
-#include "KeyboardBox.h"
-#include "PictureBox.h"
+#include "gui/ApiDraw.h"
+#include "gui/DrawnControl.h"
+#include "gui/KeyboardBox.h"
+#include "gui/platform/PictureBox.h"
 
 #include <QKeyEvent>
 

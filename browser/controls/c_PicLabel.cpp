@@ -1,8 +1,8 @@
-#include "c_PicLabel.h"
+#include "browser/controls/c_PicLabel.h"
 
-#include "ApiDraw.h"
-#include "DrawnControl.h"
-#include "PictureBox.h"
+#include "gui/ApiDraw.h"
+#include "gui/DrawnControl.h"
+#include "gui/platform/PictureBox.h"
 
 using namespace ApiDraw;
 

@@ -1,10 +1,10 @@
-#include "c_PicList.h"
+#include "browser/controls/c_PicList.h"
 
-#include "ApiDraw.h"
-#include "DosPath.h"
-#include "DrawnControl.h"
-#include "PicListEvents.h"
-#include "TextNumber.h"
+#include "browser/controls/PicListEvents.h"
+#include "core/TextNumber.h"
+#include "core/platform/DosPath.h"
+#include "gui/ApiDraw.h"
+#include "gui/DrawnControl.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -4,9 +4,9 @@
 // Lines are texts: the cell texts separated by backslashes, then a backslash and the
 // line's key. The control does not print cell texts itself: for every cell it draws it
 // raises LinePrint, and the owner prints the text inside the row's open drawing context.
-#include "PicListGeometry.h"
-#include "PicListLines.h"
-#include "PictureBox.h"
+#include "browser/controls/PicListGeometry.h"
+#include "browser/lines/PicListLines.h"
+#include "gui/platform/PictureBox.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,11 +1,11 @@
 // The list's input: the mouse over the rows, the header and the scroller, read against
 // the geometry of the last layout, and the keys of its window.
-#include "c_PicList.h"
+#include "browser/controls/c_PicList.h"
 
-#include "ApiDraw.h"
-#include "EventWait.h"
-#include "KeyCodes.h"
-#include "PicListEvents.h"
+#include "browser/controls/PicListEvents.h"
+#include "core/platform/EventWait.h"
+#include "gui/ApiDraw.h"
+#include "gui/platform/KeyCodes.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,10 +1,10 @@
 // The list's drawing: the layout of the header, the rows and the scroller, into the
 // geometry the input reads.
-#include "c_PicList.h"
+#include "browser/controls/c_PicList.h"
 
-#include "ApiDraw.h"
-#include "PicListEvents.h"
-#include "TextCase.h"
+#include "browser/controls/PicListEvents.h"
+#include "core/TextCase.h"
+#include "gui/ApiDraw.h"
 
 #include <algorithm>
 #include <cmath>

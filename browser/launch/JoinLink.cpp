@@ -1,6 +1,6 @@
-#include "JoinLink.h"
+#include "browser/launch/JoinLink.h"
 
-#include "TextCase.h"
+#include "core/TextCase.h"
 
 #include <algorithm>
 

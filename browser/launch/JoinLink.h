@@ -5,7 +5,7 @@
 // hold only letters, digits, ".", ":", "-", "[" and "]" (so "[v6]:port" works), anything
 // from "?" on is ignored, and the port is 27960 when none is given. Whatever else a link
 // holds refuses it, with the reason, so that nothing of it reaches a game.
-#include "HostPort.h"
+#include "core/HostPort.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "Q3Paths.h"
+#include "browser/launch/Q3Paths.h"
 
-#include "DosPath.h"
-#include "Text.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/Text.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
-#include "PicListLines.h"
+#include "browser/lines/PicListLines.h"
 
-#include "PlatformError.h"
-#include "Text.h"
-#include "TextCase.h"
-#include "c_FileIO.h"
+#include "core/TextCase.h"
+#include "core/c_FileIO.h"
+#include "core/platform/PlatformError.h"
+#include "core/platform/Text.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "ExtendedMasterReply.h"
+#include "browser/query/ExtendedMasterReply.h"
 
-#include "Q3Protocol.h"
+#include "browser/query/Q3Protocol.h"
 
 namespace Q3 {
 

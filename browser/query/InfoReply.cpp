@@ -1,8 +1,8 @@
-#include "InfoReply.h"
+#include "browser/query/InfoReply.h"
 
-#include "Q3Protocol.h"
-#include "StatusReply.h"
-#include "TextCase.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/StatusReply.h"
+#include "core/TextCase.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "LanDiscovery.h"
+#include "browser/query/LanDiscovery.h"
 
-#include "Q3Protocol.h"
+#include "browser/query/Q3Protocol.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>

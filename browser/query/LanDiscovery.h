@@ -3,12 +3,12 @@
 // with a fresh challenge goes to the broadcast address of every IPv4 interface on each
 // port of a range, twice, and every server that answers with that challenge, from its
 // own address in that subnet and from a port asked, is reported once.
-#include "InfoReply.h"
-#include "NetworkInterfaces.h"
-#include "QueryOptions.h"
-#include "ServerRecord.h"
+#include "browser/query/InfoReply.h"
+#include "browser/query/QueryOptions.h"
+#include "browser/query/ServerRecord.h"
+#include "core/platform/NetworkInterfaces.h"
 
-#include "Clock.h"
+#include "core/platform/Clock.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
-#include "MasterList.h"
+#include "browser/query/MasterList.h"
 
-#include "HostPort.h"
-#include "Q3Protocol.h"
-#include "SettingKeys.h"
-#include "TextCase.h"
+#include "browser/query/Q3Protocol.h"
+#include "core/HostPort.h"
+#include "core/SettingKeys.h"
+#include "core/TextCase.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "MasterLookup.h"
+#include "browser/query/MasterLookup.h"
 
 #include <QHostInfo>
 

@@ -3,8 +3,8 @@
 // without blocking the window thread: a master reached over IPv4 and IPv6 is asked over
 // both. An address written as such is found at once, a name once the system's resolver
 // answers.
-#include "MasterList.h"
-#include "QueryOptions.h"
+#include "browser/query/MasterList.h"
+#include "browser/query/QueryOptions.h"
 
 #include <QHostAddress>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "PatternMatch.h"
+#include "browser/query/PatternMatch.h"
 
-#include "InstalledGames.h"
+#include "core/InstalledGames.h"
 
 #include <cstddef>
 

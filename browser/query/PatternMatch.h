@@ -3,7 +3,7 @@
 // "*" any run (also none), "?" any one character, "#" any one digit, "[a-c]" any one
 // character of a list or range, "[!a-c]" any one character not in it. An unclosed "["
 // stands for itself, "[]" for nothing at all.
-#include "TextCase.h"
+#include "core/TextCase.h"
 
 #include <string_view>
 

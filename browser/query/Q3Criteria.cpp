@@ -1,10 +1,10 @@
-#include "Q3Criteria.h"
+#include "browser/query/Q3Criteria.h"
 
-#include "CountryLookup.h"
-#include "PatternMatch.h"
-#include "TextCase.h"
-#include "TextNumber.h"
-#include "c_Q3Net.h"
+#include "browser/query/PatternMatch.h"
+#include "browser/query/c_Q3Net.h"
+#include "core/TextCase.h"
+#include "core/TextNumber.h"
+#include "core/platform/CountryLookup.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,10 +2,10 @@
 // The browser's search criteria: the one-line criteria text read into six fields, the
 // forms in which the browser writes it back, and the test of a server against it. No
 // widgets here, so the headless tools match servers exactly as the browser does.
-#include "PatternMatch.h"
-#include "Q3Protocol.h"
-#include "ServerRecord.h"
-#include "SettingKeys.h"
+#include "browser/query/PatternMatch.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/ServerRecord.h"
+#include "core/SettingKeys.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
-#include "Q3Protocol.h"
+#include "browser/query/Q3Protocol.h"
 
-#include "HostPort.h"
-#include "PatternMatch.h"
-#include "TextCase.h"
-#include "TextNumber.h"
+#include "browser/query/PatternMatch.h"
+#include "core/HostPort.h"
+#include "core/TextCase.h"
+#include "core/TextNumber.h"
 
 #include <QHostAddress>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
-#include "QueryOptions.h"
+#include "browser/query/QueryOptions.h"
 
-#include "InstalledGames.h"
-#include "SettingKeys.h"
-#include "TextCase.h"
+#include "core/InstalledGames.h"
+#include "core/SettingKeys.h"
+#include "core/TextCase.h"
 
 #include <QString>
 #include <QStringList>

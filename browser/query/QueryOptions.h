@@ -2,9 +2,9 @@
 // What a refresh asks and how, read once when it starts and handed to c_Q3Net, which takes
 // the values as they stand: the settings fill it for the browser, the command line for
 // fwquery. A field left alone holds the settings table's default.
-#include "MasterList.h"
-#include "Q3Protocol.h"
-#include "ServerRecord.h"
+#include "browser/query/MasterList.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/ServerRecord.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "RemoteConsoleProtocol.h"
+#include "browser/query/RemoteConsoleProtocol.h"
 
 namespace Rcon {
 

@@ -1,4 +1,4 @@
-#include "SendPacer.h"
+#include "browser/query/SendPacer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 // late (after half the time-out, when the one resend goes, or well beyond their server's
 // usual ping), so a silent server costs its time-out once instead of holding a place in a
 // window.
-#include "Clock.h"
-#include "DatagramPool.h"
+#include "core/DatagramPool.h"
+#include "core/platform/Clock.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "ServerRecord.h"
+#include "browser/query/ServerRecord.h"
 
-#include "HostPort.h"
-#include "Q3Protocol.h"
-#include "TextCase.h"
+#include "browser/query/Q3Protocol.h"
+#include "core/HostPort.h"
+#include "core/TextCase.h"
 
 #include <limits>
 

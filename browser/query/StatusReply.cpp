@@ -1,8 +1,8 @@
-#include "StatusReply.h"
+#include "browser/query/StatusReply.h"
 
-#include "Q3Protocol.h"
-#include "TextCase.h"
-#include "TextNumber.h"
+#include "browser/query/Q3Protocol.h"
+#include "core/TextCase.h"
+#include "core/TextNumber.h"
 
 #include <algorithm>
 #include <cmath>

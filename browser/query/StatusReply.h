@@ -1,6 +1,6 @@
 #pragma once
 // A server's status reply read into its record.
-#include "ServerRecord.h"
+#include "browser/query/ServerRecord.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,14 +1,14 @@
 #pragma once
 // The browser's query-protocol object: the table of known game servers, the master
 // server's list and the status query of every server, reported through signals.
-#include "MasterList.h"
-#include "Q3Protocol.h"
-#include "QueryOptions.h"
-#include "ServerRecord.h"
-#include "c_FileIO.h"
+#include "browser/query/MasterList.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/QueryOptions.h"
+#include "browser/query/ServerRecord.h"
+#include "core/c_FileIO.h"
 
-#include "Clock.h"
-#include "SettingKeys.h"
+#include "core/SettingKeys.h"
+#include "core/platform/Clock.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
 // The local-network side of c_Q3Net: the servers its search finds join the refresh's
 // table and are queried like the others, without waiting for a master.
-#include "c_Q3Net.h"
+#include "browser/query/c_Q3Net.h"
 
-#include "InfoReply.h"
-#include "LanDiscovery.h"
+#include "browser/query/InfoReply.h"
+#include "browser/query/LanDiscovery.h"
 
 bool c_Q3Net::OnLocalNetwork(int16_t ServNum) const {
     return ServNum >= 0 && ServNum < ServerCount_ &&

@@ -1,12 +1,12 @@
 // The saved table of c_Q3Net, "slist.txt": the servers of the last refresh, without their
 // player lines, read back at the next start.
-#include "c_Q3Net.h"
+#include "browser/query/c_Q3Net.h"
 
-#include "CountryLookup.h"
-#include "Dialogs.h"
-#include "EventWait.h"
-#include "PlatformError.h"
-#include "c_FileIO.h"
+#include "core/c_FileIO.h"
+#include "core/platform/CountryLookup.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/EventWait.h"
+#include "core/platform/PlatformError.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "FavouriteServers.h"
+#include "browser/servers/FavouriteServers.h"
 
-#include "Q3Protocol.h"
-#include "SavedList.h"
-#include "SettingKeys.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/servers/SavedList.h"
+#include "core/SettingKeys.h"
 
 #include <algorithm>
 

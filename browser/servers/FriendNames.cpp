@@ -1,10 +1,10 @@
-#include "FriendNames.h"
+#include "browser/servers/FriendNames.h"
 
-#include "Q3Criteria.h"
-#include "Q3Protocol.h"
-#include "SavedList.h"
-#include "SettingKeys.h"
-#include "TextCase.h"
+#include "browser/query/Q3Criteria.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/servers/SavedList.h"
+#include "core/SettingKeys.h"
+#include "core/TextCase.h"
 
 #include <algorithm>
 

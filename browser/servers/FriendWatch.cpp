@@ -1,4 +1,4 @@
-#include "FriendWatch.h"
+#include "browser/servers/FriendWatch.h"
 
 std::vector<std::string> FriendWatch::Seen(const std::string& record,
                                            const std::vector<std::string>& friends) {

@@ -1,9 +1,9 @@
-#include "RecentServers.h"
+#include "browser/servers/RecentServers.h"
 
-#include "Q3Protocol.h"
-#include "SavedList.h"
-#include "SettingKeys.h"
-#include "Text.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/servers/SavedList.h"
+#include "core/SettingKeys.h"
+#include "core/platform/Text.h"
 
 #include <QDateTime>
 

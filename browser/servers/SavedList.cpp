@@ -1,7 +1,7 @@
-#include "SavedList.h"
+#include "browser/servers/SavedList.h"
 
-#include "SettingKeys.h"
-#include "SettingsStore.h"
+#include "core/SettingKeys.h"
+#include "core/platform/SettingsStore.h"
 
 #include <algorithm>
 #include <charconv>

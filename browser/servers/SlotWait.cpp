@@ -1,8 +1,8 @@
-#include "SlotWait.h"
+#include "browser/servers/SlotWait.h"
 
-#include "Q3Protocol.h"
-#include "TextNumber.h"
-#include "c_Q3Net.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/c_Q3Net.h"
+#include "core/TextNumber.h"
 
 #include <algorithm>
 #include <cstdint>

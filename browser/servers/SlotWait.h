@@ -3,7 +3,7 @@
 // seconds, never faster (its engine drops more than about one status query a second
 // from one address), until players fall below its public slots, or it stays silent too
 // long. One wait at a time.
-#include "Clock.h"
+#include "core/platform/Clock.h"
 
 #include <QObject>
 

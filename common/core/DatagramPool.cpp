@@ -1,4 +1,4 @@
-#include "DatagramPool.h"
+#include "core/DatagramPool.h"
 
 #include <cerrno>
 

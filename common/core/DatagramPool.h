@@ -4,8 +4,8 @@
 // attached for its sender on the socket it arrived on; any other datagram is a stranger's and
 // dropped. One element per sender on a socket, so an element that talks to the same peer as another
 // one gets a socket of its own from the pool.
-#include "DatagramPort.h"
-#include "PlatformError.h"
+#include "core/platform/DatagramPort.h"
+#include "core/platform/PlatformError.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "DownloadSock.h"
+#include "core/DownloadSock.h"
 
-#include "f_Sock.h"
+#include "core/f_Sock.h"
 
 DownloadSock::DownloadSock(Clock& clock, QObject* parent)
     : c_Sock(clock, parent) {}

@@ -2,7 +2,7 @@
 // The Updater's sockets: a stream download. A failed step is thrown to the caller, a
 // stream connects when it is made and a send waits for the connection; the time-out
 // counts inactivity, so each arrival or take of data starts it again.
-#include "c_Sock.h"
+#include "core/c_Sock.h"
 
 class DownloadSock final : public c_Sock {
     Q_OBJECT

@@ -1,6 +1,6 @@
-#include "HostPort.h"
+#include "core/HostPort.h"
 
-#include "TextCase.h"
+#include "core/TextCase.h"
 
 #include <QHostAddress>
 

@@ -1,8 +1,8 @@
-#include "QuerySock.h"
+#include "core/QuerySock.h"
 
-#include "DatagramPort.h"
-#include "PlatformError.h"
-#include "f_Sock.h"
+#include "core/f_Sock.h"
+#include "core/platform/DatagramPort.h"
+#include "core/platform/PlatformError.h"
 
 QuerySock::QuerySock(Clock& clock, QObject* parent)
     : c_Sock(clock, parent) {}

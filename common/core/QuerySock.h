@@ -2,7 +2,7 @@
 // The browser's sockets: datagram queries. A step that fails is skipped and the query's
 // time-out ends it (at once when the peer cannot be reached); the first reply ends the
 // time-out.
-#include "c_Sock.h"
+#include "core/c_Sock.h"
 
 class QuerySock final : public c_Sock {
     Q_OBJECT

@@ -1,7 +1,7 @@
-#include "TextArrays.h"
+#include "core/TextArrays.h"
 
-#include "PlatformError.h"
-#include "TextNumber.h"
+#include "core/TextNumber.h"
+#include "core/platform/PlatformError.h"
 
 namespace TextArrays {
 namespace {

@@ -1,10 +1,10 @@
-#include "cDialog.h"
+#include "core/cDialog.h"
 
-#include "Dialogs.h"
-#include "DosPath.h"
-#include "SettingKeys.h"
-#include "Text.h"
-#include "TextNumber.h"
+#include "core/SettingKeys.h"
+#include "core/TextNumber.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/Text.h"
 
 #include <QDir>
 

@@ -1,10 +1,10 @@
-#include "c_FileIO.h"
+#include "core/c_FileIO.h"
 
-#include "Dialogs.h"
-#include "FileOps.h"
-#include "FileTable.h"
-#include "PlatformError.h"
-#include "TextArrays.h"
+#include "core/TextArrays.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/FileOps.h"
+#include "core/platform/FileTable.h"
+#include "core/platform/PlatformError.h"
 
 #include <new>
 #include <string_view>

@@ -2,7 +2,7 @@
 // One open text file at a time: lines, and one- and two-dimensional text arrays in the
 // delimited format of TextArrays. Failures show a message box and give a neutral result.
 // Binary writing (mode 1) replaces the file in one step when it is closed.
-#include "TextArrays.h"
+#include "core/TextArrays.h"
 
 #include <cstdint>
 #include <string>

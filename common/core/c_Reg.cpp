@@ -1,8 +1,8 @@
-#include "c_Reg.h"
+#include "core/c_Reg.h"
 
-#include "DosPath.h"
-#include "Text.h"
-#include "WineRegistry.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/Text.h"
+#include "core/platform/WineRegistry.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "c_Sock.h"
+#include "core/c_Sock.h"
 
-#include "EventWait.h"
-#include "PlatformError.h"
-#include "f_Sock.h"
+#include "core/f_Sock.h"
+#include "core/platform/EventWait.h"
+#include "core/platform/PlatformError.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -2,7 +2,7 @@
 // A table of numbered datagram and stream sockets, each with its own time-out timer,
 // receive buffer, ping and two caller tags. Events report the tags and the index so
 // one handler can serve many sockets.
-#include "Clock.h"
+#include "core/platform/Clock.h"
 
 #include <QObject>
 

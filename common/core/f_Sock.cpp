@@ -1,6 +1,6 @@
-#include "f_Sock.h"
+#include "core/f_Sock.h"
 
-#include "DatagramPool.h"
+#include "core/DatagramPool.h"
 
 #include <QHostInfo>
 #include <QNetworkProxy>

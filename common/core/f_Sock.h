@@ -2,8 +2,8 @@
 // The hidden host of the socket wrapper: one socket element and one timer element per
 // index. It passes on every event of its elements as an event of its own, the element
 // index first. Elements, once loaded, stay until the host goes.
-#include "Clock.h"
-#include "PlatformError.h"
+#include "core/platform/Clock.h"
+#include "core/platform/PlatformError.h"
 
 #include <QHostAddress>
 #include <QObject>

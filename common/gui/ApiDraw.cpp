@@ -1,4 +1,4 @@
-#include "ApiDraw.h"
+#include "gui/ApiDraw.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // program: BeginDraw opens it on a surface, the other procedures draw into it, EndDraw
 // closes it and leaves the surface as it was. It is not re-entrant.
 // Coordinates are pixels, rounded half to even; colours are 0x00BBGGRR.
-#include "DrawSurface.h"
-#include "EventWait.h"
+#include "core/platform/EventWait.h"
+#include "gui/platform/DrawSurface.h"
 
 #include <cstdint>
 #include <string>

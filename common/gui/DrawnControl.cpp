@@ -1,4 +1,4 @@
-#include "DrawnControl.h"
+#include "gui/DrawnControl.h"
 
 #include <QPointer>
 #include <QWidget>

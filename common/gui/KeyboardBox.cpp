@@ -1,7 +1,7 @@
-#include "KeyboardBox.h"
+#include "gui/KeyboardBox.h"
 
-#include "ApiDraw.h"
-#include "PictureBox.h"
+#include "gui/ApiDraw.h"
+#include "gui/platform/PictureBox.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "MouseWheel.h"
+#include "gui/MouseWheel.h"
 
 #include <QApplication>
 #include <QPointer>

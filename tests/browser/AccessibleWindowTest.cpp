@@ -1,9 +1,9 @@
 // The browser's window as assistive technology reads it after a refresh over the local
 // test network, and what the keyboard reaches in it.
-#include "BrowserFixture.h"
+#include "tests/browser/BrowserFixture.h"
 
-#include "ControlsAccessible.h"
-#include "PicListLines.h"
+#include "browser/controls/ControlsAccessible.h"
+#include "browser/lines/PicListLines.h"
 
 #include <QAccessible>
 

@@ -2,21 +2,21 @@
 // A browser controller over the local test network: a master and a fleet of game
 // servers on a loopback address of the test's own, the settings pointing there, the
 // program's files in a scratch folder.
-#include "DosPath.h"
-#include "EventWait.h"
-#include "PictureBox.h"
-#include "ProcessSupport.h"
-#include "SettingKeys.h"
-#include "TestFleet.h"
-#include "TestMaster.h"
-#include "TestSupport.h"
-#include "c_PicButton.h"
-#include "c_PicLabel.h"
-#include "c_Q3Net.h"
-#include "c_Q3Query.h"
-#include "c_Q3QueryButtons.h"
-#include "c_Q3QueryLists.h"
-#include "f_Q3Query.h"
+#include "browser/c_Q3Query.h"
+#include "browser/c_Q3QueryButtons.h"
+#include "browser/c_Q3QueryLists.h"
+#include "browser/controls/c_PicButton.h"
+#include "browser/controls/c_PicLabel.h"
+#include "browser/f_Q3Query.h"
+#include "browser/query/c_Q3Net.h"
+#include "core/SettingKeys.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/EventWait.h"
+#include "gui/platform/PictureBox.h"
+#include "tests/ProcessSupport.h"
+#include "tests/TestSupport.h"
+#include "tools/testnet/TestFleet.h"
+#include "tools/testnet/TestMaster.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

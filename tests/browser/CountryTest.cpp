@@ -3,12 +3,12 @@
 // of the name in the drawn list, none for a loopback server, the country in the settings
 // list, and the Country criterion from the criteria dialog. The window is saved as
 // build/render/browser-flags.png to be looked at.
-#include "BrowserFixture.h"
-#include "PrivateNetwork.h"
+#include "tests/PrivateNetwork.h"
+#include "tests/browser/BrowserFixture.h"
 
-#include "CountryLookup.h"
-#include "LocationDatabase.h"
-#include "f_Criteria.h"
+#include "browser/f_Criteria.h"
+#include "core/platform/CountryLookup.h"
+#include "tests/LocationDatabase.h"
 
 #include <QDir>
 #include <QLineEdit>

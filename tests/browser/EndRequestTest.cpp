@@ -1,7 +1,7 @@
 // A running FragWatch asked to end from outside (kill, a closed terminal, Ctrl+C, the end
 // of the desktop session) keeps its state as "&Exit" does: the next start shows the same
 // rows and selection.
-#include "BrowserFixture.h"
+#include "tests/browser/BrowserFixture.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,15 +1,15 @@
-#include "ProcessSupport.h"
-#include "Q3Location.h"
-#include "QueryOptions.h"
-#include "TestSupport.h"
-#include "f_Q3Find.h"
-#include "f_Q3Network.h"
+#include "browser/Q3Location.h"
+#include "browser/f_Q3Find.h"
+#include "browser/f_Q3Network.h"
+#include "browser/query/QueryOptions.h"
+#include "tests/ProcessSupport.h"
+#include "tests/TestSupport.h"
 
-#include "CountryLookup.h"
-#include "LocationDatabase.h"
+#include "core/platform/CountryLookup.h"
+#include "tests/LocationDatabase.h"
 
-#include "DosPath.h"
-#include "SettingKeys.h"
+#include "core/SettingKeys.h"
+#include "core/platform/DosPath.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,13 +1,13 @@
 // A join link from outside: the server is queried, the user asked, and only "Yes" launches
 // the game as "Launch!" does; a silent server may be tried again; a hostile link is refused
 // with the link shown, and nothing is queried or started.
-#include "BrowserFixture.h"
-#include "JoinLink.h"
-#include "JoinQuestion.h"
-#include "Q3Launch.h"
-#include "QueryOptions.h"
-#include "RecordingProcesses.h"
-#include "TestSupport.h"
+#include "browser/JoinQuestion.h"
+#include "browser/launch/JoinLink.h"
+#include "browser/launch/Q3Launch.h"
+#include "browser/query/QueryOptions.h"
+#include "tests/RecordingProcesses.h"
+#include "tests/TestSupport.h"
+#include "tests/browser/BrowserFixture.h"
 
 using namespace browsertest;
 

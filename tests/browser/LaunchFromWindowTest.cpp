@@ -1,10 +1,10 @@
-#include "BrowserFixture.h"
-#include "Q3Launch.h"
-#include "RecordingProcesses.h"
-#include "SettingKeys.h"
-#include "TestSupport.h"
-#include "f_Q3Find.h"
-#include "f_Q3Network.h"
+#include "browser/f_Q3Find.h"
+#include "browser/f_Q3Network.h"
+#include "browser/launch/Q3Launch.h"
+#include "core/SettingKeys.h"
+#include "tests/RecordingProcesses.h"
+#include "tests/TestSupport.h"
+#include "tests/browser/BrowserFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // The controller over the local test network, driven through the window's own events.
-#include "BrowserFixture.h"
+#include "tests/browser/BrowserFixture.h"
 
-#include "SettingKeys.h"
-#include "TestSupport.h"
-#include "TextCase.h"
-#include "f_Criteria.h"
+#include "browser/f_Criteria.h"
+#include "core/SettingKeys.h"
+#include "core/TextCase.h"
+#include "tests/TestSupport.h"
 
 #include <QLineEdit>
 #include <QMenu>

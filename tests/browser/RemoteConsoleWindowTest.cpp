@@ -1,11 +1,11 @@
 // The remote console's window, driven by the keyboard and the mouse: replies in order and
 // without colour codes, the command history, passwords refused, remembered and forgotten,
 // silence, and the window opened from the server menu while a refresh runs.
-#include "BrowserFixture.h"
+#include "tests/browser/BrowserFixture.h"
 
-#include "FakeRconServer.h"
-#include "RconPasswords.h"
-#include "f_RemoteConsole.h"
+#include "browser/console/RconPasswords.h"
+#include "browser/f_RemoteConsole.h"
+#include "tests/browser/console/FakeRconServer.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // The browser after a refresh over the test network, and its criteria dialog, saved as
 // build/render/browser-main.png and browser-criteria.png to be looked at. Run under
 // Xvfb with QT_QPA_PLATFORM=xcb these are pictures from a real screen.
-#include "BrowserFixture.h"
+#include "tests/browser/BrowserFixture.h"
 
-#include "SettingKeys.h"
-#include "f_Criteria.h"
+#include "browser/f_Criteria.h"
+#include "core/SettingKeys.h"
 
 #include <QDir>
 #include <QPixmap>

@@ -1,20 +1,20 @@
 // The server menu and what hangs on it: the menu on a right click and on the keyboard,
 // favourites, recent servers, the wait for a free slot, friends, humans and bots.
-#include "BrowserFixture.h"
+#include "tests/browser/BrowserFixture.h"
 
-#include "DrawSurface.h"
-#include "ManualClock.h"
-#include "NetworkInterfaces.h"
-#include "Q3Launch.h"
-#include "Q3Protocol.h"
-#include "ServerRecord.h"
-#include "StatusReply.h"
-#include "SavedList.h"
-#include "ServerMenu.h"
-#include "SettingKeys.h"
-#include "SlotWait.h"
-#include "f_Friends.h"
-#include "f_RemoteConsole.h"
+#include "browser/ServerMenu.h"
+#include "browser/f_Friends.h"
+#include "browser/f_RemoteConsole.h"
+#include "browser/launch/Q3Launch.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/ServerRecord.h"
+#include "browser/query/StatusReply.h"
+#include "browser/servers/SavedList.h"
+#include "browser/servers/SlotWait.h"
+#include "core/SettingKeys.h"
+#include "core/platform/NetworkInterfaces.h"
+#include "gui/platform/DrawSurface.h"
+#include "tests/ManualClock.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 // The state the browser leaves behind and finds again at the next start.
-#include "BrowserFixture.h"
+#include "tests/browser/BrowserFixture.h"
 
-#include "SettingKeys.h"
-#include "TestSupport.h"
-#include "f_Loading.h"
+#include "browser/f_Loading.h"
+#include "core/SettingKeys.h"
+#include "tests/TestSupport.h"
 
 #include <QFileInfo>
 

@@ -1,16 +1,16 @@
 // The main window's layout, wheel, game-type box, logo and the program start.
-#include "BrowserFixture.h"
+#include "tests/browser/BrowserFixture.h"
 
-#include "ApiDraw.h"
-#include "BrowserStartup.h"
-#include "MouseWheel.h"
-#include "SettingKeys.h"
-#include "TestSupport.h"
+#include "browser/BrowserStartup.h"
+#include "core/SettingKeys.h"
+#include "gui/ApiDraw.h"
+#include "gui/MouseWheel.h"
+#include "tests/TestSupport.h"
 
-#include "f_Criteria.h"
-#include "f_Friends.h"
-#include "f_Q3Find.h"
-#include "f_Q3Network.h"
+#include "browser/f_Criteria.h"
+#include "browser/f_Friends.h"
+#include "browser/f_Q3Find.h"
+#include "browser/f_Q3Network.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>

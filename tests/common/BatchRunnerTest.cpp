@@ -1,9 +1,9 @@
-#include "BatchRunner.h"
-#include "ProcessSupport.h"
-#include "TestSupport.h"
+#include "core/platform/BatchRunner.h"
+#include "tests/ProcessSupport.h"
+#include "tests/TestSupport.h"
 
-#include "DosPath.h"
-#include "PlatformError.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/PlatformError.h"
 
 #include <QDir>
 #include <QStandardPaths>

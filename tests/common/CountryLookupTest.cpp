@@ -1,5 +1,5 @@
-#include "CountryLookup.h"
-#include "LocationDatabase.h"
+#include "core/platform/CountryLookup.h"
+#include "tests/LocationDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // Links opened by the desktop's own handler, end to end.
-#include "DesktopProcesses.h"
+#include "gui/platform/DesktopProcesses.h"
 
 #include <QDesktopServices>
 #include <QObject>

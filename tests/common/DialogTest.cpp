@@ -1,8 +1,8 @@
-#include "TestSupport.h"
-#include "cDialog.h"
+#include "core/cDialog.h"
+#include "tests/TestSupport.h"
 
-#include "PlatformError.h"
-#include "SettingKeys.h"
+#include "core/SettingKeys.h"
+#include "core/platform/PlatformError.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
-#include "TestSupport.h"
-#include "c_FileIO.h"
+#include "core/c_FileIO.h"
+#include "tests/TestSupport.h"
 
-#include "DosPath.h"
-#include "PlatformError.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/PlatformError.h"
 
 #include <QDateTime>
 #include <QDir>

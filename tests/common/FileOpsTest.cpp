@@ -1,7 +1,7 @@
-#include "TestSupport.h"
+#include "tests/TestSupport.h"
 
-#include "DosPath.h"
-#include "FileOps.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/FileOps.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Addresses as people write them: one reading for the master, the update server, the
 // server lists and the tools, with what was wrong.
-#include "HostPort.h"
+#include "core/HostPort.h"
 
 #include <gtest/gtest.h>
 

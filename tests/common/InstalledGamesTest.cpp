@@ -1,9 +1,9 @@
 // The installed-games search over folder trees the tests lay out: every kind of install,
 // none, several, and what the table says of a program the user chose.
-#include "InstalledGames.h"
-#include "ProcessSupport.h"
-#include "TestSupport.h"
-#include "c_Reg.h"
+#include "core/InstalledGames.h"
+#include "core/c_Reg.h"
+#include "tests/ProcessSupport.h"
+#include "tests/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

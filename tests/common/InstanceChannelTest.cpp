@@ -1,7 +1,7 @@
 // One instance per user: a later start hands its request to the first over a socket in a
 // folder of the user's own, waits while the first is ending, and becomes the first once
 // it has gone.
-#include "InstanceChannel.h"
+#include "core/platform/InstanceChannel.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "MouseWheel.h"
-#include "PictureBox.h"
+#include "gui/MouseWheel.h"
+#include "gui/platform/PictureBox.h"
 
 #include <QCoreApplication>
 #include <QWheelEvent>

@@ -1,7 +1,7 @@
 // Desktop notifications over D-Bus, against a notification service of the test's own on
 // a private bus.
-#include "EventWait.h"
-#include "FreedesktopNotifications.h"
+#include "core/platform/EventWait.h"
+#include "core/platform/dbus/FreedesktopNotifications.h"
 
 #include <QDBusConnection>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
-#include "PictureBox.h"
-#include "ApiDraw.h"
-#include "DosPath.h"
+#include "gui/platform/PictureBox.h"
+#include "core/platform/DosPath.h"
+#include "gui/ApiDraw.h"
 
 #include <QCoreApplication>
 #include <QFontInfo>

@@ -1,9 +1,9 @@
-#include "DosPath.h"
-#include "EventWait.h"
-#include "SettingKeys.h"
-#include "SettingsStore.h"
-#include "TestSupport.h"
-#include "Text.h"
+#include "core/SettingKeys.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/EventWait.h"
+#include "core/platform/SettingsStore.h"
+#include "core/platform/Text.h"
+#include "tests/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The system's own processes, end to end: real programs started.
-#include "Processes.h"
-#include "DosPath.h"
-#include "PlatformError.h"
-#include "ProcessSupport.h"
-#include "TestSupport.h"
+#include "core/platform/Processes.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/PlatformError.h"
+#include "tests/ProcessSupport.h"
+#include "tests/TestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "QtDialogs.h"
+#include "gui/platform/QtDialogs.h"
 
-#include "Text.h"
+#include "core/platform/Text.h"
 
 #include <QGuiApplication>
 #include <QInputDialog>

@@ -1,8 +1,8 @@
-#include "TestSupport.h"
-#include "c_Reg.h"
+#include "core/c_Reg.h"
+#include "tests/TestSupport.h"
 
-#include "DosPath.h"
-#include "WineRegistry.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/WineRegistry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "SettingKeys.h"
-#include "TestSupport.h"
+#include "core/SettingKeys.h"
+#include "tests/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

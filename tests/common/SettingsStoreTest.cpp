@@ -1,8 +1,8 @@
 // The settings file's text against Qt's own reading and writing of it, and the store with
 // damaged files, locks other programs hold or left, and folders it cannot write.
-#include "SettingsStore.h"
-#include "SettingsText.h"
-#include "TestSupport.h"
+#include "core/platform/SettingsStore.h"
+#include "core/platform/SettingsText.h"
+#include "tests/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // The socket wrapper against peers on its own loopback addresses (127.0.4.x).
-#include "DownloadSock.h"
-#include "EventWait.h"
-#include "ManualClock.h"
-#include "PlatformError.h"
-#include "QuerySock.h"
-#include "f_Sock.h"
+#include "core/DownloadSock.h"
+#include "core/QuerySock.h"
+#include "core/f_Sock.h"
+#include "core/platform/EventWait.h"
+#include "core/platform/PlatformError.h"
+#include "tests/ManualClock.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>

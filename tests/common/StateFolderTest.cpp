@@ -1,6 +1,6 @@
-#include "StateFolder.h"
-#include "DosPath.h"
-#include "TestSupport.h"
+#include "core/platform/StateFolder.h"
+#include "core/platform/DosPath.h"
+#include "tests/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

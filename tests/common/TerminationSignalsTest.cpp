@@ -1,8 +1,8 @@
 // Requests to end from outside come as events of the loop, and a process then ends as
 // the signal would have ended it.
-#include "TerminationSignals.h"
+#include "core/platform/TerminationSignals.h"
 
-#include "EventWait.h"
+#include "core/platform/EventWait.h"
 
 #include <QDeadlineTimer>
 

@@ -1,6 +1,6 @@
 // The saved-array format over bytes alone, as the file helper and the fuzz target use it.
-#include "TextArrays.h"
-#include "PlatformError.h"
+#include "core/TextArrays.h"
+#include "core/platform/PlatformError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "TextNumber.h"
+#include "core/TextNumber.h"
 
-#include "PlatformError.h"
+#include "core/platform/PlatformError.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // The core's blank trimming and text splitting, which every reader of text shares.
-#include "TextCase.h"
+#include "core/TextCase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Catalogue.h"
-#include "LauncherFixture.h"
+#include "launcher/Catalogue.h"
+#include "tests/launcher/LauncherFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Detection on a Linux machine: the game detector's finds, the programs of command lines
 // and the suite's own programs count as installed, besides the registry's values.
-#include "DetectGames.h"
-#include "Catalogue.h"
-#include "InstalledGames.h"
-#include "LauncherFixture.h"
-#include "ProcessSupport.h"
-#include "SettingKeys.h"
-#include "f_Find.h"
+#include "launcher/DetectGames.h"
+#include "core/InstalledGames.h"
+#include "core/SettingKeys.h"
+#include "launcher/Catalogue.h"
+#include "launcher/f_Find.h"
+#include "tests/ProcessSupport.h"
+#include "tests/launcher/LauncherFixture.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "IniFile.h"
-#include "LauncherFixture.h"
-#include "PlatformError.h"
-#include "c_ini.h"
+#include "core/platform/PlatformError.h"
+#include "launcher/IniFile.h"
+#include "launcher/c_ini.h"
+#include "tests/launcher/LauncherFixture.h"
 
 #include <QFileInfo>
 

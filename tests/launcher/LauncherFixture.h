@@ -1,10 +1,10 @@
 #pragma once
 // A scratch launcher folder with the suite's skins, and mouse helpers for the panel.
-#include "DosPath.h"
-#include "LauncherFolder.h"
-#include "TestSupport.h"
-#include "c_PDeck.h"
-#include "f_PDeck.h"
+#include "core/platform/DosPath.h"
+#include "launcher/LauncherFolder.h"
+#include "launcher/c_PDeck.h"
+#include "launcher/f_PDeck.h"
+#include "tests/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>

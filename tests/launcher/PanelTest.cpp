@@ -1,9 +1,9 @@
-#include "Catalogue.h"
-#include "LauncherFixture.h"
-#include "RecordingProcesses.h"
-#include "SettingKeys.h"
-#include "TestSupport.h"
-#include "f_Find.h"
+#include "core/SettingKeys.h"
+#include "launcher/Catalogue.h"
+#include "launcher/f_Find.h"
+#include "tests/RecordingProcesses.h"
+#include "tests/TestSupport.h"
+#include "tests/launcher/LauncherFixture.h"
 
 #include <QFileInfo>
 #include <QListWidget>

@@ -1,9 +1,9 @@
 // Draws the launcher's panel with three games, one under the mouse and one held down, into
 // build/render/playdeck.png (and a 2x enlargement) to be checked by eye.
-#include "Catalogue.h"
-#include "LauncherFixture.h"
-#include "c_PDeck.h"
-#include "f_PDeck.h"
+#include "launcher/Catalogue.h"
+#include "launcher/c_PDeck.h"
+#include "launcher/f_PDeck.h"
+#include "tests/launcher/LauncherFixture.h"
 
 #include <gtest/gtest.h>
 

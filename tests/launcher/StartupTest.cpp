@@ -1,15 +1,15 @@
 // The launcher's start-up, as a process of its own in a scratch suite folder, and the first
 // run's detection through the start-up routine itself with real clicks and keys.
-#include "Catalogue.h"
-#include "LauncherFixture.h"
-#include "LauncherStart.h"
-#include "ProcessSupport.h"
-#include "SettingKeys.h"
-#include "StateFolder.h"
-#include "TestSupport.h"
-#include "c_PDeck.h"
-#include "f_Find.h"
-#include "f_PDeck.h"
+#include "core/SettingKeys.h"
+#include "core/platform/StateFolder.h"
+#include "launcher/Catalogue.h"
+#include "launcher/LauncherStart.h"
+#include "launcher/c_PDeck.h"
+#include "launcher/f_Find.h"
+#include "launcher/f_PDeck.h"
+#include "tests/ProcessSupport.h"
+#include "tests/TestSupport.h"
+#include "tests/launcher/LauncherFixture.h"
 
 #include <QFileInfo>
 #include <QListWidget>

@@ -1,8 +1,8 @@
-#include "ApiDraw.h"
-#include "LauncherFixture.h"
-#include "PlatformError.h"
-#include "SurfButtonAccessible.h"
-#include "c_SurfButton.h"
+#include "core/platform/PlatformError.h"
+#include "gui/ApiDraw.h"
+#include "launcher/SurfButtonAccessible.h"
+#include "launcher/c_SurfButton.h"
+#include "tests/launcher/LauncherFixture.h"
 
 #include <QAccessible>
 #include <QPainter>

@@ -1,2 +1,2 @@
 // Built against the core alone by the layer test: it must not build.
-#include "PictureBox.h"
+#include "gui/platform/PictureBox.h"

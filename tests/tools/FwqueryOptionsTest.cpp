@@ -1,7 +1,7 @@
 // fwquery's command line and its server files, read in process.
-#include "FwqueryOptions.h"
-#include "Q3Protocol.h"
-#include "TestSupport.h"
+#include "tools/fwquery/FwqueryOptions.h"
+#include "browser/query/Q3Protocol.h"
+#include "tests/TestSupport.h"
 
 #include <QTemporaryDir>
 

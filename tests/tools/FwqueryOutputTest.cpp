@@ -1,5 +1,5 @@
 // What fwquery prints, from server records, in process.
-#include "FwqueryOutput.h"
+#include "tools/fwquery/FwqueryOutput.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,11 +1,11 @@
 // fwquery end to end: a fleet and a master of the test network in this process, fwquery
 // as a child process.
-#include "EventWait.h"
-#include "LocationDatabase.h"
-#include "PrivateNetwork.h"
-#include "SettingKeys.h"
-#include "TestFleet.h"
-#include "TestMaster.h"
+#include "core/SettingKeys.h"
+#include "core/platform/EventWait.h"
+#include "tests/LocationDatabase.h"
+#include "tests/PrivateNetwork.h"
+#include "tools/testnet/TestFleet.h"
+#include "tools/testnet/TestMaster.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "HttpProtocol.h"
+#include "updater/HttpProtocol.h"
 
 #include <gtest/gtest.h>
 

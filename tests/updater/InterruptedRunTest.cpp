@@ -1,10 +1,10 @@
 // An Updater stopped at any moment of an install, politely (SIGTERM) or not (SIGKILL),
 // leaves every file of the folder whole, the old one or the new one, and whatever a
 // killed run left behind is gone after the next run.
-#include "UpdateRunFixture.h"
+#include "tests/updater/UpdateRunFixture.h"
 
-#include "EventWait.h"
-#include "ProcessSupport.h"
+#include "core/platform/EventWait.h"
+#include "tests/ProcessSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>

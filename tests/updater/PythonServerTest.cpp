@@ -1,7 +1,7 @@
 // The whole run against a real HTTP/1.0 server: Python's http.server on loopback.
-#include "SettingKeys.h"
-#include "TestSupport.h"
-#include "UpdateRunFixture.h"
+#include "core/SettingKeys.h"
+#include "tests/TestSupport.h"
+#include "tests/updater/UpdateRunFixture.h"
 
 #include <QDir>
 #include <QProcess>

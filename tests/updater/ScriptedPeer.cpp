@@ -1,4 +1,4 @@
-#include "ScriptedPeer.h"
+#include "tests/updater/ScriptedPeer.h"
 
 #include <QHostAddress>
 #include <QPointer>

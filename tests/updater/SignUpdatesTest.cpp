@@ -1,6 +1,6 @@
 // The publisher's tool makes what the Updater accepts.
-#include "UpdateList.h"
-#include "UpdateRunFixture.h"
+#include "tests/updater/UpdateRunFixture.h"
+#include "updater/UpdateList.h"
 
 #include <QDateTime>
 #include <QProcess>

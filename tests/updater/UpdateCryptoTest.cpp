@@ -1,4 +1,4 @@
-#include "UpdateCrypto.h"
+#include "updater/UpdateCrypto.h"
 
 #include <sodium.h>
 

@@ -1,6 +1,6 @@
-#include "UpdateList.h"
+#include "updater/UpdateList.h"
 
-#include "PlatformError.h"
+#include "core/platform/PlatformError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 // A suite folder of its own, a settings store of its own and a key pair of its own for
 // each update-run test.
-#include "DosPath.h"
-#include "ScriptedPeer.h"
-#include "SettingKeys.h"
-#include "TestSupport.h"
-#include "UpdateCrypto.h"
-#include "mUpdate.h"
+#include "core/SettingKeys.h"
+#include "core/platform/DosPath.h"
+#include "tests/TestSupport.h"
+#include "tests/updater/ScriptedPeer.h"
+#include "updater/UpdateCrypto.h"
+#include "updater/mUpdate.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

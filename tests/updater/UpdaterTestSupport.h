@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the Updater's tests.
-#include "c_HTTPDownload.h"
+#include "updater/c_HTTPDownload.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

@@ -1,12 +1,12 @@
-#include "c_HTTPDownload.h"
+#include "updater/c_HTTPDownload.h"
 
-#include "DosPath.h"
-#include "ManualClock.h"
-#include "PlatformError.h"
-#include "ScriptedPeer.h"
-#include "TestSupport.h"
-#include "UpdateCrypto.h"
-#include "UpdaterTestSupport.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/PlatformError.h"
+#include "tests/ManualClock.h"
+#include "tests/TestSupport.h"
+#include "tests/updater/ScriptedPeer.h"
+#include "tests/updater/UpdaterTestSupport.h"
+#include "updater/UpdateCrypto.h"
 
 #include <QDir>
 #include <QFile>

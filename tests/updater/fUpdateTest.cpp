@@ -1,4 +1,4 @@
-#include "fUpdate.h"
+#include "updater/fUpdate.h"
 
 #include <QLabel>
 

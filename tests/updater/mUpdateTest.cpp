@@ -1,12 +1,12 @@
-#include "mUpdate.h"
-#include "RecordingProcesses.h"
-#include "SettingKeys.h"
-#include "StateFolder.h"
-#include "TestSupport.h"
+#include "updater/mUpdate.h"
+#include "core/SettingKeys.h"
+#include "core/platform/StateFolder.h"
+#include "tests/RecordingProcesses.h"
+#include "tests/TestSupport.h"
 
-#include "UpdateRunFixture.h"
+#include "tests/updater/UpdateRunFixture.h"
 
-#include "ManualClock.h"
+#include "tests/ManualClock.h"
 
 #include <QDir>
 #include <QEvent>

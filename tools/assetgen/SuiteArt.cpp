@@ -1,4 +1,4 @@
-#include "SuiteArt.h"
+#include "tools/assetgen/SuiteArt.h"
 
 #include <QDir>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "SuiteIcons.h"
+#include "tools/assetgen/SuiteIcons.h"
 
 #include <QDir>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // Draws the suite's bitmaps into a folder, and the desktop icons into another:
 // assetgen <suite folder> [icon folder]
-#include "SuiteArt.h"
-#include "SuiteIcons.h"
+#include "tools/assetgen/SuiteArt.h"
+#include "tools/assetgen/SuiteIcons.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
-#include "FwqueryOptions.h"
+#include "tools/fwquery/FwqueryOptions.h"
 
-#include "HostPort.h"
-#include "MasterList.h"
-#include "Q3Protocol.h"
-#include "TextCase.h"
-#include "ToolArgs.h"
-#include "c_Q3Net.h"
+#include "browser/query/MasterList.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/c_Q3Net.h"
+#include "core/HostPort.h"
+#include "core/TextCase.h"
+#include "tools/toolargs/ToolArgs.h"
 
 #include <QCommandLineParser>
 

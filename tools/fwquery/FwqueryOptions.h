@@ -1,7 +1,7 @@
 #pragma once
 // fwquery's command line read into its options, every fault a value with its message,
 // so that the whole parse runs and is tested without ending the program.
-#include "QueryOptions.h"
+#include "browser/query/QueryOptions.h"
 
 #include <QString>
 #include <QStringList>

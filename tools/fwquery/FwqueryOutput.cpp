@@ -1,6 +1,6 @@
-#include "FwqueryOutput.h"
+#include "tools/fwquery/FwqueryOutput.h"
 
-#include "Text.h"
+#include "core/platform/Text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 #pragma once
 // What fwquery prints, from the records of the servers that answered: tab-separated lines
 // or JSON on standard output, and the run's summary on standard error.
-#include "FwqueryOptions.h"
-#include "Q3Protocol.h"
-#include "ServerRecord.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/ServerRecord.h"
+#include "tools/fwquery/FwqueryOptions.h"
 
 #include <QJsonObject>
 

@@ -1,13 +1,13 @@
 // fwquery: the browser's refresh without a display. Asks the master (or reads a list of
 // known servers), queries every server with c_Q3Net exactly as the browser does and
 // prints each server that answered, one line each or as JSON.
-#include "FwqueryOptions.h"
-#include "FwqueryOutput.h"
-#include "MasterList.h"
-#include "MasterLookup.h"
-#include "Q3Criteria.h"
-#include "ToolArgs.h"
-#include "c_Q3Net.h"
+#include "browser/query/MasterList.h"
+#include "browser/query/MasterLookup.h"
+#include "browser/query/Q3Criteria.h"
+#include "browser/query/c_Q3Net.h"
+#include "tools/fwquery/FwqueryOptions.h"
+#include "tools/fwquery/FwqueryOutput.h"
+#include "tools/toolargs/ToolArgs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // For publishers of updates: makes the key pair, fills every file's SHA-256 into the
 // update list and writes the list's detached Ed25519 signature "updates.txt.sig".
-#include "TextCase.h"
-#include "UpdateCrypto.h"
-#include "UpdateList.h"
+#include "core/TextCase.h"
+#include "updater/UpdateCrypto.h"
+#include "updater/UpdateList.h"
 
 #include <sodium.h>
 #ifndef _WIN32

@@ -1,4 +1,4 @@
-#include "SendWatch.h"
+#include "tools/testnet/SendWatch.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "TestFleet.h"
+#include "tools/testnet/TestFleet.h"
 
 #include <QDeadlineTimer>
 

@@ -1,4 +1,4 @@
-#include "TestMaster.h"
+#include "tools/testnet/TestMaster.h"
 
 #include <QNetworkDatagram>
 #include <QTimer>

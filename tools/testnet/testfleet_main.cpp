@@ -1,6 +1,6 @@
 // testfleet: K game servers in one process, answering getstatus on loopback ports.
-#include "TestFleet.h"
-#include "ToolArgs.h"
+#include "tools/testnet/TestFleet.h"
+#include "tools/toolargs/ToolArgs.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

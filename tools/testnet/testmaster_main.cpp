@@ -1,7 +1,7 @@
 // testmaster: a master server on loopback that lists the servers it is given.
-#include "HostPort.h"
-#include "TestMaster.h"
-#include "ToolArgs.h"
+#include "core/HostPort.h"
+#include "tools/testnet/TestMaster.h"
+#include "tools/toolargs/ToolArgs.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "ToolArgs.h"
+#include "tools/toolargs/ToolArgs.h"
 
-#include "TextCase.h"
+#include "core/TextCase.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "AtomicFile.h"
+#include "core/platform/AtomicFile.h"
 
-#include "FileOps.h"
-#include "PlatformError.h"
+#include "core/platform/FileOps.h"
+#include "core/platform/PlatformError.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "BatchRunner.h"
+#include "core/platform/BatchRunner.h"
 
-#include "DosPath.h"
-#include "PlatformError.h"
-#include "Text.h"
-#include "TextCase.h"
-#include "WindowsProgram.h"
+#include "core/TextCase.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/PlatformError.h"
+#include "core/platform/Text.h"
+#include "core/platform/WindowsProgram.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "CountryLookup.h"
+#include "core/platform/CountryLookup.h"
 
-#include "SettingKeys.h"
+#include "core/SettingKeys.h"
 
 #include <cerrno>
 #include <cstdio>

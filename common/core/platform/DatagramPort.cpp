@@ -1,4 +1,4 @@
-#include "DatagramPort.h"
+#include "core/platform/DatagramPort.h"
 
 #include <QSocketNotifier>
 

@@ -3,7 +3,7 @@
 // port, that many exchanges share. It sends to any address and, when it wakes, hands every waiting
 // datagram with its sender to its owner: a whole batch in one system call, into buffers
 // kept for the socket's life, so no datagram is peeked at for its size first.
-#include "PlatformError.h"
+#include "core/platform/PlatformError.h"
 
 #include <QObject>
 

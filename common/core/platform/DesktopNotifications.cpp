@@ -1,6 +1,6 @@
-#include "DesktopNotifications.h"
+#include "core/platform/DesktopNotifications.h"
 
-#include "Seam.h"
+#include "core/platform/Seam.h"
 
 namespace {
 using DesktopNotificationsSeam = Seam<DesktopNotifications, NoNotifications>;

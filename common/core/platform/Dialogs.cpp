@@ -1,7 +1,7 @@
-#include "Dialogs.h"
+#include "core/platform/Dialogs.h"
 
-#include "Seam.h"
-#include "Text.h"
+#include "core/platform/Seam.h"
+#include "core/platform/Text.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "DosPath.h"
+#include "core/platform/DosPath.h"
 
-#include "Text.h"
+#include "core/platform/Text.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "EventWait.h"
+#include "core/platform/EventWait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

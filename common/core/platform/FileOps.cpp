@@ -1,7 +1,7 @@
-#include "FileOps.h"
+#include "core/platform/FileOps.h"
 
-#include "DosPath.h"
-#include "Text.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/Text.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Directory entries addressed by DOS paths. Every failure throws PlatformError with the
 // classic runtime number (53 file not found, 76 path not found, 70 permission denied,
 // 75 path/file access error, 52 bad file name, 61 disk full, 68 device unavailable).
-#include "PlatformError.h"
+#include "core/platform/PlatformError.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "FileTable.h"
+#include "core/platform/FileTable.h"
 
-#include "AtomicFile.h"
-#include "FileOps.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/FileOps.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "InstanceChannel.h"
+#include "core/platform/InstanceChannel.h"
 
-#include "FileOps.h"
-#include "Text.h"
+#include "core/platform/FileOps.h"
+#include "core/platform/Text.h"
 
 #include <QDeadlineTimer>
 #include <QLocalSocket>

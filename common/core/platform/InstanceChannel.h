@@ -2,7 +2,7 @@
 // One instance of a program per user, and a way to hand it a request: the first start
 // takes the program's instance lock and listens on a local socket in a folder only the
 // user may enter; a later start hands its request over that socket and ends.
-#include "InstanceLock.h"
+#include "core/platform/InstanceLock.h"
 
 #include <QLocalServer>
 #include <QObject>

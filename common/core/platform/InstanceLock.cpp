@@ -1,7 +1,7 @@
-#include "InstanceLock.h"
+#include "core/platform/InstanceLock.h"
 
-#include "FileOps.h"
-#include "Text.h"
+#include "core/platform/FileOps.h"
+#include "core/platform/Text.h"
 
 #include <QStandardPaths>
 

@@ -1,6 +1,6 @@
-#include "NetworkInterfaces.h"
+#include "core/platform/NetworkInterfaces.h"
 
-#include "Seam.h"
+#include "core/platform/Seam.h"
 
 #include <QNetworkInterface>
 

@@ -1,4 +1,4 @@
-#include "PlatformError.h"
+#include "core/platform/PlatformError.h"
 
 PlatformError::PlatformError(int number)
     : PlatformError(number, describe(number)) {}

@@ -1,12 +1,12 @@
-#include "Processes.h"
+#include "core/platform/Processes.h"
 
-#include "BatchRunner.h"
-#include "DosPath.h"
-#include "InstalledGames.h"
-#include "PlatformError.h"
-#include "Seam.h"
-#include "Text.h"
-#include "WindowsProgram.h"
+#include "core/InstalledGames.h"
+#include "core/platform/BatchRunner.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/PlatformError.h"
+#include "core/platform/Seam.h"
+#include "core/platform/Text.h"
+#include "core/platform/WindowsProgram.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,12 +1,12 @@
-#include "SettingsStore.h"
+#include "core/platform/SettingsStore.h"
 
-#include "AtomicFile.h"
-#include "Dialogs.h"
-#include "FileOps.h"
-#include "PlatformError.h"
-#include "SettingsText.h"
-#include "Text.h"
-#include "WriterLock.h"
+#include "core/platform/AtomicFile.h"
+#include "core/platform/Dialogs.h"
+#include "core/platform/FileOps.h"
+#include "core/platform/PlatformError.h"
+#include "core/platform/SettingsText.h"
+#include "core/platform/Text.h"
+#include "core/platform/WriterLock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "SettingsText.h"
+#include "core/platform/SettingsText.h"
 
-#include "TextNumber.h"
+#include "core/TextNumber.h"
 
 #include <QStringDecoder>
 

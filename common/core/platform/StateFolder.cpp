@@ -1,6 +1,6 @@
-#include "StateFolder.h"
+#include "core/platform/StateFolder.h"
 
-#include "DosPath.h"
+#include "core/platform/DosPath.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Text.h"
+#include "core/platform/Text.h"
 
 namespace {
 // 0x80..0x9F of Windows-1252; the five holes map to the C1 controls, as Windows does.

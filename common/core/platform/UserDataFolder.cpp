@@ -1,6 +1,6 @@
-#include "UserDataFolder.h"
+#include "core/platform/UserDataFolder.h"
 
-#include "FileOps.h"
+#include "core/platform/FileOps.h"
 
 #include <QDir>
 #include <QFile>

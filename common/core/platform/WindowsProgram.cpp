@@ -1,7 +1,7 @@
-#include "WindowsProgram.h"
+#include "core/platform/WindowsProgram.h"
 
-#include "PlatformError.h"
-#include "Text.h"
+#include "core/platform/PlatformError.h"
+#include "core/platform/Text.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
-#include "WineRegistry.h"
+#include "core/platform/WineRegistry.h"
 
-#include "TextCase.h"
-#include "TextNumber.h"
+#include "core/TextCase.h"
+#include "core/TextNumber.h"
 
 #include <QFile>
 #include <QStringList>

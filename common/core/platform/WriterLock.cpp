@@ -1,7 +1,7 @@
-#include "WriterLock.h"
+#include "core/platform/WriterLock.h"
 
-#include "FileOps.h"
-#include "PlatformError.h"
+#include "core/platform/FileOps.h"
+#include "core/platform/PlatformError.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "DesktopProcesses.h"
+#include "gui/platform/DesktopProcesses.h"
 
-#include "Text.h"
+#include "core/platform/Text.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 // The processes of a program with a desktop: the system's, and web links opened by the
 // desktop's own handler.
-#include "Processes.h"
+#include "core/platform/Processes.h"
 
 class DesktopProcesses final : public SystemProcesses {
 public:

@@ -1,7 +1,7 @@
-#include "DrawSurface.h"
+#include "gui/platform/DrawSurface.h"
 
-#include "Text.h"
-#include "TextNumber.h"
+#include "core/TextNumber.h"
+#include "core/platform/Text.h"
 
 #include <QFontMetrics>
 #include <QPainter>

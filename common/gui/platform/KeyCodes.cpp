@@ -1,6 +1,6 @@
-#include "KeyCodes.h"
+#include "gui/platform/KeyCodes.h"
 
-#include "Text.h"
+#include "core/platform/Text.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "ModelessRun.h"
+#include "gui/platform/ModelessRun.h"
 
 #include <QEvent>
 #include <QEventLoop>

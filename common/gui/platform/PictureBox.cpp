@@ -1,6 +1,6 @@
-#include "PictureBox.h"
+#include "gui/platform/PictureBox.h"
 
-#include "DosPath.h"
+#include "core/platform/DosPath.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // pixels and shows that image whenever it repaints. Its mouse events carry the button
 // mask (1 left, 2 right, 4 middle) and the shift state (1 shift, 2 control, 4 alt).
 // A form that draws on its own background uses one as its client area.
-#include "DrawSurface.h"
+#include "gui/platform/DrawSurface.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "QtDialogs.h"
+#include "gui/platform/QtDialogs.h"
 
-#include "DrawSurface.h"
-#include "Text.h"
+#include "core/platform/Text.h"
+#include "gui/platform/DrawSurface.h"
 
 #include <QColorDialog>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Dialogs.h"
+#include "core/platform/Dialogs.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // time of a clock it is given, and answers a request for the right password with the
 // datagrams the test put up for its command (none: no answer), a wrong one with the
 // engine's error.
-#include "Clock.h"
+#include "core/platform/Clock.h"
 
 #include <QHostAddress>
 #include <QUdpSocket>

@@ -1,14 +1,14 @@
 // The remote console without its window: the exchange with a server on loopback (replies
 // joined, one command at a time, time-outs, the engine's rate), the command history and the
 // remembered passwords' files.
-#include "CommandHistory.h"
-#include "EventWait.h"
-#include "FakeRconServer.h"
-#include "ManualClock.h"
-#include "RconPacer.h"
-#include "RconPasswords.h"
-#include "RemoteConsoleClient.h"
-#include "RemoteConsoleProtocol.h"
+#include "browser/console/CommandHistory.h"
+#include "browser/console/RconPacer.h"
+#include "browser/console/RconPasswords.h"
+#include "browser/console/RemoteConsoleClient.h"
+#include "browser/query/RemoteConsoleProtocol.h"
+#include "core/platform/EventWait.h"
+#include "tests/ManualClock.h"
+#include "tests/browser/console/FakeRconServer.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 // The drawn controls as assistive technology sees them: their interfaces, read through
 // Qt's accessibility layer, and the events they raise.
-#include "ControlsAccessible.h"
-#include "PicListAccessible.h"
-#include "PicListSupport.h"
-#include "c_PicButton.h"
-#include "c_PicLabel.h"
+#include "browser/controls/ControlsAccessible.h"
+#include "browser/controls/PicListAccessible.h"
+#include "browser/controls/c_PicButton.h"
+#include "browser/controls/c_PicLabel.h"
+#include "tests/browser/controls/PicListSupport.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "ApiDraw.h"
-#include "PictureBox.h"
-#include "c_PicButton.h"
+#include "browser/controls/c_PicButton.h"
+#include "gui/ApiDraw.h"
+#include "gui/platform/PictureBox.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
-#include "ApiDraw.h"
-#include "PictureBox.h"
-#include "c_PicLabel.h"
+#include "browser/controls/c_PicLabel.h"
+#include "gui/ApiDraw.h"
+#include "gui/platform/PictureBox.h"
 
 #include <gtest/gtest.h>
 

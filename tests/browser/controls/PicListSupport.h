@@ -1,10 +1,10 @@
 #pragma once
 // What the list tests and the render sheet share: the generated scroller picture and a
 // cell printer that does what the browser's handlers do.
-#include "ApiDraw.h"
-#include "DosPath.h"
-#include "PictureBox.h"
-#include "c_PicList.h"
+#include "browser/controls/c_PicList.h"
+#include "core/platform/DosPath.h"
+#include "gui/ApiDraw.h"
+#include "gui/platform/PictureBox.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "PicListSupport.h"
+#include "tests/browser/controls/PicListSupport.h"
 
-#include "ApiDraw.h"
-#include "PictureBox.h"
-#include "TestSupport.h"
-#include "c_PicList.h"
+#include "browser/controls/c_PicList.h"
+#include "gui/ApiDraw.h"
+#include "gui/platform/PictureBox.h"
+#include "tests/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,11 +2,11 @@
 // into one sheet, saved as build/render/controls.png (and a 3x enlargement) to be
 // checked by eye. Each look must differ from the others of its set, or the eye would
 // check nothing.
-#include "PicListSupport.h"
-#include "PictureBox.h"
-#include "c_PicButton.h"
-#include "c_PicLabel.h"
-#include "c_PicList.h"
+#include "browser/controls/c_PicButton.h"
+#include "browser/controls/c_PicLabel.h"
+#include "browser/controls/c_PicList.h"
+#include "gui/platform/PictureBox.h"
+#include "tests/browser/controls/PicListSupport.h"
 
 #include <QDir>
 #include <QPainter>

@@ -1,9 +1,9 @@
 // The browser's refresh over real OpenArena dedicated servers on loopback, listed by a
 // master of the test network. Skipped when the servers are not installed
 // (scripts/setup --peers installs them).
-#include "OpenArenaServer.h"
-#include "SettingKeys.h"
-#include "browser/BrowserFixture.h"
+#include "core/SettingKeys.h"
+#include "tests/browser/BrowserFixture.h"
+#include "tests/browser/interop/OpenArenaServer.h"
 
 #include <list>
 

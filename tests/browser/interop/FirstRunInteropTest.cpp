@@ -3,16 +3,16 @@
 // stands in for the game's public master; the master's public name resolves to it through
 // a private /etc/hosts, inside private network and mount namespaces, so nothing leaves
 // loopback. FragWatch needs one "&OK" to list the servers; Playdeck ticks OpenArena.
-#include "Catalogue.h"
-#include "DetectGames.h"
-#include "InstalledGames.h"
-#include "LauncherFolder.h"
-#include "MasterList.h"
-#include "OpenArenaServer.h"
-#include "browser/BrowserFixture.h"
-#include "f_Find.h"
-#include "f_Q3Find.h"
-#include "f_Q3Network.h"
+#include "browser/f_Q3Find.h"
+#include "browser/f_Q3Network.h"
+#include "browser/query/MasterList.h"
+#include "core/InstalledGames.h"
+#include "launcher/Catalogue.h"
+#include "launcher/DetectGames.h"
+#include "launcher/LauncherFolder.h"
+#include "launcher/f_Find.h"
+#include "tests/browser/BrowserFixture.h"
+#include "tests/browser/interop/OpenArenaServer.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // A refresh over real OpenArena dedicated servers on loopback. Skipped when they are
 // not installed (scripts/setup --peers installs them).
-#include "DosPath.h"
-#include "EventWait.h"
-#include "OpenArenaServer.h"
-#include "TestMaster.h"
-#include "c_Q3Net.h"
+#include "browser/query/c_Q3Net.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/EventWait.h"
+#include "tests/browser/interop/OpenArenaServer.h"
+#include "tools/testnet/TestMaster.h"
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>

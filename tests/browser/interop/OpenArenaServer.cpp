@@ -1,4 +1,4 @@
-#include "OpenArenaServer.h"
+#include "tests/browser/interop/OpenArenaServer.h"
 
 #include <QFileInfo>
 

@@ -3,10 +3,10 @@
 // adds bots, reads them in "status" and kicks them (the next refresh lists no player),
 // says "Bad rconpassword." for a wrong password, and shows a long reply whole. Skipped
 // when the server is not installed (scripts/setup --peers) or no namespace can be made.
-#include "OpenArenaServer.h"
-#include "PrivateNetwork.h"
-#include "browser/BrowserFixture.h"
-#include "f_RemoteConsole.h"
+#include "browser/f_RemoteConsole.h"
+#include "tests/PrivateNetwork.h"
+#include "tests/browser/BrowserFixture.h"
+#include "tests/browser/interop/OpenArenaServer.h"
 
 #include <QApplication>
 #include <QLineEdit>

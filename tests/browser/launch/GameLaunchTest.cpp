@@ -1,12 +1,12 @@
-#include "ProcessSupport.h"
-#include "Q3Launch.h"
-#include "RecordingProcesses.h"
-#include "TestSupport.h"
+#include "browser/launch/Q3Launch.h"
+#include "tests/ProcessSupport.h"
+#include "tests/RecordingProcesses.h"
+#include "tests/TestSupport.h"
 
-#include "BatchRunner.h"
-#include "DosPath.h"
-#include "PlatformError.h"
-#include "Text.h"
+#include "core/platform/BatchRunner.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/PlatformError.h"
+#include "core/platform/Text.h"
 
 #include <QDir>
 #include <QFileInfo>

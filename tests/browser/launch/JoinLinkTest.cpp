@@ -1,7 +1,7 @@
 // Reading quake3://connect/ links and the browser's command line: what the game's newer
 // engines take is taken, and everything else (above all what could reach a game as a
 // command) is refused with a reason.
-#include "JoinLink.h"
+#include "browser/launch/JoinLink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Q3Paths.h"
+#include "browser/launch/Q3Paths.h"
 
 #include <gtest/gtest.h>
 

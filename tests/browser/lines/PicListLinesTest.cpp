@@ -1,7 +1,7 @@
-#include "PicListLines.h"
+#include "browser/lines/PicListLines.h"
 
-#include "DosPath.h"
-#include "TestSupport.h"
+#include "core/platform/DosPath.h"
+#include "tests/TestSupport.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
-#include "ExtendedMasterReply.h"
-#include "Q3Protocol.h"
-#include "TestSupport.h"
+#include "browser/query/ExtendedMasterReply.h"
+#include "browser/query/Q3Protocol.h"
+#include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 

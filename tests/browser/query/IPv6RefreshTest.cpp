@@ -1,13 +1,13 @@
 // A refresh over both address families: a master asked over IPv4 and IPv6, servers of both
 // queried through the socket pools, the table saved and read back.
-#include "DosPath.h"
-#include "EventWait.h"
-#include "ManualClock.h"
-#include "MasterLookup.h"
-#include "TestFleet.h"
-#include "TestMaster.h"
-#include "TestSupport.h"
-#include "c_Q3Net.h"
+#include "browser/query/MasterLookup.h"
+#include "browser/query/c_Q3Net.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/EventWait.h"
+#include "tests/ManualClock.h"
+#include "tests/TestSupport.h"
+#include "tools/testnet/TestFleet.h"
+#include "tools/testnet/TestMaster.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
-#include "InfoReply.h"
-#include "TestSupport.h"
+#include "browser/query/InfoReply.h"
+#include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The local-network search on loopback: the interfaces are named by the test, the
 // "broadcast" address of its interface is a loopback address where the test listens.
-#include "LanDiscovery.h"
-#include "EventWait.h"
-#include "ManualClock.h"
-#include "NetworkInterfaces.h"
-#include "Q3Protocol.h"
-#include "TestFleet.h"
-#include "WaitFor.h"
-#include "c_Q3Net.h"
+#include "browser/query/LanDiscovery.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/c_Q3Net.h"
+#include "core/platform/EventWait.h"
+#include "core/platform/NetworkInterfaces.h"
+#include "tests/ManualClock.h"
+#include "tests/browser/query/WaitFor.h"
+#include "tools/testnet/TestFleet.h"
 
 #include <QDeadlineTimer>
 #include <QNetworkDatagram>

@@ -1,5 +1,5 @@
-#include "MasterList.h"
-#include "SettingKeys.h"
+#include "browser/query/MasterList.h"
+#include "core/SettingKeys.h"
 
 #include <gtest/gtest.h>
 

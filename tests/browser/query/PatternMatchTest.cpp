@@ -1,4 +1,4 @@
-#include "PatternMatch.h"
+#include "browser/query/PatternMatch.h"
 
 #include <gtest/gtest.h>
 

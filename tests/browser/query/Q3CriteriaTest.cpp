@@ -1,4 +1,4 @@
-#include "Q3Criteria.h"
+#include "browser/query/Q3Criteria.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Q3Protocol.h"
-#include "StatusReply.h"
-#include "TestSupport.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/StatusReply.h"
+#include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 

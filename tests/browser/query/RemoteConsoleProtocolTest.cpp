@@ -1,5 +1,5 @@
 // The remote console's request and reply as bytes.
-#include "RemoteConsoleProtocol.h"
+#include "browser/query/RemoteConsoleProtocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The pace of a refresh without a fixed number of queries in flight: its rate on the
 // clock, its growth while answers come in time and its cut when they come late.
-#include "SendPacer.h"
-#include "EventWait.h"
-#include "ManualClock.h"
-#include "QueryOptions.h"
-#include "SettingKeys.h"
-#include "TestFleet.h"
-#include "c_Q3Net.h"
+#include "browser/query/SendPacer.h"
+#include "browser/query/QueryOptions.h"
+#include "browser/query/c_Q3Net.h"
+#include "core/SettingKeys.h"
+#include "core/platform/EventWait.h"
+#include "tests/ManualClock.h"
+#include "tools/testnet/TestFleet.h"
 
 #include <gtest/gtest.h>
 

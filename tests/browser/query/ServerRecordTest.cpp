@@ -1,5 +1,5 @@
-#include "ServerRecord.h"
-#include "Q3Protocol.h"
+#include "browser/query/ServerRecord.h"
+#include "browser/query/Q3Protocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A process saving "slist.txt" is killed at random moments: the file must always read
 // back as one whole table, the old one or the new one.
-#include "CrashTables.h"
-#include "DosPath.h"
-#include "TestSupport.h"
-#include "c_Q3Net.h"
+#include "browser/query/c_Q3Net.h"
+#include "core/platform/DosPath.h"
+#include "tests/TestSupport.h"
+#include "tests/browser/tools/CrashTables.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,14 +1,14 @@
 // The user's lists kept in the settings: favourites, recent servers and friends, read
 // back across a restart, with damaged or hostile entries refused one by one.
-#include "FavouriteServers.h"
-#include "FriendNames.h"
-#include "FriendWatch.h"
-#include "Q3Protocol.h"
-#include "ServerRecord.h"
-#include "RecentServers.h"
-#include "SavedList.h"
-#include "SettingKeys.h"
-#include "SettingsStore.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/ServerRecord.h"
+#include "browser/servers/FavouriteServers.h"
+#include "browser/servers/FriendNames.h"
+#include "browser/servers/FriendWatch.h"
+#include "browser/servers/RecentServers.h"
+#include "browser/servers/SavedList.h"
+#include "core/SettingKeys.h"
+#include "core/platform/SettingsStore.h"
 
 #include <QFile>
 #include <QSettings>

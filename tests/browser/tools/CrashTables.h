@@ -1,8 +1,8 @@
 #pragma once
 // The two server tables the crash test's writer saves in turn: different sizes and
 // addresses, so a mix of the two can never pass for either.
-#include "Q3Protocol.h"
-#include "c_Q3Net.h"
+#include "browser/query/Q3Protocol.h"
+#include "browser/query/c_Q3Net.h"
 
 #include <cstdint>
 #include <string>

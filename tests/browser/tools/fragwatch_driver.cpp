@@ -3,15 +3,15 @@
 // the process prints the rows and the selection, then "ready", on standard output. From
 // there on it runs until it is asked to end.
 //   fragwatch_driver <program folder, native> <row to click>
-#include "BrowserStartup.h"
-#include "DosPath.h"
-#include "NetworkInterfaces.h"
-#include "c_PicList.h"
-#include "c_Q3Net.h"
-#include "c_Q3Query.h"
-#include "c_Q3QueryButtons.h"
-#include "c_Q3QueryLists.h"
-#include "f_Q3Query.h"
+#include "browser/BrowserStartup.h"
+#include "browser/c_Q3Query.h"
+#include "browser/c_Q3QueryButtons.h"
+#include "browser/c_Q3QueryLists.h"
+#include "browser/controls/c_PicList.h"
+#include "browser/f_Q3Query.h"
+#include "browser/query/c_Q3Net.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/NetworkInterfaces.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,6 +1,6 @@
 // slist_writer DOS_PATH: saves two server tables in turn to the file, forever; prints
 // "ready" once the first is saved. The crash test kills it at random moments.
-#include "CrashTables.h"
+#include "tests/browser/tools/CrashTables.h"
 
 #include <QCoreApplication>
 

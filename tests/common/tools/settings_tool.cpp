@@ -2,7 +2,7 @@
 //               (one write for each pair, in turn)
 //             | loop APP KEYS: writes "Loop"/"K0".."K<KEYS-1>" = the round, forever;
 //               prints "ready" after the first round (the crash test kills it)
-#include "SettingsStore.h"
+#include "core/platform/SettingsStore.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 // The Updater's run as its start-up makes it, with the key, server and folder a test
 // gives, since the test build carries no key of its own.
 //   updater_driver <program folder, native> <public key, hex> <server>
-#include "DosPath.h"
-#include "mUpdate.h"
+#include "core/platform/DosPath.h"
+#include "updater/mUpdate.h"
 
 #include <QApplication>
 

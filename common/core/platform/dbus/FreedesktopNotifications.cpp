@@ -1,6 +1,6 @@
-#include "FreedesktopNotifications.h"
+#include "core/platform/dbus/FreedesktopNotifications.h"
 
-#include "Text.h"
+#include "core/platform/Text.h"
 
 #include <QDBusMessage>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // Desktop notifications through the freedesktop notification service
 // (org.freedesktop.Notifications) on the D-Bus session bus. A desktop without the
 // service, or without a session bus, shows nothing, and nothing waits for it.
-#include "DesktopNotifications.h"
+#include "core/platform/DesktopNotifications.h"
 
 #include <QDBusConnection>
 

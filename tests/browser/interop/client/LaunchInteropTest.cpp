@@ -4,12 +4,12 @@
 // FragWatch starts again. Each test runs in private network and process namespaces, so
 // nothing the game sends leaves loopback and nothing it starts outlives the test.
 // Skipped unless scripts/setup --peers installed the game, its servers, Xvfb and xdotool.
-#include "DosPath.h"
-#include "EventWait.h"
-#include "OpenArenaServer.h"
-#include "Q3Protocol.h"
-#include "TestMaster.h"
-#include "TestSupport.h"
+#include "browser/query/Q3Protocol.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/EventWait.h"
+#include "tests/TestSupport.h"
+#include "tests/browser/interop/OpenArenaServer.h"
+#include "tools/testnet/TestMaster.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
-#include "SettingKeys.h"
+#include "core/SettingKeys.h"
 
-#include "SettingsStore.h"
-#include "TextNumber.h"
+#include "core/TextNumber.h"
+#include "core/platform/SettingsStore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "InstalledGames.h"
+#include "core/InstalledGames.h"
 
-#include "DosPath.h"
-#include "SettingKeys.h"
-#include "Text.h"
-#include "TextCase.h"
-#include "c_Reg.h"
+#include "core/SettingKeys.h"
+#include "core/TextCase.h"
+#include "core/c_Reg.h"
+#include "core/platform/DosPath.h"
+#include "core/platform/Text.h"
 
 #include <QDir>
 #include <QFileInfo>
