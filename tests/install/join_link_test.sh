@@ -67,13 +67,27 @@ running() { pgrep -f -c "^$prefix/.*/FragWatch.exe" || true; }
 # Waits for the question and answers it with a key: Return is "Yes", Escape "No".
 answer() {
   local box
-  box="$(timeout 30 xdotool search --sync --onlyvisible --name '^FragWatch$' | tail -n 1)" ||
-    fail "no question appeared"
+  # A window that goes while it is searched makes the search fail: search again.
+  local end=$((SECONDS + 30))
+  until box="$(xdotool search --onlyvisible --name '^FragWatch$' 2>/dev/null | tail -n 1)" &&
+    [[ -n "$box" ]]; do
+    ((SECONDS < end)) || fail "no question appeared"
+    sleep 0.2
+  done
   [[ "$(running)" -eq 1 ]] || fail "$(running) FragWatch processes run"
   xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
-  xdotool key --clearmodifiers "$1"
-  timeout 10 bash -c "while xdotool search --onlyvisible --name '^FragWatch$' >/dev/null; do sleep 0.2; done" ||
-    fail "the question stayed open"
+  # A key sent before the box has taken the focus is lost: wait for it, then press; a
+  # press that was lost all the same is given once more.
+  timeout 5 bash -c "until [[ \"\$(xdotool getwindowfocus)\" == '$box' ]]; do sleep 0.1; done" || true
+  sleep 0.5
+  local tries
+  for tries in 1 2; do
+    xdotool key --clearmodifiers "$1"
+    timeout 10 bash -c "while xdotool search --onlyvisible --name '^FragWatch$' >/dev/null; do sleep 0.2; done" &&
+      return 0
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+  done
+  fail "the question stayed open"
 }
 link="quake3://connect/127.0.0.1:$port"
 
