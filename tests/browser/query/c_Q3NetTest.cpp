@@ -122,7 +122,7 @@ protected:
 };
 
 TEST_F(Q3NetTest, MasterListThenStatusOfEveryServer) {
-    startFleet("127.0.3.1", 31000, 5);
+    ASSERT_NO_FATAL_FAILURE(startFleet("127.0.3.1", 31000, 5));
     MasterOptions options;
     options.address = "127.0.3.1";
     options.records = fleetRecords();
@@ -190,7 +190,7 @@ TEST_F(Q3NetTest, RecordsHoldingByte92AndDuplicatesAcrossDatagrams) {
 }
 
 TEST_F(Q3NetTest, TwentyAtATimeOverFiftyServers) {
-    startFleet("127.0.3.3", 31000, 50);
+    ASSERT_NO_FATAL_FAILURE(startFleet("127.0.3.3", 31000, 50));
     for (int i = 0; i < 50; ++i)
         fleet.setDelay(i, 30);
     addFleet();
@@ -212,7 +212,7 @@ TEST_F(Q3NetTest, TwentyAtATimeOverFiftyServers) {
 }
 
 TEST_F(Q3NetTest, StopFreezesTheRefresh) {
-    startFleet("127.0.3.13", 31000, 50);
+    ASSERT_NO_FATAL_FAILURE(startFleet("127.0.3.13", 31000, 50));
     for (int i = 0; i < 50; ++i)
         fleet.setDelay(i, 50);
     addFleet();
@@ -237,7 +237,7 @@ TEST_F(Q3NetTest, StopFreezesTheRefresh) {
 }
 
 TEST_F(Q3NetTest, FiltersSilentServersAndLimitsBelowOne) {
-    startFleet("127.0.3.4", 31000, 3);
+    ASSERT_NO_FATAL_FAILURE(startFleet("127.0.3.4", 31000, 3));
     // Server 1 plays FFA; server 2 never answers.
     fleet.setReply(1, TestFleet::WithHostName(fleet.reply(0), "ffa"));
     std::string ffa = fleet.reply(1);
@@ -291,7 +291,7 @@ TEST_F(Q3NetTest, FiltersSilentServersAndLimitsBelowOne) {
 }
 
 TEST_F(Q3NetTest, MalformedAndOversizedRepliesAreDropped) {
-    startFleet("127.0.3.5", 31000, 4);
+    ASSERT_NO_FATAL_FAILURE(startFleet("127.0.3.5", 31000, 4));
     fleet.setReply(0, std::string(65000, '\\'));
     fleet.setReply(1, kStatusHeader + "\\sv_hostname\\Alpha\\protocol\\68\n");
     fleet.setReply(2, kStatusHeader + "\\" + std::string(5000, 'k') + "\\" +
@@ -308,7 +308,7 @@ TEST_F(Q3NetTest, MalformedAndOversizedRepliesAreDropped) {
 }
 
 TEST_F(Q3NetTest, KnownServersSpareTheMasterUntilForced) {
-    startFleet("127.0.3.6", 31000, 300);
+    ASSERT_NO_FATAL_FAILURE(startFleet("127.0.3.6", 31000, 300));
     MasterOptions options;
     options.address = "127.0.3.6";
     options.records = fleetRecords();
@@ -351,7 +351,7 @@ TEST_F(Q3NetTest, TableStopsAt32767Servers) {
 
 TEST_F(Q3NetTest, MasterSilenceRetriesWithProtocol66AfterThePause) {
     useManualClock();
-    startFleet("127.0.3.8", 31000, 2);
+    ASSERT_NO_FATAL_FAILURE(startFleet("127.0.3.8", 31000, 2));
     MasterOptions options;
     options.address = "127.0.3.8";
     options.records = fleetRecords();
@@ -418,7 +418,7 @@ TEST(QueryOptions, MasterAddressesFromTheSettings) {
 // Several masters are asked at once with the game's protocol and their lists merged; one
 // that stays silent or cannot be found holds nobody back, and a bad entry is told once.
 TEST_F(Q3NetTest, SeveralMastersMergedWhateverEachDoes) {
-    startFleet("127.0.33.1", 31000, 6);
+    ASSERT_NO_FATAL_FAILURE(startFleet("127.0.33.1", 31000, 6));
     const std::vector<std::string> records = fleetRecords();
     TestMaster first, second, silent;
     MasterOptions options;
@@ -498,7 +498,7 @@ TEST_F(Q3NetTest, SavedTableComesBackWithoutPlayerLines) {
     net->SaveServerList(); // no servers: no file
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("slist.txt"))));
 
-    startFleet("127.0.3.12", 31000, 3);
+    ASSERT_NO_FATAL_FAILURE(startFleet("127.0.3.12", 31000, 3));
     addFleet();
     net->setqfGameType("*");
     net->setqfModName("*");
@@ -543,7 +543,7 @@ TEST_F(Q3NetTest, ServersWhoseTextsHoldTheSeparatorComeBackExactly) {
 
     // A refresh, then a listed server at 124.92.34.1, whose address record spells the
     // separator (it is only listed, never asked).
-    startFleet("127.0.3.14", 31000, 3);
+    ASSERT_NO_FATAL_FAILURE(startFleet("127.0.3.14", 31000, 3));
     addFleet();
     net->setqfGameType("*");
     net->setqfModName("*");
@@ -717,7 +717,7 @@ TEST_F(Q3NetTest, ServersWithoutASocketAreCountedAndTheRefreshEnds) {
     GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own, and reports "
                     "false faults once the file limit is used up";
 #endif
-    startFleet("127.0.3.22", 31000, 6);
+    ASSERT_NO_FATAL_FAILURE(startFleet("127.0.3.22", 31000, 6));
     addFleet();
     net->setListFile({}); // the table's file could not be written either
     std::vector<std::string> reasons;
@@ -744,7 +744,7 @@ TEST_F(Q3NetTest, ServersWithoutASocketAreCountedAndTheRefreshEnds) {
 
 namespace {
 TEST_F(Q3NetTest, OnlyTheReplyWithTheChallengeCounts) {
-    startFleet("127.0.3.23", 31000, 4);
+    ASSERT_NO_FATAL_FAILURE(startFleet("127.0.3.23", 31000, 4));
     fleet.setChallenge(1, TestFleet::Challenge::Omit);
     fleet.setChallenge(2, TestFleet::Challenge::Wrong);
     // A forger who knows the server's address answers first; the real reply comes later.
