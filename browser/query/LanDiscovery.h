@@ -1,8 +1,9 @@
 #pragma once
 // The search for game servers on the local network, which no master lists: a "getinfo"
-// with a fresh challenge goes to the broadcast address of every IPv4 interface on each
-// port of a range, twice, and every server that answers with that challenge, from its
-// own address in that subnet and from a port asked, is reported once.
+// with a fresh challenge goes to the broadcast address of every IPv4 interface and to the
+// servers' group on every IPv6 one, on each port of a range, twice; every server that
+// answers with that challenge, from its own address on that link and from a port asked,
+// is reported once.
 #include "browser/query/InfoReply.h"
 #include "browser/query/QueryOptions.h"
 #include "browser/query/ServerRecord.h"
@@ -28,11 +29,12 @@ public:
     explicit LanDiscovery(Clock& clock, QObject* parent = nullptr);
     ~LanDiscovery() override;
 
-    // Asks the interfaces NetworkInterfaces names now and listens windowMs (the second
-    // question goes at half of it); at most limit servers are reported. A search still
-    // running is ended first. Without an interface or a socket nothing is asked and it is
-    // not Active.
-    void Start(const LanPorts& ports, int windowMs, size_t limit);
+    // Asks the interfaces of the families NetworkInterfaces names now and listens windowMs
+    // (the second question goes at half of it); at most limit servers are reported. A
+    // search still running is ended first. Without an interface or a socket nothing is
+    // asked and it is not Active.
+    void Start(const LanPorts& ports, int windowMs, size_t limit,
+               Q3::AddressFamilies families = Q3::AddressFamilies::Both);
     // Ends the search without Finished; later answers are dropped.
     void Stop();
     bool Active() const { return active_; }
@@ -44,14 +46,18 @@ Q_SIGNALS:
 
 private:
     void Ask();
-    void ReadAnswers();
+    void AskGroups(const QByteArray& request);
+    void ReadAnswers(QUdpSocket* socket);
+    // A socket bound to any address of the family, reading into this; null when none.
+    std::unique_ptr<QUdpSocket> Listen(const QHostAddress& any);
     void Take(const QHostAddress& from, uint16_t port, const std::string& datagram);
     bool Asked(const QHostAddress& from, uint16_t port) const;
 
-    std::unique_ptr<QUdpSocket> socket_;
+    std::unique_ptr<QUdpSocket> socket_;  // IPv4: broadcasts
+    std::unique_ptr<QUdpSocket> socket6_; // IPv6: the group
     std::unique_ptr<ClockTimer> again_;
     std::unique_ptr<ClockTimer> end_;
-    std::vector<BroadcastInterface> asked_;
+    std::vector<LanInterface> asked_;
     LanPorts ports_;
     std::string challenge_;
     size_t limit_ = 0;

@@ -28,7 +28,7 @@ void c_Q3Net::StartLan() {
         lan_->Stop();
         return;
     }
-    lan_->Start(options_.lanPorts, options_.timeOutMs, size_t(kMaxServers));
+    lan_->Start(options_.lanPorts, options_.timeOutMs, size_t(kMaxServers), options_.families);
 }
 
 void c_Q3Net::Lan_ServerFound(const Q3::ServerAddress& address, const Q3::InfoReply& info) {

@@ -36,14 +36,25 @@ TEST(FwqueryOutput, TextLinesKeepTheirColumns) {
     // The code page's e acute, a tab and a control character in the name; colour codes.
     const Q3::ServerRecord s =
         server("^1Caf\xE9\tBar\x01", "12", "2", "3 50 \"^2a\"b\"\n0 0 \"Sarge\"\n");
-    EXPECT_EQ(ServerLine(s), "127.0.4.5:32000\t12\t2/16\tCTF\tbaseoa\toa_ctf2\tCaf\xC3\xA9 Bar \t");
+    EXPECT_EQ(ServerLine(s),
+              "127.0.4.5:32000\t12\t2/16\tCTF\tbaseoa\toa_ctf2\tCaf\xC3\xA9 Bar \t\t");
     EXPECT_EQ(PlayerLinesText(s), "\t3\t50\ta\"b\n\t0\t0\tSarge\n");
     EXPECT_EQ(TextOutput({s, s}, false), ServerLine(s) + "\n" + ServerLine(s) + "\n");
     EXPECT_EQ(TextOutput({s}, true), ServerLine(s) + "\n" + PlayerLinesText(s));
     EXPECT_EQ(TextOutput({}, true), "");
     Q3::ServerRecord placed = s;
     placed.country = "DE";
-    EXPECT_EQ(ServerLine(placed), ServerLine(s) + "DE");
+    const std::string withoutLan = ServerLine(s).substr(0, ServerLine(s).size() - 1);
+    EXPECT_EQ(ServerLine(placed), withoutLan + "DE\t");
+    EXPECT_EQ(ServerLine(placed, true), withoutLan + "DE\tlan");
+
+    // Only the servers the local-network search found are marked, also under their players.
+    Q3::ServerRecord other = s;
+    other.address.port = 32001;
+    const LanTest lan = [](const Q3::ServerRecord& r) { return r.address.port == 32001; };
+    EXPECT_EQ(TextOutput({s, other}, true, lan), ServerLine(s) + "\n" + PlayerLinesText(s) +
+                                                     ServerLine(other, true) + "\n" +
+                                                     PlayerLinesText(other));
 }
 
 TEST(FwqueryOutput, JsonNumbersNullsAndPlainNames) {
@@ -65,6 +76,11 @@ TEST(FwqueryOutput, JsonNumbersNullsAndPlainNames) {
     EXPECT_EQ(player[QStringLiteral("name_plain")].toString(), QStringLiteral("Bot"));
     EXPECT_EQ(JsonOutput({}), "[\n]\n");
     EXPECT_TRUE(o[QStringLiteral("country")].isNull());
+    EXPECT_EQ(o[QStringLiteral("lan")], QJsonValue(false));
+    const LanTest lan = [](const Q3::ServerRecord&) { return true; };
+    const QJsonArray marked =
+        QJsonDocument::fromJson(QByteArray::fromStdString(JsonOutput({s}, lan))).array();
+    EXPECT_EQ(marked[0].toObject()[QStringLiteral("lan")], QJsonValue(true));
     s.country = "FR";
     EXPECT_EQ(ServerJson(s)[QStringLiteral("country")].toString(), QStringLiteral("FR"));
 }

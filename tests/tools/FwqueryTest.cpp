@@ -82,9 +82,10 @@ TEST(Fwquery, ThroughTheMasterAsLines) {
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 29);
     const QStringList fields = lines[0].split(QLatin1Char('\t'));
-    ASSERT_EQ(fields.size(), 8);
+    ASSERT_EQ(fields.size(), 9);
     EXPECT_EQ(fields[0], QStringLiteral("127.0.4.1:32000"));
     EXPECT_EQ(fields[7], QString()); // a loopback server has no country
+    EXPECT_EQ(fields[8], QString()); // nor did the local-network search find it
     EXPECT_EQ(fields[2], QStringLiteral("2/16"));
     EXPECT_EQ(fields[3], QStringLiteral("CTF"));
     EXPECT_EQ(fields[4], QStringLiteral("baseoa"));
@@ -247,7 +248,7 @@ TEST(Fwquery, TextLinesForScripts) {
             EXPECT_EQ(fields.size(), 4) << line.toStdString(); // -, score, ping, name
             continue;
         }
-        ASSERT_EQ(fields.size(), 8) << line.toStdString();
+        ASSERT_EQ(fields.size(), 9) << line.toStdString();
         names << fields[6];
     }
     EXPECT_EQ(names, (QStringList{QStringLiteral("alpha"), QStringLiteral("Bravo"),
@@ -261,8 +262,8 @@ TEST(Fwquery, TextLinesForScripts) {
         const char* text;
         const char* last; // the one server that passes
     };
-    for (const Case& c : {Case{"GameType=FFA, Name=Any, Mod=base", "\tBravo\t\n"},
-                          Case{"Name=Br*", "\tBravo\t\n"}}) {
+    for (const Case& c : {Case{"GameType=FFA, Name=Any, Mod=base", "\tBravo\t\t\n"},
+                          Case{"Name=Br*", "\tBravo\t\t\n"}}) {
         SCOPED_TRACE(c.text);
         run = fwquery(common +
                       QStringList{QStringLiteral("--criteria"), QString::fromLatin1(c.text)});

@@ -34,8 +34,9 @@ const QString kIPv6 = QStringLiteral("ipv6");
 QCommandLineOption setUp(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral(
         "Refreshes the game-server list like FragWatch and prints every server that answered:\n"
-        "address:port, ping, players/slots, game type, mod, map, name and country code,\n"
-        "tab-separated (UTF-8), or JSON."));
+        "address:port, ping, players/slots, game type, mod, map, name, country code and\n"
+        "\"lan\" for a server found on the local network, tab-separated (UTF-8), or JSON\n"
+        "(\"lan\": true or false)."));
     const QCommandLineOption help = parser.addHelpOption();
     const QueryOptions defaults = FwqueryOptions().query;
     parser.addOptions({
@@ -68,8 +69,8 @@ QCommandLineOption setUp(QCommandLineParser& parser) {
                                    "default when it is a terminal).")},
         {kNoProgress, QStringLiteral("Show no progress.")},
         {kJson, QStringLiteral("Print a JSON array instead of lines.")},
-        {kLan, QStringLiteral("Also look for servers on the local network (a broadcast on ports "
-                              "%1-%2).")
+        {kLan, QStringLiteral("Also look for servers on the local network (a broadcast, and "
+                              "the servers' IPv6 group, on ports %1-%2).")
                    .arg(defaults.lanPorts.first)
                    .arg(defaults.lanPorts.last)},
         {kLanOnly, QStringLiteral("Look only on the local network: no master is asked.")},

@@ -51,12 +51,12 @@ std::string formatted(const char* format, auto... values) {
 }
 } // namespace
 
-std::string ServerLine(const Q3::ServerRecord& server) {
+std::string ServerLine(const Q3::ServerRecord& server, bool lan) {
     return plainField(server.address.Text()) + "\t" + Q3::NumberText(server.ping) + "\t" +
            Q3::NumberText(server.playerCount) + "/" + Q3::NumberText(server.publicSlots) + "\t" +
            plainField(server.gameType) + "\t" + plainField(server.mod) + "\t" +
            plainField(server.map) + "\t" + plainField(Q3::StripColourCodes(server.name)) + "\t" +
-           server.country;
+           server.country + "\t" + (lan ? "lan" : "");
 }
 
 std::string PlayerLinesText(const Q3::ServerRecord& server) {
@@ -67,17 +67,17 @@ std::string PlayerLinesText(const Q3::ServerRecord& server) {
     return text;
 }
 
-std::string TextOutput(const ServerRefs& servers, bool withPlayers) {
+std::string TextOutput(const ServerRefs& servers, bool withPlayers, const LanTest& lan) {
     std::string text;
     for (const Q3::ServerRecord& server : servers) {
-        text += ServerLine(server) + "\n";
+        text += ServerLine(server, lan && lan(server)) + "\n";
         if (withPlayers)
             text += PlayerLinesText(server);
     }
     return text;
 }
 
-QJsonObject ServerJson(const Q3::ServerRecord& server) {
+QJsonObject ServerJson(const Q3::ServerRecord& server, bool lan) {
     QJsonObject o;
     o.insert(QStringLiteral("address"), toQString(server.address.HostText()));
     o.insert(QStringLiteral("port"), server.address.port);
@@ -94,14 +94,15 @@ QJsonObject ServerJson(const Q3::ServerRecord& server) {
     o.insert(QStringLiteral("country"), server.country.empty()
                                             ? QJsonValue(QJsonValue::Null)
                                             : QJsonValue(toQString(server.country)));
+    o.insert(QStringLiteral("lan"), lan);
     o.insert(QStringLiteral("player_lines"), playersJson(server.PlayerText()));
     return o;
 }
 
-std::string JsonOutput(const ServerRefs& servers) {
+std::string JsonOutput(const ServerRefs& servers, const LanTest& lan) {
     QJsonArray list;
     for (const Q3::ServerRecord& server : servers)
-        list.append(ServerJson(server));
+        list.append(ServerJson(server, lan && lan(server)));
     return QJsonDocument(list).toJson(QJsonDocument::Indented).toStdString();
 }
 

@@ -13,21 +13,24 @@
 
 // The servers to print, as they stand in the table: a run's records are big, so no copies.
 using ServerRefs = std::vector<std::reference_wrapper<const Q3::ServerRecord>>;
+// Whether a server was found by the local-network search; none is when not given.
+using LanTest = std::function<bool(const Q3::ServerRecord&)>;
 
-// address:port, ping, players/slots, game type, mod, map, the name without colour codes
-// and the country code (empty when unknown), tab-separated, in UTF-8; tabs and control characters
-// in fields become blanks, so a line always has exactly its columns. No line end.
-std::string ServerLine(const Q3::ServerRecord& server);
+// address:port, ping, players/slots, game type, mod, map, the name without colour codes,
+// the country code (empty when unknown) and "lan" for a server of the local network
+// (else empty), tab-separated, in UTF-8; tabs and control characters in fields become
+// blanks, so a line always has exactly its columns. No line end.
+std::string ServerLine(const Q3::ServerRecord& server, bool lan = false);
 // The server's players, a line each: an empty first column, score, ping, plain name.
 std::string PlayerLinesText(const Q3::ServerRecord& server);
 // Every server's line, each with its players under it when withPlayers is set.
-std::string TextOutput(const ServerRefs& servers, bool withPlayers);
+std::string TextOutput(const ServerRefs& servers, bool withPlayers, const LanTest& lan = {});
 
 // Numbers as numbers, null where the server sent none (and for an unknown country); names
-// also without colour codes.
-QJsonObject ServerJson(const Q3::ServerRecord& server);
+// also without colour codes; "lan" true for a server of the local network.
+QJsonObject ServerJson(const Q3::ServerRecord& server, bool lan = false);
 // An indented JSON array of the servers.
-std::string JsonOutput(const ServerRefs& servers);
+std::string JsonOutput(const ServerRefs& servers, const LanTest& lan = {});
 
 // Stable: servers equal in the order's key keep the table's order. Players: most first.
 void SortServers(ServerRefs& servers, SortOrder order);

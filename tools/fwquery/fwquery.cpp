@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <sys/resource.h>
@@ -97,9 +98,8 @@ int main(int argc, char** argv) {
     } else if (!options.lanOnly) {
         for (const std::string& why : options.skippedMasters)
             note(why + ", skipped");
-        query.masters = ParseMasterList(
-            usableMasters(options.master.value_or(ConfiguredMasterList()), query.families,
-                          query.lan));
+        query.masters = ParseMasterList(usableMasters(
+            options.master.value_or(ConfiguredMasterList()), query.families, query.lan));
     }
     const bool lanAlone = options.lanOnly || (query.lan && query.masters.masters.empty());
     net.setOptions(query);
@@ -158,12 +158,17 @@ int main(int argc, char** argv) {
         std::sort(answered.begin(), answered.end());
         answered.erase(std::unique(answered.begin(), answered.end()), answered.end());
         ServerRefs shown;
+        std::unordered_set<const Q3::ServerRecord*> lan;
         for (const int16_t s : answered)
-            if (criteria.Matches(net, s))
+            if (criteria.Matches(net, s)) {
                 shown.push_back(net.Server(s));
+                if (net.OnLocalNetwork(s))
+                    lan.insert(&net.Server(s));
+            }
         SortServers(shown, options.sort);
+        const LanTest onLan = [&](const Q3::ServerRecord& s) { return lan.count(&s) > 0; };
         const std::string out =
-            options.json ? JsonOutput(shown) : TextOutput(shown, options.players);
+            options.json ? JsonOutput(shown, onLan) : TextOutput(shown, options.players, onLan);
         std::fwrite(out.data(), 1, out.size(), stdout);
         std::fflush(stdout);
         summary.answered = int(answered.size());

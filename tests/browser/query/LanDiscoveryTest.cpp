@@ -48,14 +48,15 @@ protected:
     void TearDown() override { NetworkInterfaces::setCurrent(before); }
 
     // Starts the search and returns the challenge of the question that reached port.
-    std::string start(LanDiscovery& lan, QUdpSocket& listener, size_t limit = 100) {
+    std::string start(LanDiscovery& lan, QUdpSocket& listener, size_t limit = 100,
+                      const LanPorts& ports = kPorts) {
         QObject::connect(&lan, &LanDiscovery::ServerFound,
                          [this](const Q3::ServerAddress& address, const Q3::InfoReply& info) {
                              found.push_back(address.Text());
                              humans = info.humans.value_or(-1);
                          });
         QObject::connect(&lan, &LanDiscovery::Finished, [this] { ++finished; });
-        lan.Start(kPorts, 2000, limit);
+        lan.Start(ports, 2000, limit);
         EXPECT_TRUE(waitFor([&] { return listener.hasPendingDatagrams(); }));
         const QNetworkDatagram question = listener.receiveDatagram();
         asker = question.senderAddress();
@@ -146,6 +147,52 @@ TEST_F(LanDiscoveryTest, AFloodOfAnswersIsBoundedAndDoesNotStall) {
     EXPECT_EQ(std::set<std::string>(found.begin(), found.end()).size(), found.size());
     clock.AdvanceMs(2000);
     EXPECT_EQ(finished, 1);
+}
+
+// IPv6: the test's interface names ::1 as its group; the one server answers from a port
+// asked, on ports of their own so that nothing else on ::1 is asked.
+TEST_F(LanDiscoveryTest, TheIPv6GroupIsAskedAndAnsweredAsTheBroadcast) {
+    const LanPorts ports{31760, 31763};
+    interfaces = NamedNetworkInterfaces{
+        {{"test6", QHostAddress::LocalHostIPv6, 128, QHostAddress::LocalHostIPv6}}};
+    auto listener = boundSocket("::1", 31762);
+    LanDiscovery lan(clock);
+    lan.Start(ports, 2000, 100, Q3::AddressFamilies::IPv4);
+    EXPECT_FALSE(lan.Active()) << "\"Use IPv6\" off: nothing to ask";
+    const std::string challenge = start(lan, *listener, 100, ports);
+    EXPECT_TRUE(asker.protocol() == QAbstractSocket::IPv6Protocol)
+        << asker.toString().toStdString();
+    send("::1", 31799, answer(challenge));       // a port not asked
+    send("::1", 31761, answer(challenge + "x")); // another challenge
+    // The server answers from the socket that was asked.
+    listener->writeDatagram(QByteArray::fromStdString(answer(challenge)), asker, askerPort);
+    ASSERT_TRUE(waitFor([&] { return !found.empty(); }));
+    Wait(0.1f);
+    EXPECT_EQ(found, std::vector<std::string>{"[::1]:31762"});
+}
+
+// An answer counts from the interface's network, or from its own link: a link-local
+// address is on every link, so its scope must name this interface.
+TEST(LanInterface, OnItsLinkOrNetwork) {
+    const LanInterface six{"lan0", QHostAddress(QStringLiteral("fd43::1")), 64, LanMulticastGroup(),
+                           7};
+    const LanInterface linkLocal{"lan0", QHostAddress(QStringLiteral("fe80::1%lan0")), 64,
+                                 LanMulticastGroup(), 7};
+    struct Case {
+        const LanInterface& interface;
+        const char* from;
+        bool onLink;
+    };
+    const Case cases[] = {
+        {six, "fd43::99", true},         {six, "fd43:0:0:1::99", false},
+        {six, "10.0.0.1", false},        {linkLocal, "fe80::2%lan0", true},
+        {linkLocal, "fe80::2%7", true},  {linkLocal, "fe80::2%lan1", false},
+        {linkLocal, "fe80::2%8", false}, {linkLocal, "fd43::99", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.interface.OnLink(QHostAddress(QLatin1String(c.from))), c.onLink) << c.from;
+    EXPECT_TRUE(six.IsIPv6());
+    EXPECT_EQ(LanMulticastGroup().toString(), QStringLiteral("ff04::696f:7175:616b:6533"));
 }
 
 TEST_F(LanDiscoveryTest, NoInterfaceAsksNothing) {
