@@ -42,7 +42,21 @@ ServerAddress addressOf(const std::string& host, const std::string& port) {
 } // namespace
 
 std::string ServerAddress::HostText() const {
-    return host.isNull() ? std::string() : host.toString().toStdString();
+    if (host.isNull())
+        return {};
+    // Dotted IPv4 text is made here: the way through QString costs more than the rest of a
+    // saved row.
+    bool ipv4 = false;
+    const quint32 address = host.toIPv4Address(&ipv4);
+    if (!ipv4 || host.protocol() != QAbstractSocket::IPv4Protocol)
+        return host.toString().toStdString();
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        text += std::to_string(address >> shift & 0xff);
+        if (shift > 0)
+            text += '.';
+    }
+    return text;
 }
 
 std::string ServerAddress::Text() const {
@@ -99,32 +113,60 @@ std::string YesNoText(std::optional<bool> value) {
 
 SavedRow ToSavedRow(const ServerRecord& server) {
     SavedRow row;
-    if (!server.address.host.isNull()) {
-        row[pAddress] = server.address.HostText();
-        row[pPort] = std::to_string(server.address.port);
+    std::string scratch;
+    for (int p = 0; p < kPropertyCount; ++p)
+        row[size_t(p)] = SavedCell(server, Property(p), scratch);
+    return row;
+}
+
+std::string_view SavedCell(const ServerRecord& server, Property property, std::string& scratch) {
+    const ServerAddress& address = server.address;
+    switch (property) {
+    case pAddress:
+        return scratch = address.HostText();
+    case pPort:
+        return scratch = address.host.isNull() ? std::string() : std::to_string(address.port);
+    case pRecord:
         // The file's record row holds IPv4 records only; an IPv6 server is read back from
         // its address and port.
-        if (!server.address.isIPv6())
-            row[pRecord] = server.address.Record();
+        return scratch =
+                   address.host.isNull() || address.isIPv6() ? std::string() : address.Record();
+    case pName:
+        return server.name;
+    case pPing:
+        return scratch = NumberText(server.ping);
+    case pMap:
+        return server.map;
+    case pGameType:
+        return server.gameType;
+    case pMod:
+        return server.mod;
+    case pPublicSlots:
+        return scratch = NumberText(server.publicSlots);
+    case pPrivateSlots:
+        return scratch = NumberText(server.privateSlots);
+    case pPlayerCount:
+        return scratch = NumberText(server.playerCount);
+    case pPlayers:
+        return server.PlayerText();
+    case pAdmin:
+        return server.admin;
+    case pEmail:
+        return server.email;
+    case pLocation:
+        return server.location;
+    case pMotd:
+        return server.motd;
+    case pAllowDownload:
+        return scratch = YesNoText(server.allowDownload);
+    case pAllowVote:
+        return scratch = YesNoText(server.allowVote);
+    case pGameStartup:
+        return server.gameStartup;
+    case pProtocol:
+        return server.protocol;
     }
-    row[pName] = server.name;
-    row[pPing] = NumberText(server.ping);
-    row[pMap] = server.map;
-    row[pGameType] = server.gameType;
-    row[pMod] = server.mod;
-    row[pPublicSlots] = NumberText(server.publicSlots);
-    row[pPrivateSlots] = NumberText(server.privateSlots);
-    row[pPlayerCount] = NumberText(server.playerCount);
-    row[pPlayers] = server.PlayerText();
-    row[pAdmin] = server.admin;
-    row[pEmail] = server.email;
-    row[pLocation] = server.location;
-    row[pMotd] = server.motd;
-    row[pAllowDownload] = YesNoText(server.allowDownload);
-    row[pAllowVote] = YesNoText(server.allowVote);
-    row[pGameStartup] = server.gameStartup;
-    row[pProtocol] = server.protocol;
-    return row;
+    return {};
 }
 
 ServerRecord FromSavedRow(const SavedRow& row) {
