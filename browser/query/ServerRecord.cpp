@@ -111,6 +111,39 @@ std::string YesNoText(std::optional<bool> value) {
     return value ? (*value ? "Yes" : "No") : "";
 }
 
+namespace {
+// The record's text a saved row holds as it is; null for the rows made from its address,
+// numbers and answers. For a const record and a record being filled alike.
+template <typename Record> auto* textOf(Record& server, Property property) {
+    switch (property) {
+    case pName:
+        return &server.name;
+    case pMap:
+        return &server.map;
+    case pGameType:
+        return &server.gameType;
+    case pMod:
+        return &server.mod;
+    case pPlayers:
+        return &server.players;
+    case pAdmin:
+        return &server.admin;
+    case pEmail:
+        return &server.email;
+    case pLocation:
+        return &server.location;
+    case pMotd:
+        return &server.motd;
+    case pGameStartup:
+        return &server.gameStartup;
+    case pProtocol:
+        return &server.protocol;
+    default:
+        return static_cast<decltype(&server.name)>(nullptr);
+    }
+}
+} // namespace
+
 SavedRow ToSavedRow(const ServerRecord& server) {
     SavedRow row;
     std::string scratch;
@@ -120,6 +153,8 @@ SavedRow ToSavedRow(const ServerRecord& server) {
 }
 
 std::string_view SavedCell(const ServerRecord& server, Property property, std::string& scratch) {
+    if (const std::string* text = textOf(server, property))
+        return *text;
     const ServerAddress& address = server.address;
     switch (property) {
     case pAddress:
@@ -131,66 +166,37 @@ std::string_view SavedCell(const ServerRecord& server, Property property, std::s
         // its address and port.
         return scratch =
                    address.host.isNull() || address.isIPv6() ? std::string() : address.Record();
-    case pName:
-        return server.name;
     case pPing:
         return scratch = NumberText(server.ping);
-    case pMap:
-        return server.map;
-    case pGameType:
-        return server.gameType;
-    case pMod:
-        return server.mod;
     case pPublicSlots:
         return scratch = NumberText(server.publicSlots);
     case pPrivateSlots:
         return scratch = NumberText(server.privateSlots);
     case pPlayerCount:
         return scratch = NumberText(server.playerCount);
-    case pPlayers:
-        return server.PlayerText();
-    case pAdmin:
-        return server.admin;
-    case pEmail:
-        return server.email;
-    case pLocation:
-        return server.location;
-    case pMotd:
-        return server.motd;
     case pAllowDownload:
         return scratch = YesNoText(server.allowDownload);
     case pAllowVote:
         return scratch = YesNoText(server.allowVote);
-    case pGameStartup:
-        return server.gameStartup;
-    case pProtocol:
-        return server.protocol;
+    default:
+        return {};
     }
-    return {};
 }
 
 ServerRecord FromSavedRow(const SavedRow& row) {
     ServerRecord server;
+    for (int p = 0; p < kPropertyCount; ++p)
+        if (std::string* text = textOf(server, Property(p)))
+            *text = row[size_t(p)];
     server.address = row[pRecord].size() == kAddressRecordSize
                          ? ServerAddress::OfRecord(row[pRecord])
                          : addressOf(row[pAddress], row[pPort]);
-    server.name = row[pName];
     server.ping = wholeOf(row[pPing]);
-    server.map = row[pMap];
-    server.gameType = row[pGameType];
-    server.mod = row[pMod];
     server.publicSlots = numberOf(row[pPublicSlots]);
     server.privateSlots = numberOf(row[pPrivateSlots]);
     server.playerCount = wholeOf(row[pPlayerCount]);
-    server.players = row[pPlayers];
-    server.admin = row[pAdmin];
-    server.email = row[pEmail];
-    server.location = row[pLocation];
-    server.motd = row[pMotd];
     server.allowDownload = yesNoOf(row[pAllowDownload]);
     server.allowVote = yesNoOf(row[pAllowVote]);
-    server.gameStartup = row[pGameStartup];
-    server.protocol = row[pProtocol];
     return server;
 }
 
