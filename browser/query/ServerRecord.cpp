@@ -39,6 +39,37 @@ ServerAddress addressOf(const std::string& host, const std::string& port) {
                        : 0;
     return address;
 }
+
+// The record's text a saved row holds as it is; null for the rows made from its address,
+// numbers and answers. For a const record and a record being filled alike.
+template <typename Record> auto* textOf(Record& server, Property property) {
+    switch (property) {
+    case pName:
+        return &server.name;
+    case pMap:
+        return &server.map;
+    case pGameType:
+        return &server.gameType;
+    case pMod:
+        return &server.mod;
+    case pPlayers:
+        return &server.players;
+    case pAdmin:
+        return &server.admin;
+    case pEmail:
+        return &server.email;
+    case pLocation:
+        return &server.location;
+    case pMotd:
+        return &server.motd;
+    case pGameStartup:
+        return &server.gameStartup;
+    case pProtocol:
+        return &server.protocol;
+    default:
+        return static_cast<decltype(&server.name)>(nullptr);
+    }
+}
 } // namespace
 
 std::string ServerAddress::HostText() const {
@@ -110,39 +141,6 @@ std::string NumberText(std::optional<double> value) {
 std::string YesNoText(std::optional<bool> value) {
     return value ? (*value ? "Yes" : "No") : "";
 }
-
-namespace {
-// The record's text a saved row holds as it is; null for the rows made from its address,
-// numbers and answers. For a const record and a record being filled alike.
-template <typename Record> auto* textOf(Record& server, Property property) {
-    switch (property) {
-    case pName:
-        return &server.name;
-    case pMap:
-        return &server.map;
-    case pGameType:
-        return &server.gameType;
-    case pMod:
-        return &server.mod;
-    case pPlayers:
-        return &server.players;
-    case pAdmin:
-        return &server.admin;
-    case pEmail:
-        return &server.email;
-    case pLocation:
-        return &server.location;
-    case pMotd:
-        return &server.motd;
-    case pGameStartup:
-        return &server.gameStartup;
-    case pProtocol:
-        return &server.protocol;
-    default:
-        return static_cast<decltype(&server.name)>(nullptr);
-    }
-}
-} // namespace
 
 SavedRow ToSavedRow(const ServerRecord& server) {
     SavedRow row;
