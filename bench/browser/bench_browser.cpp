@@ -1,8 +1,8 @@
 // The browser as a whole (window offscreen): CPU of an idle browser, a refresh of 5000
 // instant servers through the whole window path next to fwquery on the same fleet (run
-// by the test network's programs), and adding and drawing a full server list. Loopback
-// only (127.0.8.x); the program's settings and files live in a scratch folder, never the
-// user's.
+// by the test network's programs), saving the list a refresh ends with, and adding and
+// drawing a full server list. Loopback only (127.0.8.x); the program's settings and files
+// live in a scratch folder, never the user's.
 #include "browser/c_Q3Query.h"
 #include "browser/c_Q3QueryButtons.h"
 #include "browser/c_Q3QueryLists.h"
@@ -11,6 +11,7 @@
 #include "browser/f_Q3Query.h"
 #include "browser/query/c_Q3Net.h"
 #include "core/SettingKeys.h"
+#include "core/c_FileIO.h"
 #include "core/platform/DosPath.h"
 #include "core/platform/EventWait.h"
 
@@ -231,4 +232,43 @@ void BM_AddAndDraw32767Rows(benchmark::State& state) {
     state.counters["rows"] = servers.LineCount();
 }
 BENCHMARK(BM_AddAndDraw32767Rows)->Unit(benchmark::kMillisecond);
+
+// The saved table at a refresh's end: 5000 answered servers, IPv4 and IPv6, written out.
+void BM_Save5000Servers(benchmark::State& state) {
+    const std::string list = DosPath(scratch.dir.path()) + "\\slist-bench.txt";
+    TextArray2 table;
+    table.rows.assign(Q3::kPropertyCount, std::vector<std::string>(kFleetSize + 1));
+    for (int s = 0; s < kFleetSize; ++s) {
+        auto cell = [&](Q3::Property p) -> std::string& {
+            return table.rows[size_t(p)][size_t(s)];
+        };
+        const bool six = s % 5 == 0;
+        cell(Q3::pAddress) =
+            six ? "2001:db8::" + std::to_string(s) : "198.51.100." + std::to_string(s % 250);
+        cell(Q3::pPort) = std::to_string(27960 + s % 40);
+        cell(Q3::pName) = "^1Server^7 number " + std::to_string(s);
+        cell(Q3::pPing) = std::to_string(20 + s % 300);
+        cell(Q3::pMap) = "oa_ctf2";
+        cell(Q3::pGameType) = "CTF";
+        cell(Q3::pMod) = "baseoa";
+        cell(Q3::pPublicSlots) = "14";
+        cell(Q3::pPrivateSlots) = "2";
+        cell(Q3::pPlayerCount) = std::to_string(s % 12);
+        cell(Q3::pMotd) = "Welcome";
+        cell(Q3::pAllowDownload) = "Yes";
+        cell(Q3::pAllowVote) = "No";
+        cell(Q3::pProtocol) = "71";
+    }
+    c_FileIO io;
+    io.OpenFile(list, c_FileIO::kBinaryWrite);
+    io.WriteArray2(table, Q3::pPlayers);
+    io.CloseFile();
+    c_Q3Net net;
+    net.setListFile(list);
+    net.LoadServerList();
+    for (auto _ : state)
+        net.SaveServerList();
+    state.counters["servers"] = net.ServerCount();
+}
+BENCHMARK(BM_Save5000Servers)->Unit(benchmark::kMillisecond);
 } // namespace

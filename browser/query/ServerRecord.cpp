@@ -39,10 +39,55 @@ ServerAddress addressOf(const std::string& host, const std::string& port) {
                        : 0;
     return address;
 }
+
+// The record's text a saved row holds as it is; null for the rows made from its address,
+// numbers and answers. For a const record and a record being filled alike.
+template <typename Record> auto* textOf(Record& server, Property property) {
+    switch (property) {
+    case pName:
+        return &server.name;
+    case pMap:
+        return &server.map;
+    case pGameType:
+        return &server.gameType;
+    case pMod:
+        return &server.mod;
+    case pPlayers:
+        return &server.players;
+    case pAdmin:
+        return &server.admin;
+    case pEmail:
+        return &server.email;
+    case pLocation:
+        return &server.location;
+    case pMotd:
+        return &server.motd;
+    case pGameStartup:
+        return &server.gameStartup;
+    case pProtocol:
+        return &server.protocol;
+    default:
+        return static_cast<decltype(&server.name)>(nullptr);
+    }
+}
 } // namespace
 
 std::string ServerAddress::HostText() const {
-    return host.isNull() ? std::string() : host.toString().toStdString();
+    if (host.isNull())
+        return {};
+    // Dotted IPv4 text is made here: the way through QString costs more than the rest of a
+    // saved row.
+    bool ipv4 = false;
+    const quint32 address = host.toIPv4Address(&ipv4);
+    if (!ipv4 || host.protocol() != QAbstractSocket::IPv4Protocol)
+        return host.toString().toStdString();
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        text += std::to_string(address >> shift & 0xff);
+        if (shift > 0)
+            text += '.';
+    }
+    return text;
 }
 
 std::string ServerAddress::Text() const {
@@ -99,56 +144,57 @@ std::string YesNoText(std::optional<bool> value) {
 
 SavedRow ToSavedRow(const ServerRecord& server) {
     SavedRow row;
-    if (!server.address.host.isNull()) {
-        row[pAddress] = server.address.HostText();
-        row[pPort] = std::to_string(server.address.port);
+    std::string scratch;
+    for (int p = 0; p < kPropertyCount; ++p)
+        row[size_t(p)] = SavedCell(server, Property(p), scratch);
+    return row;
+}
+
+std::string_view SavedCell(const ServerRecord& server, Property property, std::string& scratch) {
+    if (const std::string* text = textOf(server, property))
+        return *text;
+    const ServerAddress& address = server.address;
+    switch (property) {
+    case pAddress:
+        return scratch = address.HostText();
+    case pPort:
+        return scratch = address.host.isNull() ? std::string() : std::to_string(address.port);
+    case pRecord:
         // The file's record row holds IPv4 records only; an IPv6 server is read back from
         // its address and port.
-        if (!server.address.isIPv6())
-            row[pRecord] = server.address.Record();
+        return scratch =
+                   address.host.isNull() || address.isIPv6() ? std::string() : address.Record();
+    case pPing:
+        return scratch = NumberText(server.ping);
+    case pPublicSlots:
+        return scratch = NumberText(server.publicSlots);
+    case pPrivateSlots:
+        return scratch = NumberText(server.privateSlots);
+    case pPlayerCount:
+        return scratch = NumberText(server.playerCount);
+    case pAllowDownload:
+        return scratch = YesNoText(server.allowDownload);
+    case pAllowVote:
+        return scratch = YesNoText(server.allowVote);
+    default:
+        return {};
     }
-    row[pName] = server.name;
-    row[pPing] = NumberText(server.ping);
-    row[pMap] = server.map;
-    row[pGameType] = server.gameType;
-    row[pMod] = server.mod;
-    row[pPublicSlots] = NumberText(server.publicSlots);
-    row[pPrivateSlots] = NumberText(server.privateSlots);
-    row[pPlayerCount] = NumberText(server.playerCount);
-    row[pPlayers] = server.PlayerText();
-    row[pAdmin] = server.admin;
-    row[pEmail] = server.email;
-    row[pLocation] = server.location;
-    row[pMotd] = server.motd;
-    row[pAllowDownload] = YesNoText(server.allowDownload);
-    row[pAllowVote] = YesNoText(server.allowVote);
-    row[pGameStartup] = server.gameStartup;
-    row[pProtocol] = server.protocol;
-    return row;
 }
 
 ServerRecord FromSavedRow(const SavedRow& row) {
     ServerRecord server;
+    for (int p = 0; p < kPropertyCount; ++p)
+        if (std::string* text = textOf(server, Property(p)))
+            *text = row[size_t(p)];
     server.address = row[pRecord].size() == kAddressRecordSize
                          ? ServerAddress::OfRecord(row[pRecord])
                          : addressOf(row[pAddress], row[pPort]);
-    server.name = row[pName];
     server.ping = wholeOf(row[pPing]);
-    server.map = row[pMap];
-    server.gameType = row[pGameType];
-    server.mod = row[pMod];
     server.publicSlots = numberOf(row[pPublicSlots]);
     server.privateSlots = numberOf(row[pPrivateSlots]);
     server.playerCount = wholeOf(row[pPlayerCount]);
-    server.players = row[pPlayers];
-    server.admin = row[pAdmin];
-    server.email = row[pEmail];
-    server.location = row[pLocation];
-    server.motd = row[pMotd];
     server.allowDownload = yesNoOf(row[pAllowDownload]);
     server.allowVote = yesNoOf(row[pAllowVote]);
-    server.gameStartup = row[pGameStartup];
-    server.protocol = row[pProtocol];
     return server;
 }
 

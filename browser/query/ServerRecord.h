@@ -105,5 +105,8 @@ using SavedRow = std::array<std::string, kPropertyCount>;
 // reads as no number.
 SavedRow ToSavedRow(const ServerRecord& server);
 ServerRecord FromSavedRow(const SavedRow& row);
+// One cell of ToSavedRow without the rest: a view of the server's own text, or of
+// `scratch` where the cell has to be made.
+std::string_view SavedCell(const ServerRecord& server, Property property, std::string& scratch);
 
 } // namespace Q3

@@ -76,17 +76,18 @@ void c_Q3Net::SaveServerList() {
     // reads back as the number of servers.
     Servers.resize(size_t(ServerCount_) + 1);
     Servers.back() = {};
-    TextArray2 table;
-    table.rows.assign(Q3::kPropertyCount, std::vector<std::string>(Servers.size()));
-    for (size_t s = 0; s < Servers.size(); ++s) {
-        Q3::SavedRow row = Q3::ToSavedRow(Servers[s]);
-        for (int p = 0; p < Q3::kPropertyCount; ++p)
-            table.rows[size_t(p)][s] = std::move(row[size_t(p)]);
-    }
     c_FileIO file;
     if (file.OpenFile(listFile_, c_FileIO::kBinaryWrite) == 0)
         return;
-    file.WriteArray2(table, kListSkip);
+    // Each cell is made as it is written: a whole table of texts would cost more than the
+    // writing.
+    std::string scratch;
+    file.WriteArray2(
+        Q3::kPropertyCount - 1, int32_t(Servers.size()) - 1,
+        [&](int32_t p, int32_t s) {
+            return Q3::SavedCell(Servers[size_t(s)], Q3::Property(p), scratch);
+        },
+        kListSkip);
     file.CloseFile();
     RunPendingEvents();
 }

@@ -141,6 +141,16 @@ void WriteArray2(const TextArray2& aTXT, int32_t lSkip, const Sink& sink) {
     for (int32_t i = 0; i <= ub1; ++i)
         if (i != lSkip && int64_t(aTXT.rows[size_t(i)].size()) < int64_t(ub2) + 1)
             throw PlatformError(ErrNo::SubscriptOutOfRange);
+    WriteArray2(
+        ub1, ub2, lSkip,
+        [&aTXT](int32_t i, int32_t j) -> std::string_view {
+            return aTXT.rows[size_t(i)][size_t(j)];
+        },
+        sink);
+}
+
+void WriteArray2(int32_t ub1, int32_t ub2, int32_t lSkip, const CellSource& cell,
+                 const Sink& sink) {
     sink(std::to_string(ub1));
     sink(kSeparator);
     sink(std::to_string(ub2));
@@ -148,9 +158,8 @@ void WriteArray2(const TextArray2& aTXT, int32_t lSkip, const Sink& sink) {
     for (int32_t i = 0; i <= ub1; ++i) {
         if (i == lSkip)
             continue;
-        const auto& row = aTXT.rows[size_t(i)];
         for (int32_t j = 0; j <= ub2; ++j)
-            writeElement(row[size_t(j)], sink);
+            writeElement(cell(i, j), sink);
     }
 }
 

@@ -25,6 +25,8 @@ inline constexpr std::string_view kSeparator = "|\\\"";
 
 // Receives the text of an array piece by piece, in order.
 using Sink = std::function<void(std::string_view)>;
+// Gives cell (i, j) of a table being written; the text need last only until the next call.
+using CellSource = std::function<std::string_view(int32_t i, int32_t j)>;
 
 void WriteArray(const std::vector<std::string>& aTXT, const Sink& sink);
 std::string ArrayText(const std::vector<std::string>& aTXT);
@@ -32,6 +34,9 @@ std::string ArrayText(const std::vector<std::string>& aTXT);
 // hold the second index's full range: PlatformError 9 before anything is written.
 void WriteArray2(const TextArray2& aTXT, int32_t lSkip, const Sink& sink);
 std::string Array2Text(const TextArray2& aTXT, int32_t lSkip);
+// The same text for a table of bounds ub1 and ub2 whose cells are asked for one at a time,
+// row by row, so that no table of them is ever held.
+void WriteArray2(int32_t ub1, int32_t ub2, int32_t lSkip, const CellSource& cell, const Sink& sink);
 
 std::vector<std::string> ReadArray(std::string_view text);
 // Row lSkip comes back empty.

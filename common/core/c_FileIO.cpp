@@ -148,11 +148,23 @@ int32_t c_FileIO::WriteArray(const std::vector<std::string>& aTXT) {
 }
 
 int32_t c_FileIO::WriteArray2(const TextArray2& aTXT, int32_t lSkip) {
+    return WriteTable(
+        [&](const TextArrays::Sink& sink) { TextArrays::WriteArray2(aTXT, lSkip, sink); });
+}
+
+int32_t c_FileIO::WriteArray2(int32_t ub1, int32_t ub2, const TextArrays::CellSource& cell,
+                              int32_t lSkip) {
+    return WriteTable([&](const TextArrays::Sink& sink) {
+        TextArrays::WriteArray2(ub1, ub2, lSkip, cell, sink);
+    });
+}
+
+int32_t c_FileIO::WriteTable(const std::function<void(const TextArrays::Sink&)>& write) {
     PlatformError failure(0, {});
     const bool written = attempt(
         [&] {
             ChunkWriter out(FileNumber_);
-            TextArrays::WriteArray2(aTXT, lSkip, out.sink());
+            write(out.sink());
             out.flush();
         },
         failure);

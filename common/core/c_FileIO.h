@@ -28,6 +28,9 @@ public:
     void CloseFile();
     int32_t WriteArray(const std::vector<std::string>& aTXT);
     int32_t WriteArray2(const TextArray2& aTXT, int32_t lSkip = -1);
+    // The same file for a table whose cells are made as they are written.
+    int32_t WriteArray2(int32_t ub1, int32_t ub2, const TextArrays::CellSource& cell,
+                        int32_t lSkip = -1);
     int32_t ReadArray(std::vector<std::string>& aTXT);
     int32_t ReadArray2(TextArray2& aTXT, int32_t lSkip = -1);
     int32_t ReadLines(std::vector<std::string>& aLines);
@@ -44,4 +47,6 @@ private:
 
     // Shows a failure the way every operation reports it: plain text, OK only, no icon.
     static void Report(const std::string& text);
+    // Writes what `write` hands its sink; 1, or 0 after reporting the failure.
+    int32_t WriteTable(const std::function<void(const TextArrays::Sink&)>& write);
 };

@@ -45,6 +45,8 @@ TEST(ServerAddress, TextRecordAndUsabilityOfBothFamilies) {
     EXPECT_EQ(Q3::ServerAddress::OfRecord(Q3::MakeRecord(0x7F000405u, 0)).Text(),
               "127.0.4.5:27960");
     EXPECT_EQ(Q3::ServerAddress::OfRecord("short").Text(), "");
+    // An IPv4 address inside IPv6 keeps its IPv6 spelling.
+    EXPECT_EQ(address("::ffff:127.0.4.5", 27960).HostText(), "::ffff:127.0.4.5");
 }
 
 // "slist.txt" keeps a server as texts: they come back as they were written, and an empty
