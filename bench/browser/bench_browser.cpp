@@ -150,6 +150,10 @@ void BM_Refresh5000ThroughTheWindow(benchmark::State& state) {
     WriteSetting(Setting::kMaster, "127.0.8.9:27950");
     WriteSetting(Setting::kProtocol, "71");
     WriteSetting(Setting::kCriteria, "GameType=*,Name=*,Ping<0,In>0,Mod=Any,Map=*");
+    // The fixed count these figures have always been taken with (bench_refresh weighs the
+    // paced refresh), and no search of the machine's own networks.
+    WriteSetting(Setting::kQueriesAtATime, "20");
+    WriteSetting(Setting::kLanSearch, "0");
     std::vector<double> walls;
     double cpu = 0;
     for (auto _ : state) {
@@ -202,7 +206,8 @@ void BM_Refresh5000Fwquery(benchmark::State& state) {
         wall.start();
         fwquery.start(QStringLiteral(FWQUERY),
                       {QStringLiteral("--master"), QStringLiteral("127.0.8.9:27950"),
-                       QStringLiteral("--protocol"), QStringLiteral("71")});
+                       QStringLiteral("--protocol"), QStringLiteral("71"),
+                       QStringLiteral("--at-a-time"), QStringLiteral("20")});
         fwquery.waitForFinished(120000);
         walls.push_back(double(wall.nsecsElapsed()) / 1e9);
         cpu += childCpuSeconds() - cpuBefore;
