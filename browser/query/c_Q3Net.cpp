@@ -1,5 +1,4 @@
 #include "browser/query/c_Q3Net.h"
-#include "core/platform/CountryLookup.h"
 
 #include "browser/query/ExtendedMasterReply.h"
 #include "browser/query/LanDiscovery.h"
@@ -11,6 +10,7 @@
 #include "core/HostPort.h"
 #include "core/QuerySock.h"
 #include "core/SettingKeys.h"
+#include "core/platform/CountryLookup.h"
 #include "core/platform/DatagramPort.h"
 #include "core/platform/Dialogs.h"
 #include "core/platform/DosPath.h"
@@ -362,7 +362,7 @@ void c_Q3Net::QueryNext() {
         return;
     }
     while (true) {
-        if (WindowFull()) {
+        if (!options_.Paced() && InFlight_ >= options_.atATime) {
             Q_EMIT QueryingServer(NextServer_, ServerCount_);
             return;
         }
@@ -372,6 +372,11 @@ void c_Q3Net::QueryNext() {
             return;
         }
         if (Wanted(NextServer_)) {
+            // A server passed over waits for no pace.
+            if (options_.Paced() && !pacer_->Ready(InFlight_)) {
+                Q_EMIT QueryingServer(NextServer_, ServerCount_);
+                return;
+            }
             std::string reason;
             const QueryStart start = QueryServer(NextServer_, reason);
             if (start == QueryStart::Sent) {
@@ -394,13 +399,6 @@ bool c_Q3Net::Wanted(int16_t s) const {
         return false;
     return extraSet_.count(server.address.Record()) || lanServers_.count(server.address.Text()) ||
            (PatternMatch(server.gameType, qfGameType_) && ModMatches(server.mod, qfModName_));
-}
-
-bool c_Q3Net::WindowFull() {
-    if (!options_.Paced())
-        return InFlight_ >= options_.atATime;
-    // A server passed over waits for no one.
-    return NextServer_ < ServerCount_ && Wanted(NextServer_) && !pacer_->Ready(InFlight_);
 }
 
 void c_Q3Net::NoteAnswer(int16_t i, int64_t s) {

@@ -161,8 +161,6 @@ private:
     void QueryNext();
     // Whether server s is queried at its turn.
     bool Wanted(int16_t s) const;
-    // No query may go now: the window is full or, when paced, the next one must wait.
-    bool WindowFull();
     // Tells the pace when the reply on socket i, from server s, came.
     void NoteAnswer(int16_t i, int64_t s);
     void ParseStatus(int16_t i);
